@@ -1,0 +1,4 @@
+/*
+ * The game's entry points used by the app, the tools and the tests.
+ */
+#pragma once

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Tests read the log through CaptureLog; the console would only be noise.
+  duvetta::Log::SetConsoleEnabled(false);
+  return RUN_ALL_TESTS();
+}
