@@ -1,1 +1,28 @@
-int main() { return 0; }
+// duvetta: the game's executable. Parses the command line, then runs the game
+// in a window, headless or offscreen.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/options.h"
+#include "engine/core/core.h"
+
+int main(int argc, char** argv) {
+  duvetta::AppOptions options;
+  std::string error;
+  if (!duvetta::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "duvetta: %s (try --help)\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(duvetta::UsageText(), stdout);
+    return 0;
+  }
+  duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
+  if (options.frames > 0)
+    runtime.RunFrames(options.frames);
+  else if (options.seconds > 0)
+    runtime.RunGameSeconds(options.seconds);
+  runtime.Quit();
+  return 0;
+}

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace duvetta {
 
@@ -138,6 +139,21 @@ struct Quaternion {
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
   // Angle in degrees between two rotations, in [0, 180].
   static float Angle(Quaternion a, Quaternion b);
+};
+
+// (placeholder until the full colour facility lands)
+struct Color {
+  float r = 0, g = 0, b = 0, a = 1;
+  constexpr bool operator==(const Color&) const = default;
+};
+struct GradientColorKey { Color color; float time = 0; };
+struct GradientAlphaKey { float alpha = 1; float time = 0; };
+struct Gradient {
+  enum class Mode { Blend, Fixed };
+  std::vector<GradientColorKey> colorKeys;
+  std::vector<GradientAlphaKey> alphaKeys;
+  Mode mode = Mode::Blend;
+  bool operator==(const Gradient&) const = default;
 };
 
 }  // namespace duvetta

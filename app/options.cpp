@@ -1,0 +1,88 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace duvetta {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+  const char* end = text + std::strlen(text);
+  auto [ptr, ec] = std::from_chars(text, end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: duvetta [options]\n"
+         "  --help              show this text\n"
+         "  --headless          run without a window, sound device or GL\n"
+         "  --offscreen         render without a display (SDL offscreen driver)\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds S         stop after S seconds of game time\n"
+         "  --data-dir DIR      keep the save data in DIR\n"
+         "  --seed N            seed every random source with N\n"
+         "  --scene NAME        start in scene NAME\n"
+         "  --screenshot FILE   write the last frame to FILE (PNG)\n"
+         "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
+         "  --dump-prefs        print the stored preferences when the run ends\n";
+}
+
+bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char*& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.mode = RunMode::Headless;
+    } else if (arg == "--offscreen") {
+      o.mode = RunMode::Offscreen;
+    } else if (arg == "--dump-prefs") {
+      o.dumpPrefs = true;
+    } else if (arg == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.frames) || o.frames <= 0) return error = "--frames needs a positive whole number, not '" + std::string(v) + "'", false;
+    } else if (arg == "--seconds") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.seconds) || !(o.seconds > 0)) return error = "--seconds needs a positive number, not '" + std::string(v) + "'", false;
+    } else if (arg == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.seed)) return error = "--seed needs a whole number, not '" + std::string(v) + "'", false;
+    } else if (arg == "--data-dir") {
+      if (!value(v)) return false;
+      o.dataDir = v;
+      if (o.dataDir.empty()) return error = "--data-dir needs a folder", false;
+    } else if (arg == "--scene") {
+      if (!value(v)) return false;
+      o.scene = v;
+    } else if (arg == "--screenshot") {
+      if (!value(v)) return false;
+      o.screenshot = v;
+    } else if (arg == "--size") {
+      if (!value(v)) return false;
+      std::string s = v;
+      size_t x = s.find('x');
+      if (x == std::string::npos || !ParseNumber(s.substr(0, x).c_str(), o.width) ||
+          !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+        return error = "--size needs WIDTHxHEIGHT between 16 and 8192, not '" + s + "'", false;
+    } else {
+      error = "unknown option '" + arg + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace duvetta

@@ -1,0 +1,28 @@
+// The command line of the duvetta executable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace duvetta {
+
+enum class RunMode { Window, Headless, Offscreen };
+
+struct AppOptions {
+  bool help = false;
+  RunMode mode = RunMode::Window;
+  int64_t frames = 0;        // headless / offscreen: stop after this many frames (0: no limit)
+  double seconds = 0;        // stop after this many game seconds (0: no limit)
+  std::string dataDir;       // empty: the user's data folder
+  uint64_t seed = 0;         // 0: the default seed
+  std::string scene;         // start in this scene instead of the start scene
+  std::string screenshot;    // write a PNG of the last frame here
+  int width = 540, height = 960;
+  bool dumpPrefs = false;    // print the preference store when the run ends
+};
+
+// Fills options from argv; false with a one-line reason on a bad argument.
+bool ParseOptions(int argc, char** argv, AppOptions& options, std::string& error);
+const char* UsageText();
+
+}  // namespace duvetta

@@ -1,0 +1,2 @@
+// placeholder until the full format facility lands
+#pragma once

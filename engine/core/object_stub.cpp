@@ -1,2 +1,0 @@
-#include "engine/core/log.h"
-namespace duvetta { std::string NameForLog(const Object&) { return {}; } }

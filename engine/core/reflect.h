@@ -1,0 +1,386 @@
+/*
+ * The type registry: each component kind, configuration asset kind and plain
+ * record kind declares its serialized fields once. The content loader, the
+ * plain-record JSON, the runtime inspector, the content tool and Instantiate
+ * (which remaps references) all walk these declarations.
+ *
+ * Declaring a type (in a .cpp file; the registration runs at start-up):
+ *
+ *   class Door : public Component {
+ *    public:
+ *     static void Describe(TypeBuilder<Door>& t);
+ *     float openAngle = 90;
+ *     Handle<Transform> hinge;
+ *   };
+ *   DUVETTA_REGISTER(Door, Component, "Game.Door");
+ *   void Door::Describe(TypeBuilder<Door>& t) {
+ *     t.Field("openAngle", &Door::openAngle);
+ *     t.Field("hinge", &Door::hinge).Former("hingeTransform");
+ *   }
+ *
+ * Field value kinds: bool, int, float, std::string, enumerations (stored as
+ * integers), Vector2/3/4, Quaternion, Color, Gradient, LayerMask,
+ * std::vector and std::array of any kind, std::map<int, V>, nested records
+ * (registered types held by value), Poly<Base> (a polymorphic record that
+ * carries its kind), Handle<T> (a scene object, a component or a template),
+ * and T* where T derives from Asset (a reference to an asset by path).
+ *
+ * Type information is process-wide and immutable once start-up is over.
+ */
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace duvetta {
+
+struct TypeInfo;
+struct ValueType;
+
+// Base of configuration assets (loaded by name from the resource folder;
+// live for the whole run once loaded).
+class Asset {
+ public:
+  virtual ~Asset() = default;
+  const std::string& AssetName() const { return assetName_; }  // short name, e.g. "LevelOrder"
+  const std::string& AssetPath() const { return assetPath_; }  // path inside the resource folder
+  // Called once after the asset's fields were read.
+  virtual void OnLoaded() {}
+
+ private:
+  friend class AssetDatabase;
+  std::string assetName_;
+  std::string assetPath_;
+};
+
+// A set of layers, stored as a 32-bit mask.
+struct LayerMask {
+  uint32_t value = 0;
+  constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+  constexpr bool operator==(const LayerMask&) const = default;
+};
+
+enum class FieldKind : uint8_t {
+  Bool, Int, Float, String, Enum, Vector2, Vector3, Vector4, Quaternion, Color, Gradient, LayerMask,
+  List, IntMap, Record, Poly, ObjectRef, AssetRef
+};
+
+const char* FieldKindName(FieldKind kind);
+
+// How one C++ value type is laid out, for generic walks.
+struct ValueType {
+  FieldKind kind;
+  const TypeInfo* (*record)() = nullptr;  // Record, Poly: the (base) record type; ObjectRef / AssetRef: the target type (may be null)
+  const std::type_info* target = nullptr; // ObjectRef / AssetRef: the C++ target type
+  const ValueType* element = nullptr;     // List, IntMap
+  const std::vector<std::string>* enumNames = nullptr;  // Enum: names by value, when registered
+  // Enum
+  int (*getEnum)(const void*) = nullptr;
+  void (*setEnum)(void*, int) = nullptr;
+  // List: fixedSize > 0 for std::array
+  size_t fixedSize = 0;
+  size_t (*size)(const void*) = nullptr;
+  void (*resize)(void*, size_t) = nullptr;
+  void* (*at)(void*, size_t) = nullptr;
+  // IntMap
+  void (*keys)(const void*, std::vector<int>&) = nullptr;
+  void* (*getOrAdd)(void*, int) = nullptr;
+  void (*clear)(void*) = nullptr;
+  // Poly
+  void* (*polyGet)(void*) = nullptr;                     // the held record or null
+  const TypeInfo* (*polyType)(const void*) = nullptr;   // its dynamic type or null
+  void* (*polyReset)(void*, const TypeInfo*) = nullptr; // holds a new default instance of that type (null: empty)
+  // AssetRef
+  Asset* (*getAsset)(const void*) = nullptr;
+  void (*setAsset)(void*, Asset*) = nullptr;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::vector<std::string> formerNames;
+  const ValueType* type = nullptr;
+  void* (*address)(void* object, const void* member) = nullptr;
+  std::shared_ptr<const void> member;  // the member pointer, type-erased
+  bool hidden = false;                 // serialized but not shown by the inspector
+
+  void* Address(void* object) const { return address(object, member.get()); }
+  const void* Address(const void* object) const { return address(const_cast<void*>(object), member.get()); }
+};
+
+struct TypeInfo {
+  enum class Category : uint8_t { Record, Component, Asset };
+  std::string name;           // short name, as files name it
+  std::string qualifiedName;  // namespace-qualified name
+  Category category = Category::Record;
+  const TypeInfo* base = nullptr;          // resolved by the registry once all types are in
+  const std::type_info* baseCppType = nullptr;
+  std::vector<FieldInfo> fields;  // own fields, in declaration order
+  bool isAbstract = false;
+  const std::type_info* cppType = nullptr;
+  void* (*create)() = nullptr;            // a default instance (records, assets, components)
+  void (*destroy)(void*) = nullptr;
+  void* (*copy)(const void*) = nullptr;   // copy of an instance (records only)
+  const ComponentKind* componentKind = nullptr;
+  // Casts between the type and its direct base (non-trivial with multiple inheritance).
+  void* (*toBase)(void*) = nullptr;
+  // For component types: the instance address as the fields expect it.
+  void* (*fromComponent)(Component*) = nullptr;
+
+  // Base fields first, then own fields.
+  void AllFields(std::vector<const FieldInfo*>& out) const;
+  const FieldInfo* FindField(std::string_view fieldName) const;  // by name or former name
+  bool DerivesFrom(const TypeInfo& other) const;
+};
+
+namespace TypeRegistry {
+void Add(TypeInfo* type);
+const TypeInfo* Find(std::string_view name);  // short or qualified name
+const TypeInfo* Find(const std::type_info& cppType);
+template <class T> const TypeInfo* Of() { return Find(typeid(T)); }
+const std::vector<const TypeInfo*>& All();
+// The registered type of a live object (its most derived registered type).
+const TypeInfo* TypeOfComponent(const Component& c);
+}  // namespace TypeRegistry
+
+// Enum names for the inspector and the content tool (optional).
+template <class E> const std::vector<std::string>*& EnumNamesSlot() {
+  static const std::vector<std::string>* names = nullptr;
+  return names;
+}
+template <class E> bool RegisterEnumNames(std::vector<std::string> names) {
+  EnumNamesSlot<E>() = new std::vector<std::string>(std::move(names));
+  return true;
+}
+
+// A polymorphic record: holds a record of Base or of any registered type
+// derived from it, copies deeply, carries its kind in files.
+template <class Base>
+class Poly {
+ public:
+  Poly() = default;
+  explicit Poly(std::unique_ptr<Base> p) : ptr_(std::move(p)) {}
+  Poly(const Poly& o) : ptr_(o.ptr_ ? o.CopyOf() : nullptr) {}
+  Poly& operator=(const Poly& o) {
+    if (this != &o) ptr_.reset(o.ptr_ ? o.CopyOf() : nullptr);
+    return *this;
+  }
+  Poly(Poly&&) noexcept = default;
+  Poly& operator=(Poly&&) noexcept = default;
+
+  Base* Get() const { return ptr_.get(); }
+  Base* operator->() const { return ptr_.get(); }
+  explicit operator bool() const { return bool(ptr_); }
+  void Reset(Base* p = nullptr) { ptr_.reset(p); }
+  template <class T> T* As() const { return dynamic_cast<T*>(ptr_.get()); }
+
+ private:
+  Base* CopyOf() const {
+    const TypeInfo* t = TypeRegistry::Find(typeid(*ptr_));
+    return t && t->copy ? static_cast<Base*>(t->copy(static_cast<const void*>(ptr_.get()))) : nullptr;
+  }
+  std::unique_ptr<Base> ptr_;
+};
+
+// ---------------------------------------------------------------------------
+// Value type descriptions.
+
+template <class V, class = void> struct ValueTypeOf;
+
+namespace detail {
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using E = T; };
+template <class T> struct IsArray : std::false_type {};
+template <class T, size_t N> struct IsArray<std::array<T, N>> : std::true_type { using E = T; static constexpr size_t n = N; };
+template <class T> struct IsIntMap : std::false_type {};
+template <class T> struct IsIntMap<std::map<int, T>> : std::true_type { using E = T; };
+template <class T> struct IsPoly : std::false_type {};
+template <class T> struct IsPoly<Poly<T>> : std::true_type { using B = T; };
+template <class T> struct IsHandle : std::false_type {};
+template <class T> struct IsHandle<Handle<T>> : std::true_type { using T_ = T; };
+template <class T> const TypeInfo* RecordOf() { return TypeRegistry::Find(typeid(T)); }
+
+template <class V> constexpr FieldKind SimpleKind() {
+  if constexpr (std::is_same_v<V, bool>) return FieldKind::Bool;
+  else if constexpr (std::is_same_v<V, int>) return FieldKind::Int;
+  else if constexpr (std::is_same_v<V, float>) return FieldKind::Float;
+  else if constexpr (std::is_same_v<V, std::string>) return FieldKind::String;
+  else if constexpr (std::is_same_v<V, Vector2>) return FieldKind::Vector2;
+  else if constexpr (std::is_same_v<V, Vector3>) return FieldKind::Vector3;
+  else if constexpr (std::is_same_v<V, Vector4>) return FieldKind::Vector4;
+  else if constexpr (std::is_same_v<V, Quaternion>) return FieldKind::Quaternion;
+  else if constexpr (std::is_same_v<V, Color>) return FieldKind::Color;
+  else if constexpr (std::is_same_v<V, Gradient>) return FieldKind::Gradient;
+  else if constexpr (std::is_same_v<V, LayerMask>) return FieldKind::LayerMask;
+  else return FieldKind::Record;
+}
+}  // namespace detail
+
+template <class V, class>
+struct ValueTypeOf {
+  static const ValueType* Get() {
+    static const ValueType type = [] {
+      ValueType t{};
+      using namespace detail;
+      if constexpr (std::is_enum_v<V>) {
+        t.kind = FieldKind::Enum;
+        t.enumNames = EnumNamesSlot<V>();
+        t.getEnum = [](const void* p) { return int(*static_cast<const V*>(p)); };
+        t.setEnum = [](void* p, int v) { *static_cast<V*>(p) = V(v); };
+      } else if constexpr (IsVector<V>::value) {
+        using E = typename IsVector<V>::E;
+        t.kind = FieldKind::List;
+        t.element = ValueTypeOf<E>::Get();
+        t.size = [](const void* p) { return static_cast<const V*>(p)->size(); };
+        t.resize = [](void* p, size_t n) { static_cast<V*>(p)->resize(n); };
+        if constexpr (std::is_same_v<E, bool>) {
+          t.at = nullptr;  // std::vector<bool> is not addressable; use std::vector<char> or a record
+        } else {
+          t.at = [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
+        }
+      } else if constexpr (IsArray<V>::value) {
+        t.kind = FieldKind::List;
+        t.element = ValueTypeOf<typename IsArray<V>::E>::Get();
+        t.fixedSize = IsArray<V>::n;
+        t.size = [](const void*) { return IsArray<V>::n; };
+        t.resize = [](void*, size_t) {};
+        t.at = [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
+      } else if constexpr (IsIntMap<V>::value) {
+        t.kind = FieldKind::IntMap;
+        t.element = ValueTypeOf<typename IsIntMap<V>::E>::Get();
+        t.keys = [](const void* p, std::vector<int>& out) {
+          for (auto& kv : *static_cast<const V*>(p)) out.push_back(kv.first);
+        };
+        t.getOrAdd = [](void* p, int k) -> void* { return &(*static_cast<V*>(p))[k]; };
+        t.clear = [](void* p) { static_cast<V*>(p)->clear(); };
+      } else if constexpr (IsPoly<V>::value) {
+        using B = typename IsPoly<V>::B;
+        t.kind = FieldKind::Poly;
+        t.record = &RecordOf<B>;
+        t.polyGet = [](void* p) -> void* { return static_cast<V*>(p)->Get(); };
+        t.polyType = [](const void* p) -> const TypeInfo* {
+          B* b = static_cast<const V*>(p)->Get();
+          return b ? TypeRegistry::Find(typeid(*b)) : nullptr;
+        };
+        t.polyReset = [](void* p, const TypeInfo* kind) -> void* {
+          V& v = *static_cast<V*>(p);
+          v.Reset(kind && kind->create ? static_cast<B*>(kind->create()) : nullptr);
+          return v.Get();
+        };
+      } else if constexpr (IsHandle<V>::value) {
+        t.kind = FieldKind::ObjectRef;
+        t.target = &typeid(typename IsHandle<V>::T_);
+        t.record = &RecordOf<typename IsHandle<V>::T_>;
+      } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<Asset, std::remove_pointer_t<V>>) {
+        using A = std::remove_const_t<std::remove_pointer_t<V>>;
+        t.kind = FieldKind::AssetRef;
+        t.target = &typeid(A);
+        t.record = &RecordOf<A>;
+        t.getAsset = [](const void* p) -> Asset* { return const_cast<A*>(*static_cast<const V*>(p)); };
+        t.setAsset = [](void* p, Asset* a) { *static_cast<V*>(p) = dynamic_cast<A*>(a); };
+      } else {
+        t.kind = SimpleKind<V>();
+        if (t.kind == FieldKind::Record) t.record = &RecordOf<V>;
+      }
+      return t;
+    }();
+    return &type;
+  }
+};
+
+// Builder handed to a type's Describe function.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  class FieldRef {
+   public:
+    explicit FieldRef(FieldInfo& f) : f_(f) {}
+    FieldRef& Former(std::string oldName) { f_.formerNames.push_back(std::move(oldName)); return *this; }
+    FieldRef& Hidden() { f_.hidden = true; return *this; }
+   private:
+    FieldInfo& f_;
+  };
+
+  template <class Owner, class V>
+  FieldRef Field(std::string name, V Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = ValueTypeOf<V>::Get();
+    using Ptr = V Owner::*;
+    f.member = std::make_shared<Ptr>(member);
+    f.address = [](void* object, const void* m) -> void* {
+      return &(static_cast<T*>(object)->*(*static_cast<const Ptr*>(m)));
+    };
+    info_.fields.push_back(std::move(f));
+    return FieldRef(info_.fields.back());
+  }
+
+  TypeInfo& Info() { return info_; }
+
+ private:
+  TypeInfo& info_;
+};
+
+template <class T, class Base>
+const TypeInfo& RegisterType(const char* name, const char* qualifiedName, void (*describe)(TypeBuilder<T>&)) {
+  auto* info = new TypeInfo();
+  info->name = name;
+  info->qualifiedName = qualifiedName && *qualifiedName ? qualifiedName : name;
+  info->cppType = &typeid(T);
+  info->isAbstract = std::is_abstract_v<T>;
+  if constexpr (!std::is_same_v<Base, void>) {
+    info->baseCppType = &typeid(Base);
+    info->toBase = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+  }
+  if constexpr (std::is_base_of_v<Component, T>) {
+    info->category = TypeInfo::Category::Component;
+    info->fromComponent = [](Component* c) -> void* { return static_cast<void*>(dynamic_cast<T*>(c)); };
+    if constexpr (!std::is_abstract_v<T>) {
+      info->componentKind = &KindOf<T>();
+      KindOf<T>().reflected = info;
+    }
+  } else if constexpr (std::is_base_of_v<Asset, T>) {
+    info->category = TypeInfo::Category::Asset;
+  }
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    info->create = []() -> void* { return new T(); };
+    info->destroy = [](void* p) { delete static_cast<T*>(p); };
+  }
+  if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T> && !std::is_base_of_v<Component, T>)
+    info->copy = [](const void* p) -> void* { return new T(*static_cast<const T*>(p)); };
+  if (describe) {
+    TypeBuilder<T> builder(*info);
+    describe(builder);
+  }
+  TypeRegistry::Add(info);
+  return *info;
+}
+
+#define DUVETTA_REGISTER_CAT2(a, b) a##b
+#define DUVETTA_REGISTER_CAT(a, b) DUVETTA_REGISTER_CAT2(a, b)
+// Registers T (derived from Base, or void) with its Describe function (a static member, so it may
+// name private fields). Bases may be registered in any order or file.
+#define DUVETTA_REGISTER(T, Base, qualified)                                                         \
+  [[maybe_unused]] static const ::duvetta::TypeInfo& DUVETTA_REGISTER_CAT(duvettaType_, __LINE__) = \
+      ::duvetta::RegisterType<T, Base>(#T, qualified, &T::Describe)
+// Registers a type that declares no fields of its own.
+#define DUVETTA_REGISTER_PLAIN(T, Base, qualified)                                                   \
+  [[maybe_unused]] static const ::duvetta::TypeInfo& DUVETTA_REGISTER_CAT(duvettaType_, __LINE__) = \
+      ::duvetta::RegisterType<T, Base>(#T, qualified, nullptr)
+
+// Calls fn(ObjectId&) for every object reference inside an instance of type.
+void VisitObjectRefs(void* object, const TypeInfo& type, const std::function<void(ObjectId&)>& fn);
+
+}  // namespace duvetta

@@ -1,0 +1,182 @@
+/*
+ * The runtime: all run-wide state in one object, and the frame loop.
+ *
+ * A Runtime owns the object table, the scenes, game time, the routine
+ * scheduler, the engine systems (physics, renderer, input, ...) and the
+ * class-wide slots of game classes. Creating one makes it current; a test
+ * creates a fresh one and every trace of the previous run is gone. Only one
+ * runtime is current at a time (main thread only).
+ *
+ * One frame (Frame):
+ *   1. systems' BeginFrame (input sampling); pending Start calls;
+ *   2. while a fixed step of game time has accumulated (at most
+ *      maxPhysicsStepsPerFrame): FixedUpdate of every enabled component,
+ *      systems' FixedStep (physics step, then trigger and collision
+ *      callbacks), routines waiting for the physics step;
+ *   3. pending Start calls, Update, routines waiting for the frame or for
+ *      seconds or conditions, systems' AfterUpdate (tweens), LateUpdate;
+ *   4. systems' LateFrame (constraints, virtual cameras, render, interface);
+ *   5. routines waiting for the end of the frame, deferred destroys, a
+ *      pending scene load, systems' EndFrame.
+ */
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace duvetta {
+
+class Scheduler;
+
+// Slots of the object table. Index 0 stays empty.
+class ObjectTable {
+ public:
+  ObjectTable();
+  ~ObjectTable();
+  ObjectId Add(Object* object);         // takes ownership
+  void Free(ObjectId id);               // deletes the object
+  Object* Lookup(ObjectId id) const {
+    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
+  size_t LiveCount() const { return live_; }
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  size_t live_ = 0;
+};
+
+// An engine facility that takes part in the frame. Systems run in order of
+// Order() within each phase (lower first).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual int Order() const { return 0; }
+  virtual void BeginFrame() {}
+  virtual void FixedStep() {}
+  virtual void AfterUpdate() {}
+  virtual void LateFrame() {}
+  virtual void EndFrame() {}
+  // An object is about to be freed (after its OnDestroy hooks).
+  virtual void OnObjectFreed(Object&) {}
+};
+
+struct RuntimeOptions {
+  uint64_t seed = 0;                 // 0: a fixed default seed
+  int maxPhysicsStepsPerFrame = 8;
+  double fixedDeltaTime = 0.02;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  ObjectTable& Objects() { return objects_; }
+  SceneManager& Scenes() { return *scenes_; }
+  TimeState& Clock() { return time_; }
+  Scheduler& Routines() { return *scheduler_; }
+  RandomSource& Random() { return random_; }
+  const RuntimeOptions& Options() const { return options_; }
+
+  // The one instance of T in this run, created on first use (T(Runtime&) or T()).
+  // A T derived from System takes part in the frame.
+  template <class T> T& Get();
+  template <class T> T* Find() const;
+
+  // Advances one frame by realDeltaSeconds of real time (scaled by the time scale).
+  void Frame(double realDeltaSeconds);
+  // Headless loops with a fixed frame length (1/60 s by default).
+  void RunFrames(int64_t frames, double frameSeconds = 1.0 / 60.0);
+  void RunGameSeconds(double seconds, double frameSeconds = 1.0 / 60.0);
+  // Calls OnApplicationQuit on every live component (once); then systems may flush.
+  void Quit();
+  bool QuitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Lists of components by per-frame hook; the lifecycle keeps them.
+  enum UpdateList { kUpdateList, kFixedList, kLateList };
+  std::vector<Component*>& List(UpdateList which) { return lists_[which]; }
+  std::vector<Component*>& PendingStarts() { return pendingStarts_; }
+  std::vector<ObjectId>& DestroyQueue() { return destroyQueue_; }
+  void QueueTimedDestroy(ObjectId id, double gameTime) { timedDestroys_.push_back({id, gameTime}); }
+  void MarkListsDirty() { listsDirty_ = true; }
+
+  // Destroys what is queued (end of frame).
+  void FlushDestroys();
+  void RunPendingStarts();
+
+  const std::vector<System*>& Systems() const { return systems_; }
+
+ private:
+  struct Entry {
+    std::type_index type;
+    void* object;
+    void (*destroy)(void*);
+  };
+  void AddSystem(System* system);
+  void CallList(UpdateList which, void (Component::*hook)());
+  void CompactLists();
+  void FixedStep();
+
+  RuntimeOptions options_;
+  Runtime* previous_ = nullptr;
+  ObjectTable objects_;
+  TimeState time_;
+  RandomSource random_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::vector<Entry> entries_;
+  std::vector<System*> systems_;
+  std::vector<Component*> lists_[3];
+  std::vector<Component*> pendingStarts_;
+  std::vector<ObjectId> destroyQueue_;
+  struct TimedDestroy { ObjectId id; double due; };
+  std::vector<TimedDestroy> timedDestroys_;
+  double accumulator_ = 0;
+  bool listsDirty_ = false;
+  bool quitDone_ = false;
+  bool quitRequested_ = false;
+};
+
+template <class T>
+T* Runtime::Find() const {
+  for (const Entry& e : entries_)
+    if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.object);
+  return nullptr;
+}
+
+template <class T>
+T& Runtime::Get() {
+  if (T* existing = Find<T>()) return *existing;
+  T* object;
+  if constexpr (std::is_constructible_v<T, Runtime&>)
+    object = new T(*this);
+  else
+    object = new T();
+  entries_.push_back({std::type_index(typeid(T)), object, [](void* p) { delete static_cast<T*>(p); }});
+  if constexpr (std::is_base_of_v<System, T>) AddSystem(object);
+  return *object;
+}
+
+}  // namespace duvetta
