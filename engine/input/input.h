@@ -1,0 +1,97 @@
+/*
+ * Touch and pointer input.
+ *
+ * Raw pointer events (a finger, or the left mouse button, which counts as a
+ * finger) are queued by the platform or by a script and turned into the
+ * frame's touch list at the start of each frame (Input is a System that runs
+ * first). Every touch has one phase per frame: Began, Moved, Stationary,
+ * Ended or Canceled; a touch that ended or was cancelled is gone the next
+ * frame. A press and release inside one frame give Began in that frame and
+ * Ended in the next, so no press is lost. With multi-touch off (the default)
+ * only the first pointer down is tracked; others are ignored until it lifts.
+ *
+ * Coordinates are screen pixels, origin at the bottom left, y up (SDL's
+ * top-left coordinates are converted once, in FeedSdlEvent). The primary
+ * pointer (GetMouseButton and friends) is the first touch.
+ */
+#pragma once
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/runtime.h"
+
+union SDL_Event;
+
+namespace duvetta {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;  // since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input final : public System {
+ public:
+  int Order() const override { return -100; }
+  void BeginFrame() override;
+
+  // The frame's touches, in the order they began.
+  static int TouchCount();
+  static Touch GetTouch(int index);
+  static bool MultiTouchEnabled();
+  static void SetMultiTouchEnabled(bool enabled);
+
+  // The primary pointer: held now, pressed this frame, released this frame (button 0 only).
+  static bool GetMouseButton(int button = 0);
+  static bool GetMouseButtonDown(int button = 0);
+  static bool GetMouseButtonUp(int button = 0);
+  static Vector3 MousePosition();  // pixels, z 0; the last known position when nothing is held
+
+  static Vector2 ScreenSize();
+  static int ScreenWidth() { return int(ScreenSize().x); }
+  static int ScreenHeight() { return int(ScreenSize().y); }
+  static void SetScreenSize(Vector2 pixels);
+
+  // Raw events, applied at the start of the next frame. pointerId identifies a finger (the mouse is -1).
+  static void PointerDown(int pointerId, Vector2 position);
+  static void PointerMove(int pointerId, Vector2 position);
+  static void PointerUp(int pointerId, Vector2 position);
+  static void PointerCancel(int pointerId);
+  // Converts and queues SDL mouse (left button) and finger events; false for other events.
+  static bool FeedSdlEvent(const SDL_Event& event);
+
+ private:
+  enum class EventType { Down, Move, Up, Cancel };
+  struct Event {
+    EventType type;
+    int pointer;
+    Vector2 position;
+  };
+  struct Pointer {
+    int id;
+    int fingerId;
+    Vector2 position;
+    Vector2 reported;      // position at the previous frame
+    TouchPhase phase;
+    bool releaseQueued;    // lifted in the frame it began: ends next frame
+    bool cancelQueued;
+  };
+  static Input& I();
+  void Queue(EventType type, int pointer, Vector2 position);
+  Pointer* FindPointer(int id);
+
+  std::vector<Event> events_;
+  std::vector<Pointer> pointers_;
+  std::vector<Touch> touches_;
+  bool multiTouch_ = false;
+  bool primaryDown_ = false, primaryPressed_ = false, primaryReleased_ = false;
+  Vector2 lastPosition_;
+  Vector2 screen_{540, 960};
+  int nextFingerId_ = 0;
+};
+
+}  // namespace duvetta
