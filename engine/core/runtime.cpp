@@ -189,6 +189,7 @@ void Runtime::Quit() {
     }
   for (ObjectId id : live)
     if (auto* c = static_cast<Component*>(objects_.Lookup(id))) c->OnApplicationQuit();
+  for (System* s : systems_) s->OnQuit();
 }
 
 }  // namespace duvetta

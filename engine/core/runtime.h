@@ -72,6 +72,8 @@ class System {
   virtual void AfterUpdate() {}
   virtual void LateFrame() {}
   virtual void EndFrame() {}
+  // The run ends (after every OnApplicationQuit): flush what must persist.
+  virtual void OnQuit() {}
   // An object is about to be freed (after its OnDestroy hooks).
   virtual void OnObjectFreed(Object&) {}
 };
@@ -109,7 +111,7 @@ class Runtime {
   // Headless loops with a fixed frame length (1/60 s by default).
   void RunFrames(int64_t frames, double frameSeconds = 1.0 / 60.0);
   void RunGameSeconds(double seconds, double frameSeconds = 1.0 / 60.0);
-  // Calls OnApplicationQuit on every live component (once); then systems may flush.
+  // Calls OnApplicationQuit on every live component (once), then each system's OnQuit.
   void Quit();
   bool QuitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }

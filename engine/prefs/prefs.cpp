@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "engine/prefs/prefs.h"
 
 #include <fcntl.h>
@@ -482,6 +483,18 @@ bool PrefsStore::Save() {
   changed_.clear();
   clearAll_ = false;
   return true;
+}
+
+std::vector<std::pair<std::string, std::string>> PrefsStore::Dump() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [key, value] : values_) {
+    std::string text;
+    if (const int* i = std::get_if<int>(&value)) text = "int " + std::to_string(*i);
+    else if (const float* f = std::get_if<float>(&value)) { char buf[32]; std::snprintf(buf, sizeof buf, "float %.9g", double(*f)); text = buf; }
+    else text = "string " + std::get<std::string>(value);
+    out.emplace_back(key, std::move(text));
+  }
+  return out;
 }
 
 }  // namespace duvetta

@@ -41,6 +41,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 #include <variant>
 
@@ -92,6 +94,9 @@ class PrefsStore {
   // Returns false only when that write failed (logged; the changes stay pending
   // and the next Save tries again). In memory-only mode writes nothing, true.
   bool Save();
+
+  // Every key with its value as text ("int 3", "float 0.5", "string ..."), in key order.
+  std::vector<std::pair<std::string, std::string>> Dump() const;
 
  private:
   using Value = std::variant<int, float, std::string>;

@@ -1,0 +1,11 @@
+#include "engine/prefs/player_prefs.h"
+
+namespace duvetta {
+
+bool PlayerPrefs::OpenIn(const std::filesystem::path& dataFolder) {
+  std::filesystem::path folder = DataFolder(dataFolder);
+  if (folder.empty()) return false;
+  return Store().Open(folder / kPrefsFileName);
+}
+
+}  // namespace duvetta
