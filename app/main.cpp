@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "engine/core/core.h"
+#include "engine/prefs/player_prefs.h"
 
 int main(int argc, char** argv) {
   duvetta::AppOptions options;
@@ -19,10 +20,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
+  duvetta::PlayerPrefs::OpenIn(options.dataDir);
   if (options.frames > 0)
     runtime.RunFrames(options.frames);
   else if (options.seconds > 0)
     runtime.RunGameSeconds(options.seconds);
   runtime.Quit();
+  if (options.dumpPrefs)
+    for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
   return 0;
 }
