@@ -1,0 +1,85 @@
+#include "engine/audio/audio_source.h"
+
+namespace duvetta {
+
+Audio::~Audio() = default;
+
+void Audio::EndFrame() {
+  if (device_) device_->Update();
+}
+
+void Audio::Configure(AudioBackend backend, std::string waveFile) {
+  Audio& a = Runtime::Current().Get<Audio>();
+  a.backend_ = backend;
+  a.waveFile_ = std::move(waveFile);
+}
+
+AudioDevice& Audio::Device() {
+  Audio& a = Runtime::Current().Get<Audio>();
+  if (!a.device_) a.device_ = std::make_unique<AudioDevice>(a.backend_, a.waveFile_);
+  return *a.device_;
+}
+
+void Audio::Close() {
+  Audio& a = Runtime::Current().Get<Audio>();
+  if (a.device_) a.device_->Close();
+}
+
+DUVETTA_REGISTER(AudioSource, Component, "Engine.AudioSource");
+void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+  t.Field("volume", &AudioSource::volume);
+  t.Field("pitch", &AudioSource::pitch);
+  t.Field("loop", &AudioSource::loop);
+  t.Field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+AudioVoice& AudioSource::Voice() {
+  if (!voice_.IsValid()) voice_ = Audio::Device().CreateVoice();
+  return voice_;
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+  if (voice_.IsValid()) voice_.Stop();
+}
+
+void AudioSource::Play() {
+  if (!IsActiveAndEnabled()) return;
+  AudioVoice& v = Voice();
+  if (!v.Clip().SameAs(clip)) v.SetClip(clip);
+  v.SetVolume(volume);
+  v.SetPitch(pitch);
+  v.SetLoop(loop);
+  v.Play();
+}
+
+void AudioSource::Stop() {
+  if (voice_.IsValid()) voice_.Stop();
+}
+
+bool AudioSource::IsPlaying() const { return voice_.IsValid() && voice_.IsPlaying(); }
+
+void AudioSource::SetVolume(float v) {
+  volume = v < 0 ? 0 : (v > 1 ? 1 : v);
+  if (voice_.IsValid()) voice_.SetVolume(volume);
+}
+
+void AudioSource::SetPitch(float p) {
+  pitch = p;
+  if (voice_.IsValid()) voice_.SetPitch(pitch);
+}
+
+void AudioSource::SetLoop(bool l) {
+  loop = l;
+  if (voice_.IsValid()) voice_.SetLoop(loop);
+}
+
+void AudioSource::SetClip(const AudioClip& c) {
+  clip = c;
+  if (voice_.IsValid()) voice_.SetClip(clip);
+}
+
+}  // namespace duvetta
