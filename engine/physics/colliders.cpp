@@ -72,8 +72,7 @@ ColliderId PhysicsWorld::AddCollider(BodyId bodyId, const ColliderDesc& desc) {
   record->frame = ShapeFrame(record->desc, record->baked);
   Impl::ColliderRecord& collider = *record;
   const ColliderId id = w.colliders.Create(std::move(record));
-  collider.shape->setUserPointer(&w);
-  collider.shape->setUserIndex(static_cast<int>(id.index));
+  MarkShape(*collider.shape, &w, id.index);
   if (Impl::BodyRecord* body = w.bodies.Get(bodyId)) {
     body->colliders.push_back(id);
     w.PlaceCollider(id, collider);
@@ -123,8 +122,7 @@ void PhysicsWorld::SetColliderGeometry(ColliderId id, const ColliderGeometry& ge
   if (!inPlace) {
     oldShape = std::move(collider->shape);
     collider->shape = MakeShape(baked);
-    collider->shape->setUserPointer(&w);
-    collider->shape->setUserIndex(static_cast<int>(id.index));
+    MarkShape(*collider->shape, &w, id.index);
   }
   Impl::BodyRecord* body = w.bodies.Get(collider->body);
   if (collider->object) {

@@ -84,7 +84,7 @@ class OverlapCallback : public btCollisionWorld::ContactResultCallback {
     if (point.getDistance() > 0) return 0;
     const btCollisionObjectWrapper* other = wrap0->getCollisionObject() == &query_ ? wrap1 : wrap0;
     const btCollisionShape* shape = other->getCollisionShape();
-    if (shape->getUserPointer() != &world_) return 0;
+    if (shape->getUserIndex2() != kColliderShapeMark || shape->getUserPointer() != &world_) return 0;
     const ColliderId id = world_.colliders.IdAt(static_cast<uint32_t>(shape->getUserIndex()));
     const auto* collider = world_.colliders.Get(id);
     if (collider && ColliderMatches(*collider, mask_, triggers_)) found.push_back(id);

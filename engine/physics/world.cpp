@@ -22,6 +22,7 @@ namespace {
 constexpr float kBounceThreshold = 2.0f;
 
 const PhysicsWorld::Impl* WorldOf(const btCollisionShape* shape) {
+  if (shape->getUserIndex2() != kColliderShapeMark) return nullptr;
   return static_cast<const PhysicsWorld::Impl*>(shape->getUserPointer());
 }
 
@@ -91,7 +92,10 @@ PhysicsWorld::Impl::Impl() {
   gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
 }
 
-PhysicsWorld::Impl::~Impl() { DestroyEverything(); }
+PhysicsWorld::Impl::~Impl() {
+  DestroyEverything();
+  world.getPairCache()->setOverlapFilterCallback(nullptr);
+}
 
 void PhysicsWorld::Impl::DestroyEverything() {
   std::vector<JointId> jointIds;

@@ -2,7 +2,8 @@
 //
 // Every Bullet collision object names its record: user index 2 is the kind
 // (body or collider object), user index the slot. Every collider shape points
-// at the world (user pointer) and names its collider slot (user index).
+// at the world (user pointer), names its collider slot (user index) and
+// carries kColliderShapeMark (user index 2).
 // A body's rigid body sits at its centre-of-mass frame; its pivot (the pose
 // the outside sees) is that frame times the inverse of comFrame.
 #pragma once
@@ -25,6 +26,17 @@
 namespace duvetta::physics_detail {
 
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+// User index 2 of every collider shape: Bullet's hooks are process-wide, and
+// only shapes carrying this mark point at a PhysicsWorld.
+inline constexpr int kColliderShapeMark = 0x44765473;
+
+// Marks shape as collider slot `index` of `world`.
+inline void MarkShape(btCollisionShape& shape, const void* world, uint32_t index) {
+  shape.setUserPointer(const_cast<void*>(world));
+  shape.setUserIndex(static_cast<int>(index));
+  shape.setUserIndex2(kColliderShapeMark);
+}
 
 enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 

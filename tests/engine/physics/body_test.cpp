@@ -206,6 +206,24 @@ TEST_F(BodyTest, KinematicMovePushesDynamicBodyAndNeverSleeps) {
   EXPECT_FALSE(world.IsSleeping(pusher));
 }
 
+TEST_F(BodyTest, KinematicBodiesCanTurnDynamicAndBack) {
+  BodyDesc desc = BodyAt({0, 5, 0});
+  desc.isKinematic = true;
+  const BodyId body = AddBody(world, desc, Box({1, 1, 1}));
+  world.AddForce(body, {0, 100, 0}, ForceMode::VelocityChange);
+  StepFor(world, 10);
+  EXPECT_EQ(world.GetPose(body).position.y, 5) << "gravity and forces leave it alone";
+  world.SetKinematic(body, false);
+  StepFor(world, 10);
+  EXPECT_NEAR(world.GetVelocity(body).y, -kG * 10 * kDt, 1e-3f);
+  world.SetKinematic(body, true);
+  EXPECT_EQ(world.GetVelocity(body), Vector3());
+  const float y = world.GetPose(body).position.y;
+  StepFor(world, 10);
+  EXPECT_EQ(world.GetPose(body).position.y, y);
+  EXPECT_FALSE(world.IsSleeping(body));
+}
+
 TEST_F(BodyTest, CentreOfMassAndInertiaFollowTheColliders) {
   BodyDesc desc = BodyAt({0, 0, 0}, 2);
   desc.useGravity = false;

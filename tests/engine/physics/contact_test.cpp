@@ -186,6 +186,30 @@ TEST_F(ContactTest, RemovedCollidersLeaveWithoutExit) {
   EXPECT_EQ(log.front(), "enter");
 }
 
+TEST_F(ContactTest, TriggersOnABodyMoveWithIt) {
+  const ColliderId post = world.AddCollider({}, Box({0.5f, 0.5f, 0.5f}, {0, 1, 0}));  // the solid sphere passes under
+  BodyDesc desc = BodyAt({-3, 0, 0});
+  desc.useGravity = false;
+  const BodyId body = world.CreateBody(desc);
+  const ColliderId solid = world.AddCollider(body, Sphere(0.2f));
+  ColliderDesc sensor = Sphere(0.5f, {0, 1, 0});  // rides above the body's own sphere, overlapping nothing of it
+  sensor.isTrigger = true;
+  const ColliderId trigger = world.AddCollider(body, sensor);
+  EXPECT_NEAR(world.GetCenterOfMass(body).y, 0, 1e-6f) << "a trigger has no mass";
+  world.SetVelocity(body, {5, 0, 0});
+  std::vector<std::string> log;
+  for (int i = 0; i < 60; ++i) {
+    for (const TriggerEvent& e : world.Step(kDt).triggers) {
+      EXPECT_TRUE((e.colliderA == post && e.colliderB == trigger) || (e.colliderA == trigger && e.colliderB == post));
+      EXPECT_EQ(e.colliderA == trigger ? e.bodyA : e.bodyB, body);
+      log.push_back(PhaseName(e.phase));
+    }
+  }
+  EXPECT_EQ(Collapse(log), (std::vector<std::string>{"enter", "stay", "exit"}));
+  EXPECT_NEAR(world.GetVelocity(body).x, 5, 1e-4f) << "a trigger never stops its body";
+  EXPECT_EQ(world.GetColliders(body)[0], solid);
+}
+
 TEST_F(ContactTest, CompoundBodiesReportTheShapeThatTouched) {
   AddFloor(world);
   const ColliderId step = world.AddCollider({}, Box({1, 1, 1}, {-1, 0.5f, 0}));  // a block under the left shape

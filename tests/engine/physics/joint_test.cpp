@@ -242,6 +242,25 @@ TEST_F(JointTest, SlerpDriveTurnsTheJointTowardsItsTarget) {
   }
 }
 
+TEST_F(JointTest, TargetRotationFollowsChangesEachStep) {
+  BodyDesc desc = BodyAt({0, 0, 0});
+  desc.useGravity = false;
+  const BodyId body = AddBody(world, desc, Box({1, 0.5f, 0.25f}));
+  ConfigurableJointDesc joint;
+  joint.body = body;
+  joint.xMotion = joint.yMotion = joint.zMotion = JointMotion::Locked;
+  joint.slerpDrive = {500, 40};
+  const JointId id = world.CreateConfigurableJoint(joint);
+  // Sweep the target about y; the body trails it, then settles on the last one.
+  for (int i = 0; i <= 50; ++i) {
+    world.SetJointTargetRotation(id, AxisAngle({0, 1, 0}, -kPi / 4 * i / 50.0f));
+    world.Step(kDt);
+  }
+  StepFor(world, 100);
+  EXPECT_LT(AngleBetween(world.GetPose(body).rotation, AxisAngle({0, 1, 0}, kPi / 4)), 0.01f);
+  EXPECT_EQ(world.GetConfigurableJoint(id)->targetRotation, AxisAngle({0, 1, 0}, -kPi / 4));
+}
+
 TEST_F(JointTest, AngularLimitsHold) {
   struct Case {
     const char* name;
