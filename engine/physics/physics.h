@@ -19,9 +19,11 @@
  * world integrates forces and gravity itself, applies drag as v *= 1 / (1 +
  * drag * dt) (angular likewise; Bullet's own damping stays 0) and clamps each
  * body's angular speed to its maximum. No user code runs during a step; there
- * are no callbacks. Contacts are buffered and returned after the step, sorted
- * by handle, so a run is reproducible; event data (and the contact points it
- * spans) is valid until the next Step, Clear or destruction of the world.
+ * are no callbacks (the scene layer runs its per-step callbacks before Step
+ * and dispatches the returned events after it). Contacts are buffered and
+ * returned after the step, sorted by handle, so a run is reproducible; event
+ * data (and the contact points it spans) is valid until the next Step, Clear
+ * or destruction of the world.
  *
  * Determinism: the same calls in the same order give the same poses bit for
  * bit in the same binary (sorted broadphase pairs, no randomised solver order,

@@ -18,7 +18,7 @@ using namespace physics_detail;
 
 namespace {
 
-// Unity-like bounce threshold: slower impacts (m/s) do not bounce.
+// Impacts slower than this (m/s) do not bounce, as the game expects.
 constexpr float kBounceThreshold = 2.0f;
 
 const PhysicsWorld::Impl* WorldOf(const btCollisionShape* shape) {

@@ -113,7 +113,6 @@ TEST_F(JointTest, FixedJointHolds) {
   StepFor(world, 100);
   EXPECT_LT(Distance(world.GetPose(held).position, {0, 5, 0}), 5e-3f);
   EXPECT_LT(AngleBetween(world.GetPose(held).rotation, {}), 1e-2f);
-  EXPECT_NEAR(world.GetJointForce(world.CreateFixedJoint({held})).y, 0, 1e9f);  // a second joint is fine too
 
   // Between bodies: a tumbling pair keeps its relative pose.
   const BodyId a = AddBody(world, BodyAt({10, 5, 0}, 2), Box({1, 1, 1}));
