@@ -47,6 +47,9 @@
 
 namespace duvetta {
 
+template <class T>
+class TypeBuilder;  // engine/core/reflect.h: the records below are registered by the scene layer
+
 // A handle: index plus generation; generation 0 is the null handle. Handles
 // order by index, then generation.
 template <class Tag>
@@ -105,6 +108,7 @@ enum class MaterialCombine : uint8_t { Average, Minimum, Multiply, Maximum };
 // Bullet has one friction coefficient per contact; it serves as both the
 // static and the dynamic friction.
 struct PhysicMaterial {
+  static void Describe(TypeBuilder<PhysicMaterial>& t);
   float friction = 0.6f;
   float bounciness = 0.0f;  // 0..1
   MaterialCombine frictionCombine = MaterialCombine::Average;
@@ -160,6 +164,7 @@ enum class JointMotion : uint8_t { Locked, Limited, Free };
 // limit - contactDistance (or would pass the limit within the step); a limit of
 // (about) 0 with Limited motion locks the axes.
 struct SoftJointLimit {
+  static void Describe(TypeBuilder<SoftJointLimit>& t);
   float limit = 0.0f;
   float bounciness = 0.0f;       // 0..1: share of the approach speed sent back
   float contactDistance = 0.0f;  // linear limit only
@@ -174,6 +179,7 @@ struct SoftJointLimit {
 // joint settles L / spring short of it, and it cannot hold any load above
 // maximumForce. Spring and damper both 0 switch the drive off.
 struct JointDrive {
+  static void Describe(TypeBuilder<JointDrive>& t);
   float spring = 0.0f;
   float damper = 0.0f;
   float maximumForce = std::numeric_limits<float>::max();
@@ -228,7 +234,7 @@ struct FixedJointDesc {
   uint64_t userData = 0;
 };
 
-struct RaycastHit {
+struct RayHit {
   Vector3 point;
   Vector3 normal;  // unit, world
   float distance = 0.0f;
@@ -479,11 +485,11 @@ class PhysicsWorld {
   // The nearest hit along origin + t * direction, 0 <= t <= maxDistance (capped
   // at 1e5), against colliders on the mask's layers; a ray starting inside a
   // collider does not hit it. direction need not be unit length (zero: no hit).
-  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+  std::optional<RayHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                     uint32_t layerMask = kAllLayers,
                                     QueryTriggers triggers = QueryTriggers::Ignore);
   // Every hit, nearest first (ties by collider handle).
-  std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+  std::vector<RayHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                      uint32_t layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::Ignore);
   // Colliders overlapping the sphere or box (touching counts), ordered by handle.

@@ -116,7 +116,7 @@ std::vector<ColliderId> Overlap(PhysicsWorld::Impl& world, btConvexShape& shape,
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+std::optional<RayHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                                 uint32_t layerMask, QueryTriggers triggers) {
   const Vector3 unit = direction.Normalized();
   const float length = std::min(maxDistance, kMaxRayLength);
@@ -127,12 +127,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
   impl_->world.rayTest(from, to, callback);
   if (callback.hits.empty()) return std::nullopt;
   const RayCallback::Hit& hit = callback.hits.front();
-  return RaycastHit{FromBt(hit.point), FromBt(hit.normal), hit.fraction * length, hit.collider, hit.body};
+  return RayHit{FromBt(hit.point), FromBt(hit.normal), hit.fraction * length, hit.collider, hit.body};
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+std::vector<RayHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggers triggers) {
-  std::vector<RaycastHit> result;
+  std::vector<RayHit> result;
   const Vector3 unit = direction.Normalized();
   const float length = std::min(maxDistance, kMaxRayLength);
   if (unit.SqrMagnitude() == 0 || !(length > 0)) return result;
@@ -142,7 +142,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
   impl_->world.rayTest(from, to, callback);
   for (const RayCallback::Hit& hit : callback.hits)
     result.push_back({FromBt(hit.point), FromBt(hit.normal), hit.fraction * length, hit.collider, hit.body});
-  std::sort(result.begin(), result.end(), [](const RaycastHit& a, const RaycastHit& b) {
+  std::sort(result.begin(), result.end(), [](const RayHit& a, const RayHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.collider < b.collider;
   });
   return result;

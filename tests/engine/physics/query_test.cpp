@@ -59,7 +59,7 @@ TEST_F(QueryTest, RaycastHitsOnlyTheLayersOfItsMaskAndStopsAtMaxDistance) {
       {"body on layer 5 behind", LayerBit(5), kInfinity, QueryTriggers::Collide, &QueryTest::middle, 3.5f},
   };
   for (const Case& c : cases) {
-    const std::optional<RaycastHit> hit = world.Raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
+    const std::optional<RayHit> hit = world.Raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
     if (!c.expected) {
       EXPECT_FALSE(hit) << c.name;
       continue;
@@ -82,7 +82,7 @@ TEST_F(QueryTest, RaycastHitsOnlyTheLayersOfItsMaskAndStopsAtMaxDistance) {
 }
 
 TEST_F(QueryTest, RaycastAllReturnsEveryHitNearestFirst) {
-  const std::vector<RaycastHit> hits =
+  const std::vector<RayHit> hits =
       world.RaycastAll({0, 0, -1}, {0, 0, 1}, kInfinity, kAllLayers, QueryTriggers::Collide);
   ASSERT_EQ(hits.size(), 4u);
   EXPECT_EQ(hits[0].collider, near);
