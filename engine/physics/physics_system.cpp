@@ -296,6 +296,7 @@ CollisionHook CollisionHookFor(ContactPhase phase) {
 }
 
 // Components of the collider's object, then of its body's object when that is another.
+// Those on an object switched off meanwhile are skipped at the call.
 void CollectReceivers(const Collider& c, Rigidbody* owner, std::vector<ObjectId>& out) {
   out.clear();
   for (Component* component : c.GetGameObject().Components()) out.push_back(component->Id());
@@ -328,7 +329,7 @@ void Physics::Impl::Dispatch(const StepEvents& events) {
       for (ObjectId id : receivers) {
         auto* component = static_cast<Component*>(LookupObject(id));
         Collider* target = otherHandle.Get();
-        if (component && target) (component->*hook)(*target);
+        if (component && target && component->GetGameObject().ActiveInHierarchy()) (component->*hook)(*target);
       }
     }
   }
@@ -353,7 +354,7 @@ void Physics::Impl::Dispatch(const StepEvents& events) {
       CollectReceivers(*self, self->state_.value.owner.Get(), receivers);
       for (ObjectId id : receivers) {
         auto* component = static_cast<Component*>(LookupObject(id));
-        if (component) (component->*hook)(collision);
+        if (component && component->GetGameObject().ActiveInHierarchy()) (component->*hook)(collision);
       }
     }
   }
