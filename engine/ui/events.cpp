@@ -25,7 +25,11 @@ bool EventSystem::IsPointerOverGameObject() { return PointerOverObject() != null
 GameObject* EventSystem::PointerOverObject() { return Live(Get().hovered_); }
 GameObject* EventSystem::CurrentSelectedGameObject() { return Live(Get().selected_); }
 void EventSystem::SetSelectedGameObject(GameObject* go) { Get().selected_ = IdOf(go); }
-GameObject* EventSystem::RaycastAt(Vector2 screen) { return UiSystem::Get().Raycast(screen); }
+GameObject* EventSystem::RaycastAt(Vector2 screen) {
+  UiSystem& ui = UiSystem::Get();
+  ui.Layout();
+  return ui.Raycast(screen);
+}
 
 void EventSystem::UpdateHover(PointerEventData& e, GameObject* hit) {
   newChain_.clear();

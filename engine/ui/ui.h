@@ -222,6 +222,7 @@ class Canvas : public Component {
   Matrix4x4 viewProjection_ = Matrix4x4::Identity();
   Vector2 rootOffset_;  // canvas space to bottom-left based canvas units (screen modes)
   bool projected_ = false;
+  float sortDepth_ = 0;  // distance from the camera, for ordering canvases in the scene
 };
 
 // Sets the canvas scale factor from a reference resolution.
@@ -294,7 +295,7 @@ struct UiDrawList {
 // ---------------------------------------------------------------------------
 // Graphics.
 
-// Something drawn on a canvas and hit by raycasts.
+// Something drawn on a canvas and hit by raycasts; one graphic per object (the first is used).
 class Graphic : public Component {
  public:
   static void Describe(TypeBuilder<Graphic>& t);

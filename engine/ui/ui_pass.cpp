@@ -202,12 +202,22 @@ void UiSystem::Layout() {
     if (parent && parent->GetGameObject().GetComponentInParent<Canvas>()) continue;
     sorted_.push_back(c);
   }
-  // Draw order: World and Camera canvases (in the scene) first, then overlays; by sorting order.
+  // Draw order: World and Camera canvases (in the scene) first, farther ones first at equal
+  // sorting order, then overlays; by sorting order.
+  for (Canvas* c : sorted_) {
+    c->sortDepth_ = 0;
+    if (c->renderMode == RenderMode::Camera && c->worldCamera) {
+      c->sortDepth_ = c->planeDistance;
+    } else if (c->renderMode == RenderMode::World && c->worldCamera) {
+      c->sortDepth_ = c->worldCamera().view.MultiplyPoint3x4(c->GetTransform().Position()).z;
+    }
+  }
   std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
     bool ao = a->renderMode == RenderMode::Overlay || (a->renderMode == RenderMode::Camera && !a->worldCamera);
     bool bo = b->renderMode == RenderMode::Overlay || (b->renderMode == RenderMode::Camera && !b->worldCamera);
     if (ao != bo) return !ao;
-    return a->sortingOrder < b->sortingOrder;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->sortDepth_ > b->sortDepth_;
   });
   for (Canvas* c : sorted_) LayoutCanvas(*c);
 }
