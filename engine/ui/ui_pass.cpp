@@ -212,13 +212,16 @@ void UiSystem::Layout() {
       c->sortDepth_ = c->worldCamera().view.MultiplyPoint3x4(c->GetTransform().Position()).z;
     }
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+  auto before = [](const Canvas* a, const Canvas* b) {
     bool ao = a->renderMode == RenderMode::Overlay || (a->renderMode == RenderMode::Camera && !a->worldCamera);
     bool bo = b->renderMode == RenderMode::Overlay || (b->renderMode == RenderMode::Camera && !b->worldCamera);
     if (ao != bo) return !ao;
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->sortDepth_ > b->sortDepth_;
-  });
+  };
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate each frame.
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && before(sorted_[j], sorted_[j - 1]); --j) std::swap(sorted_[j], sorted_[j - 1]);
   for (Canvas* c : sorted_) LayoutCanvas(*c);
 }
 
