@@ -3,6 +3,9 @@
 
 namespace duvetta {
 
+// Referenced by UiSystem so that the linker keeps these registrations.
+void LinkUiTypes() {}
+
 void Sprite::Describe(TypeBuilder<Sprite>& t) {
   t.Field("texture", &Sprite::texture);
   t.Field("rect", &Sprite::rect);

@@ -143,7 +143,12 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 // ---------------------------------------------------------------------------
 // UiSystem: textures.
 
-UiSystem::UiSystem() { AddTexture("white", 1, 1, PixelFormat::RGBA8, {255, 255, 255, 255}); }
+void LinkUiTypes();  // register.cpp
+
+UiSystem::UiSystem() {
+  LinkUiTypes();
+  AddTexture("white", 1, 1, PixelFormat::RGBA8, {255, 255, 255, 255});
+}
 UiSystem::~UiSystem() = default;
 
 int UiSystem::AddTexture(std::string name, int width, int height, PixelFormat format, std::vector<uint8_t> pixels) {

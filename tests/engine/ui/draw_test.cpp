@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <filesystem>
+
+#include <stb/stb_image_write.h>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -160,6 +163,27 @@ TEST_F(UiFixture, TextBuildsGlyphQuadsFromTheFontAtlasAndWraps) {
   EXPECT_EQ(text->LineCount(), 1);
   EXPECT_LT(text->UsedFontSize(), 40);
   EXPECT_LE(text->PreferredSize().x, 400.0f);
+}
+
+TEST_F(UiFixture, PngSpritesLoadBottomRowFirstAndBadFilesDrawWhite) {
+  // 1 x 2 image: red on top, blue below (files store the top row first).
+  const uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  std::string path = (std::filesystem::temp_directory_path() / "duvetta_ui_test.png").string();
+  ASSERT_NE(stbi_write_png(path.c_str(), 1, 2, 4, rows, 4), 0);
+  int id = UiSystem::Get().LoadTexture(path, "two");
+  std::filesystem::remove(path);
+  const UiTexture* t = UiSystem::Get().GetTexture(id);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->pixels, (std::vector<uint8_t>{0, 0, 255, 255, 255, 0, 0, 255}));
+  GameObject* go = Element("Pic", canvasGo, {0, 0}, {10, 10});
+  go->GetComponent<Image>()->sprite.texture = "two";
+  EXPECT_EQ(Draw().quads[0].texture, id);
+
+  CaptureLog log;
+  EXPECT_EQ(UiSystem::Get().LoadTexture("/nonexistent.png"), -1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "/nonexistent.png"), 1);
+  go->GetComponent<Image>()->sprite.texture = "/nonexistent.png";
+  EXPECT_EQ(Draw().quads[0].texture, 0);
 }
 
 }  // namespace

@@ -109,3 +109,24 @@ TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsIn
 
 }  // namespace
 }  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+TEST_F(UiFixture, ContentFilesCanAuthorInterfaceFields) {
+  const TypeInfo* image = TypeRegistry::Find("UI.Image");
+  ASSERT_NE(image, nullptr);
+  const FieldInfo* fill = image->FindField("fillAmount");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NE(image->FindField("color"), nullptr);  // from Graphic
+  GameObject* go = Element("Bar", canvasGo, {0, 0}, {10, 10});
+  Image* img = go->GetComponent<Image>();
+  *static_cast<float*>(fill->Address(image->fromComponent(img))) = 0.25f;
+  EXPECT_EQ(img->fillAmount, 0.25f);
+  for (const char* name : {"UI.RectTransform", "UI.Canvas", "UI.Text", "UI.Button", "UI.Toggle", "UI.Dropdown",
+                           "UI.Scrollbar", "UI.Mask", "UI.RoundedImage", "UI.GradientEffect", "UI.Joystick"})
+    EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace duvetta
