@@ -12,7 +12,8 @@ void Sprite::Describe(TypeBuilder<Sprite>& t) {
   t.Field("border", &Sprite::border);
   t.Field("pixelsPerUnit", &Sprite::pixelsPerUnit);
 }
-DUVETTA_REGISTER(Sprite, void, "UI.Sprite");
+// Record types are held here too: nothing else keeps their registration reachable at exit.
+const TypeInfo* uiSpriteType = &RegisterType<Sprite, void>("Sprite", "UI.Sprite", &Sprite::Describe);
 
 void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
   t.Field("normalColor", &ColorBlock::normalColor);
@@ -23,7 +24,7 @@ void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
   t.Field("colorMultiplier", &ColorBlock::colorMultiplier);
   t.Field("fadeDuration", &ColorBlock::fadeDuration);
 }
-DUVETTA_REGISTER(ColorBlock, void, "UI.ColorBlock");
+const TypeInfo* uiColorBlockType = &RegisterType<ColorBlock, void>("ColorBlock", "UI.ColorBlock", &ColorBlock::Describe);
 
 void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
   t.Field("anchorMin", &RectTransform::anchorMin);
