@@ -177,7 +177,7 @@ void RoundedImage::Build(UiSystem& ui, const RectTransform& rt, Color c, std::ve
     UiQuad& q = out[i];
     q.shape = UiQuad::Shape::Rounded;
     float radius = std::min(cornerRadius, std::min(r.width, r.height) * 0.5f);
-    q.shape_params = {std::max(radius, 0.0f), std::max(borderWidth, 0.0f), std::max(falloffDistance, 0.0f), 0};
+    q.shapeParams = {std::max(radius, 0.0f), std::max(borderWidth, 0.0f), std::max(falloffDistance, 0.0f), 0};
     q.size = r.Size();
   }
 }

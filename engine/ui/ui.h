@@ -271,7 +271,7 @@ struct UiQuad {
   Rect clip;                // clip rectangle in the canvas layer's 2D space (screen pixels, or canvas units for World)
   bool clipped = false;     // false: no clip
   Shape shape = Shape::Plain;
-  Vector4 shape_params;     // see Shape
+  Vector4 shapeParams;     // see Shape
   Vector2 size;             // the quad's rectangle size in its own units (for Rounded)
   int sortOrder = 0;        // draw order: lower first (canvas sort, then hierarchy order)
 };
@@ -640,7 +640,7 @@ class UiSystem final : public System {
   // Layout, then the draw list of every enabled canvas.
   void Build();
   const UiDrawList& DrawList() const { return drawList_; }
-  // Raycast targets under a screen point, topmost first (valid until the next Layout).
+  // The topmost raycast target at a screen point (using the last Layout), or null.
   GameObject* Raycast(Vector2 screen);
 
   // Textures. Id 0 is a white pixel. Names are unique; adding a name again replaces the pixels.

@@ -130,7 +130,7 @@ TEST_F(UiFixture, SlicedImageKeepsItsBordersAndRoundedImageCarriesItsShape) {
   r->falloffDistance = 2;
   const UiQuad& q = Draw().quads.back();
   EXPECT_EQ(q.shape, UiQuad::Shape::Rounded);
-  EXPECT_EQ(q.shape_params, (Vector4{30, 4, 2, 0}));  // radius limited to half the short side
+  EXPECT_EQ(q.shapeParams, (Vector4{30, 4, 2, 0}));  // radius limited to half the short side
   EXPECT_EQ(q.size, (Vector2{100, 60}));
 }
 
