@@ -3,17 +3,13 @@
 
 namespace duvetta {
 
-// Referenced by UiSystem so that the linker keeps these registrations.
-void LinkUiTypes() {}
-
 void Sprite::Describe(TypeBuilder<Sprite>& t) {
   t.Field("texture", &Sprite::texture);
   t.Field("rect", &Sprite::rect);
   t.Field("border", &Sprite::border);
   t.Field("pixelsPerUnit", &Sprite::pixelsPerUnit);
 }
-// Record types are held here too: nothing else keeps their registration reachable at exit.
-const TypeInfo* uiSpriteType = &RegisterType<Sprite, void>("Sprite", "UI.Sprite", &Sprite::Describe);
+DUVETTA_REGISTER(Sprite, void, "UI.Sprite");
 
 void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
   t.Field("normalColor", &ColorBlock::normalColor);
@@ -24,7 +20,7 @@ void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
   t.Field("colorMultiplier", &ColorBlock::colorMultiplier);
   t.Field("fadeDuration", &ColorBlock::fadeDuration);
 }
-const TypeInfo* uiColorBlockType = &RegisterType<ColorBlock, void>("ColorBlock", "UI.ColorBlock", &ColorBlock::Describe);
+DUVETTA_REGISTER(ColorBlock, void, "UI.ColorBlock");
 
 void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
   t.Field("anchorMin", &RectTransform::anchorMin);

@@ -143,10 +143,8 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 // ---------------------------------------------------------------------------
 // UiSystem: textures.
 
-void LinkUiTypes();  // register.cpp
 
 UiSystem::UiSystem() {
-  LinkUiTypes();
   AddTexture("white", 1, 1, PixelFormat::RGBA8, {255, 255, 255, 255});
 }
 UiSystem::~UiSystem() = default;
