@@ -1,0 +1,140 @@
+// Serialized fields of the interface components, for content files and the inspector.
+#include "engine/ui/ui.h"
+
+namespace duvetta {
+
+void Sprite::Describe(TypeBuilder<Sprite>& t) {
+  t.Field("texture", &Sprite::texture);
+  t.Field("rect", &Sprite::rect);
+  t.Field("border", &Sprite::border);
+  t.Field("pixelsPerUnit", &Sprite::pixelsPerUnit);
+}
+DUVETTA_REGISTER(Sprite, void, "UI.Sprite");
+
+void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
+  t.Field("normalColor", &ColorBlock::normalColor);
+  t.Field("highlightedColor", &ColorBlock::highlightedColor);
+  t.Field("pressedColor", &ColorBlock::pressedColor);
+  t.Field("selectedColor", &ColorBlock::selectedColor);
+  t.Field("disabledColor", &ColorBlock::disabledColor);
+  t.Field("colorMultiplier", &ColorBlock::colorMultiplier);
+  t.Field("fadeDuration", &ColorBlock::fadeDuration);
+}
+DUVETTA_REGISTER(ColorBlock, void, "UI.ColorBlock");
+
+void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
+  t.Field("anchorMin", &RectTransform::anchorMin);
+  t.Field("anchorMax", &RectTransform::anchorMax);
+  t.Field("pivot", &RectTransform::pivot);
+  t.Field("sizeDelta", &RectTransform::sizeDelta);
+  t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+}
+DUVETTA_REGISTER(RectTransform, Component, "UI.RectTransform");
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+  t.Field("renderMode", &Canvas::renderMode);
+  t.Field("sortingOrder", &Canvas::sortingOrder);
+  t.Field("planeDistance", &Canvas::planeDistance);
+}
+DUVETTA_REGISTER(Canvas, Component, "UI.Canvas");
+
+void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
+  t.Field("referenceResolution", &CanvasScaler::referenceResolution);
+  t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+}
+DUVETTA_REGISTER(CanvasScaler, Component, "UI.CanvasScaler");
+
+void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
+  t.Field("alpha", &CanvasGroup::alpha);
+  t.Field("interactable", &CanvasGroup::interactable);
+  t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+DUVETTA_REGISTER(CanvasGroup, Component, "UI.CanvasGroup");
+
+void Mask::Describe(TypeBuilder<Mask>& t) { t.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+DUVETTA_REGISTER(Mask, Component, "UI.Mask");
+
+void Graphic::Describe(TypeBuilder<Graphic>& t) {
+  t.Field("color", &Graphic::color);
+  t.Field("raycastTarget", &Graphic::raycastTarget);
+  t.Field("cullTransparentMesh", &Graphic::cullTransparentMesh);
+}
+DUVETTA_REGISTER(Graphic, Component, "UI.Graphic");
+
+void Image::Describe(TypeBuilder<Image>& t) {
+  t.Field("sprite", &Image::sprite);
+  t.Field("type", &Image::type);
+  t.Field("fillMethod", &Image::fillMethod);
+  t.Field("fillOrigin", &Image::fillOrigin);
+  t.Field("fillAmount", &Image::fillAmount);
+  t.Field("fillClockwise", &Image::fillClockwise);
+  t.Field("preserveAspect", &Image::preserveAspect);
+  t.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+}
+DUVETTA_REGISTER(Image, Graphic, "UI.Image");
+
+void RoundedImage::Describe(TypeBuilder<RoundedImage>& t) {
+  t.Field("cornerRadius", &RoundedImage::cornerRadius);
+  t.Field("borderWidth", &RoundedImage::borderWidth);
+  t.Field("falloffDistance", &RoundedImage::falloffDistance);
+}
+DUVETTA_REGISTER(RoundedImage, Image, "UI.RoundedImage");
+
+void GradientEffect::Describe(TypeBuilder<GradientEffect>& t) {
+  t.Field("direction", &GradientEffect::direction);
+  t.Field("gradient", &GradientEffect::gradient);
+}
+DUVETTA_REGISTER(GradientEffect, Component, "UI.GradientEffect");
+
+void Text::Describe(TypeBuilder<Text>& t) {
+  t.Field("text", &Text::text);
+  t.Field("font", &Text::font);
+  t.Field("fontSize", &Text::fontSize);
+  t.Field("alignment", &Text::alignment);
+  t.Field("wrap", &Text::wrap);
+  t.Field("bestFit", &Text::bestFit);
+  t.Field("minSize", &Text::minSize);
+  t.Field("lineSpacing", &Text::lineSpacing);
+}
+DUVETTA_REGISTER(Text, Graphic, "UI.Text");
+
+void Selectable::Describe(TypeBuilder<Selectable>& t) {
+  t.Field("interactable", &Selectable::interactable);
+  t.Field("colors", &Selectable::colors);
+  t.Field("targetGraphic", &Selectable::targetGraphic);
+}
+DUVETTA_REGISTER(Selectable, Component, "UI.Selectable");
+
+void Button::Describe(TypeBuilder<Button>&) {}
+DUVETTA_REGISTER(Button, Selectable, "UI.Button");
+
+void Toggle::Describe(TypeBuilder<Toggle>& t) {
+  t.Field("isOn", &Toggle::isOn_);
+  t.Field("graphic", &Toggle::graphic);
+}
+DUVETTA_REGISTER(Toggle, Selectable, "UI.Toggle");
+
+void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
+  t.Field("options", &Dropdown::options);
+  t.Field("value", &Dropdown::value_);
+  t.Field("captionText", &Dropdown::captionText);
+  t.Field("itemHeight", &Dropdown::itemHeight);
+}
+DUVETTA_REGISTER(Dropdown, Selectable, "UI.Dropdown");
+
+void Scrollbar::Describe(TypeBuilder<Scrollbar>& t) {
+  t.Field("direction", &Scrollbar::direction);
+  t.Field("value", &Scrollbar::value_);
+  t.Field("size", &Scrollbar::size);
+  t.Field("handleRect", &Scrollbar::handleRect);
+}
+DUVETTA_REGISTER(Scrollbar, Selectable, "UI.Scrollbar");
+
+void Joystick::Describe(TypeBuilder<Joystick>& t) {
+  t.Field("handle", &Joystick::handle);
+  t.Field("handleRange", &Joystick::handleRange);
+  t.Field("deadZone", &Joystick::deadZone);
+}
+DUVETTA_REGISTER(Joystick, Component, "UI.Joystick");
+
+}  // namespace duvetta

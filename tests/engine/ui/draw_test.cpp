@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <filesystem>
+
+#include <stb/stb_image_write.h>
+
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace duvetta {
+namespace {
+
+Rect Bounds(const UiQuad& q) {
+  float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
+  for (auto& p : q.corners) {
+    x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+float Area(const UiQuad& q) {  // shoelace, for triangles and quads alike
+  float a = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vector3& p = q.corners[i];
+    const Vector3& n = q.corners[(i + 1) % 4];
+    a += p.x * n.y - n.x * p.y;
+  }
+  return std::fabs(a) * 0.5f;
+}
+
+struct FillCase {
+  const char* name;
+  FillMethod method;
+  int origin;
+  float amount;
+  Rect expectedBounds;  // screen pixels; the image covers (220, 430)-(320, 530)
+  float expectedArea;
+};
+
+TEST_F(UiFixture, FilledImagesCoverTheFilledPartWithMatchingUvs) {
+  GameObject* go = Element("Bar", canvasGo, {0, 0}, {200, 200});
+  auto* image = go->GetComponent<Image>();
+  image->type = ImageType::Filled;
+  const FillCase cases[] = {
+      {"left 30%", FillMethod::Horizontal, 0, 0.3f, {220, 430, 30, 100}, 3000},
+      {"right 30%", FillMethod::Horizontal, 1, 0.3f, {290, 430, 30, 100}, 3000},
+      {"top half", FillMethod::Vertical, 1, 0.5f, {220, 480, 100, 50}, 5000},
+      {"radial quarter", FillMethod::Radial360, 0, 0.25f, {220, 430, 50, 50}, 2500},
+      {"radial three eighths", FillMethod::Radial360, 0, 0.375f, {220, 430, 50, 100}, 3750},
+      {"radial full", FillMethod::Radial360, 2, 1.0f, {220, 430, 100, 100}, 10000},
+  };
+  for (const FillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    image->fillMethod = c.method;
+    image->fillOrigin = c.origin;
+    image->SetFillAmount(c.amount);
+    const UiDrawList& list = Draw();
+    ASSERT_FALSE(list.quads.empty());
+    float area = 0;
+    Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const UiQuad& q : list.quads) {
+      area += Area(q);
+      Rect b = Bounds(q);
+      lo = Vector2::Min(lo, b.Min());
+      hi = Vector2::Max(hi, b.Max());
+      for (int i = 0; i < 4; ++i) {  // uv follows position across the whole image
+        EXPECT_NEAR(q.uv[i].x, (q.corners[i].x - 220) / 100, 1e-4f);
+        EXPECT_NEAR(q.uv[i].y, (q.corners[i].y - 430) / 100, 1e-4f);
+      }
+    }
+    EXPECT_NEAR(area, c.expectedArea, 1.0f);
+    EXPECT_NEAR(lo.x, c.expectedBounds.x, 1e-3f);
+    EXPECT_NEAR(lo.y, c.expectedBounds.y, 1e-3f);
+    EXPECT_NEAR(hi.x - lo.x, c.expectedBounds.width, 1e-3f);
+    EXPECT_NEAR(hi.y - lo.y, c.expectedBounds.height, 1e-3f);
+  }
+  image->SetFillAmount(0);
+  EXPECT_TRUE(Draw().quads.empty());
+}
+
+TEST_F(UiFixture, AlphaCullingMaskClipAndGradientShapeTheQuads) {
+  GameObject* mask = Element("Mask", canvasGo, {0, 0}, {200, 200});
+  mask->AddComponent<Mask>()->showMaskGraphic = false;
+  GameObject* child = Element("Wide", mask, {100, 0}, {200, 100});  // half sticks out to the right
+  auto* img = child->GetComponent<Image>();
+  img->color = {1, 0, 0, 0.5f};
+  img->SetRenderAlpha(0.5f);
+  Gradient g;
+  g.colorKeys = {{Color::Black(), 0}, {Color::White(), 1}};
+  child->AddComponent<GradientEffect>()->SetGradient(g);
+
+  const UiDrawList& list = Draw();
+  ASSERT_EQ(list.quads.size(), 1u);  // the mask's own graphic is hidden
+  const UiQuad& q = list.quads[0];
+  EXPECT_EQ(Bounds(q), (Rect{270, 455, 50, 50}));   // cut at the mask's right edge
+  EXPECT_NEAR(q.uv[2].x, 0.5f, 1e-5f);
+  EXPECT_NEAR(q.colors[0].a, 0.25f, 1e-5f);
+  EXPECT_NEAR(q.colors[0].r, 0.0f, 1e-5f);          // gradient black on the left
+  EXPECT_NEAR(q.colors[2].r, 0.5f, 1e-5f);          // half way at the cut
+  EXPECT_EQ(list.layers.size(), 1u);
+  EXPECT_EQ(list.layers[0].quadCount, 1u);
+  // Outside the mask nothing is hit either.
+  EXPECT_EQ(EventSystem::RaycastAt({340, 480}), nullptr);
+  EXPECT_EQ(EventSystem::RaycastAt({290, 480}), child);
+
+  img->SetRenderAlpha(0);
+  img->cullTransparentMesh = true;
+  EXPECT_TRUE(Draw().quads.empty());
+  img->cullTransparentMesh = false;
+  EXPECT_EQ(Draw().quads.size(), 1u);
+}
+
+TEST_F(UiFixture, SlicedImageKeepsItsBordersAndRoundedImageCarriesItsShape) {
+  std::vector<uint8_t> px(size_t(40 * 40 * 4), 255);
+  UiSystem::Get().AddTexture("panel", 40, 40, PixelFormat::RGBA8, std::move(px));
+  GameObject* go = Element("Panel", canvasGo, {0, 0}, {400, 200});
+  auto* img = go->GetComponent<Image>();
+  img->sprite = {"panel", {}, {10, 10, 10, 10}, 100};
+  img->type = ImageType::Sliced;
+  const UiDrawList& list = Draw();
+  ASSERT_EQ(list.quads.size(), 9u);
+  EXPECT_EQ(list.quads[0].texture, UiSystem::Get().FindTexture("panel"));
+  EXPECT_EQ(Bounds(list.quads[0]), (Rect{170, 430, 5, 5}));  // 10 units of border at scale 0.5
+  EXPECT_NEAR(list.quads[0].uv[2].x, 0.25f, 1e-5f);
+
+  GameObject* round = GameObject::Create("Round", &canvasGo->GetTransform());
+  round->AddComponent<RectTransform>()->sizeDelta = {100, 60};
+  auto* r = round->AddComponent<RoundedImage>();
+  r->cornerRadius = 50;
+  r->borderWidth = 4;
+  r->falloffDistance = 2;
+  const UiQuad& q = Draw().quads.back();
+  EXPECT_EQ(q.shape, UiQuad::Shape::Rounded);
+  EXPECT_EQ(q.shapeParams, (Vector4{30, 4, 2, 0}));  // radius limited to half the short side
+  EXPECT_EQ(q.size, (Vector2{100, 60}));
+}
+
+TEST_F(UiFixture, TextBuildsGlyphQuadsFromTheFontAtlasAndWraps) {
+  GameObject* go = GameObject::Create("Label", &canvasGo->GetTransform());
+  go->AddComponent<RectTransform>()->sizeDelta = {400, 400};
+  auto* text = go->AddComponent<Text>();
+  text->fontSize = 40;
+  text->text = "Level 12";
+  text->alignment = TextAnchor::UpperLeft;
+  const UiDrawList& list = Draw();
+  ASSERT_EQ(list.quads.size(), 7u);  // the space has no quad
+  const UiTexture* atlas = UiSystem::Get().GetTexture(list.quads[0].texture);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->format, PixelFormat::Alpha8);
+  EXPECT_EQ(list.quads[0].shape, UiQuad::Shape::Glyph);
+  EXPECT_GT(*std::max_element(atlas->pixels.begin(), atlas->pixels.end()), 200);
+  float firstLineTop = Bounds(list.quads[0]).Max().y;
+  EXPECT_LE(firstLineTop, 580.0f + 0.01f);  // inside the top edge (480 + 200 * 0.5)
+  EXPECT_GT(firstLineTop, 560.0f);
+  EXPECT_EQ(text->LineCount(), 1);
+
+  text->text = "WAKE UP PLEASE WAKE UP PLEASE";
+  Draw();
+  EXPECT_GT(text->LineCount(), 1);
+  EXPECT_LE(text->PreferredSize().x, 400.0f);
+  text->wrap = false;
+  text->bestFit = true;
+  Draw();
+  EXPECT_EQ(text->LineCount(), 1);
+  EXPECT_LT(text->UsedFontSize(), 40);
+  EXPECT_LE(text->PreferredSize().x, 400.0f);
+}
+
+TEST_F(UiFixture, PngSpritesLoadBottomRowFirstAndBadFilesDrawWhite) {
+  // 1 x 2 image: red on top, blue below (files store the top row first).
+  const uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  std::string path = (std::filesystem::temp_directory_path() / "duvetta_ui_test.png").string();
+  ASSERT_NE(stbi_write_png(path.c_str(), 1, 2, 4, rows, 4), 0);
+  int id = UiSystem::Get().LoadTexture(path, "two");
+  std::filesystem::remove(path);
+  const UiTexture* t = UiSystem::Get().GetTexture(id);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->pixels, (std::vector<uint8_t>{0, 0, 255, 255, 255, 0, 0, 255}));
+  GameObject* go = Element("Pic", canvasGo, {0, 0}, {10, 10});
+  go->GetComponent<Image>()->sprite.texture = "two";
+  EXPECT_EQ(Draw().quads[0].texture, id);
+
+  CaptureLog log;
+  EXPECT_EQ(UiSystem::Get().LoadTexture("/nonexistent.png"), -1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "/nonexistent.png"), 1);
+  go->GetComponent<Image>()->sprite.texture = "/nonexistent.png";
+  EXPECT_EQ(Draw().quads[0].texture, 0);
+}
+
+}  // namespace
+}  // namespace duvetta

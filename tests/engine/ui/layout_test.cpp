@@ -1,0 +1,132 @@
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace duvetta {
+namespace {
+
+struct AnchorCase {
+  const char* name;
+  Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+  Rect expectedScreen;  // on 540x960 at scale 0.5
+};
+
+TEST_F(UiFixture, AnchorsPivotAndOffsetsPlaceTheRect) {
+  const AnchorCase cases[] = {
+      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}, {220, 455, 100, 50}},
+      {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, {0, 0}, {25, 25, 490, 910}},
+      {"top left corner, pivot top left", {0, 1}, {0, 1}, {0, 1}, {300, 100}, {20, -20}, {10, 900, 150, 50}},
+      {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 200}, {0, 0}, {0, 0, 540, 100}},
+  };
+  for (const AnchorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* go = GameObject::Create("E", &canvasGo->GetTransform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = c.anchorMin;
+    rt->anchorMax = c.anchorMax;
+    rt->pivot = c.pivot;
+    rt->sizeDelta = c.sizeDelta;
+    rt->anchoredPosition = c.anchoredPosition;
+    UiSystem::Get().Layout();
+    Rect r = rt->ScreenRect();
+    EXPECT_NEAR(r.x, c.expectedScreen.x, 1e-3f);
+    EXPECT_NEAR(r.y, c.expectedScreen.y, 1e-3f);
+    EXPECT_NEAR(r.width, c.expectedScreen.width, 1e-3f);
+    EXPECT_NEAR(r.height, c.expectedScreen.height, 1e-3f);
+    Destroy(go);
+    Frame();
+  }
+}
+
+TEST_F(UiFixture, TransformMovesAndScalesFollowIntoTheLayout) {
+  GameObject* go = Element("E", canvasGo, {100, 0}, {100, 100});
+  auto* rt = go->GetComponent<RectTransform>();
+  UiSystem::Get().Layout();
+  EXPECT_EQ(go->GetTransform().LocalPosition(), (Vector3{100, 0, 0}));
+  go->GetTransform().SetLocalPosition({-50, 20, 0});  // as a tween would
+  go->GetTransform().SetLocalScale({2, 2, 1});
+  UiSystem::Get().Layout();
+  EXPECT_EQ(rt->anchoredPosition, (Vector2{-50, 20}));
+  EXPECT_EQ(rt->ScreenRect(), (Rect{195, 440, 100, 100}));
+  EXPECT_EQ(EventSystem::RaycastAt({200, 445}), go);  // the scaled area is hit
+}
+
+TEST_F(UiFixture, ScalerMatchesWidthOrHeight) {
+  CanvasScaler s;
+  EXPECT_FLOAT_EQ(s.ScaleFor({540, 960}), 0.5f);
+  s.matchWidthOrHeight = 1;
+  EXPECT_FLOAT_EQ(s.ScaleFor({1080, 960}), 0.5f);
+  s.matchWidthOrHeight = 0.5f;
+  EXPECT_NEAR(s.ScaleFor({2160, 960}), 1.0f, 1e-5f);  // geometric blend of 2 and 0.5
+}
+
+TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsInTheScene) {
+  UiCamera cam;
+  cam.view = Matrix4x4::LookAt({0, 0, 0}, {0, 0, 1});
+  cam.projection = Matrix4x4::Perspective(60, 540.0f / 960.0f, 0.1f, 100);
+  GameObject* e = Element("E", canvasGo, {0, 0}, {200, 100});
+  UiSystem::Get().Layout();
+  Rect overlay = e->GetComponent<RectTransform>()->ScreenRect();
+
+  canvas->renderMode = RenderMode::Camera;
+  canvas->planeDistance = 10;
+  canvas->worldCamera = [cam] { return cam; };
+  const UiDrawList& list = Draw();
+  ASSERT_EQ(list.layers.size(), 1u);
+  EXPECT_EQ(list.layers[0].mode, RenderMode::Camera);
+  Rect projected = e->GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_NEAR(projected.x, overlay.x, 0.01f);
+  EXPECT_NEAR(projected.width, overlay.width, 0.01f);
+  EXPECT_NEAR(canvas->CanvasToWorld({0, 0}).z, 10.0f, 1e-4f);
+  float depth = list.quads[0].corners[0].z;
+  EXPECT_GT(depth, -1.0f);
+  EXPECT_LT(depth, 1.0f);
+  EXPECT_EQ(EventSystem::RaycastAt({270, 480}), e);
+
+  // A world canvas 200 x 100 units at z 20, scaled to 2 x 1 world units.
+  GameObject* worldGo = GameObject::Create("World");
+  auto* world = worldGo->AddComponent<Canvas>();
+  world->renderMode = RenderMode::World;
+  world->worldCamera = [cam] { return cam; };
+  worldGo->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+  worldGo->GetTransform().SetPosition({0, 0, 20});
+  worldGo->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  GameObject* plate = GameObject::Create("Plate", &worldGo->GetTransform());
+  plate->AddComponent<RectTransform>()->Stretch();
+  plate->AddComponent<Image>();
+  const UiDrawList& both = Draw();
+  ASSERT_EQ(both.layers.size(), 2u);
+  const UiLayer& worldLayer = both.layers[0].mode == RenderMode::World ? both.layers[0] : both.layers[1];
+  const UiQuad& q = both.quads[worldLayer.firstQuad];
+  EXPECT_NEAR(q.corners[0].x, -1.0f, 1e-4f);
+  EXPECT_NEAR(q.corners[2].y, 0.5f, 1e-4f);
+  EXPECT_NEAR(q.corners[0].z, 20.0f, 1e-4f);
+  // The camera canvas is nearer, so it is drawn later and hit first; without it the world plate is hit.
+  EXPECT_EQ(both.layers[1].mode, RenderMode::Camera);
+  EXPECT_EQ(EventSystem::RaycastAt({270, 480}), e);
+  canvasGo->SetActive(false);
+  EXPECT_EQ(EventSystem::RaycastAt({270, 480}), plate);
+  EXPECT_EQ(EventSystem::RaycastAt({5, 5}), nullptr);
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+TEST_F(UiFixture, ContentFilesCanAuthorInterfaceFields) {
+  const TypeInfo* image = TypeRegistry::Find("UI.Image");
+  ASSERT_NE(image, nullptr);
+  const FieldInfo* fill = image->FindField("fillAmount");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NE(image->FindField("color"), nullptr);  // from Graphic
+  GameObject* go = Element("Bar", canvasGo, {0, 0}, {10, 10});
+  Image* img = go->GetComponent<Image>();
+  *static_cast<float*>(fill->Address(image->fromComponent(img))) = 0.25f;
+  EXPECT_EQ(img->fillAmount, 0.25f);
+  for (const char* name : {"UI.RectTransform", "UI.Canvas", "UI.Text", "UI.Button", "UI.Toggle", "UI.Dropdown",
+                           "UI.Scrollbar", "UI.Mask", "UI.RoundedImage", "UI.GradientEffect", "UI.Joystick"})
+    EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace duvetta
