@@ -21,8 +21,9 @@
  * destroyed). Events go out in collider-handle order, so a run is
  * reproducible. Each message goes to every component of the collider's object
  * and, when the collider belongs to a body on another object, of that body's
- * object; components and colliders removed during the dispatch are skipped.
- * A Collision and its contacts live only for the call.
+ * object; colliders removed and objects switched off during the dispatch
+ * hear nothing more of it. A Collision and its contacts live only for the call.
+ * Hooks may change the scene freely; destroying stays deferred as ever.
  *
  * Units as in physics.h: metres, kilograms, seconds, degrees for joint angles.
  */
