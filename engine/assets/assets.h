@@ -99,7 +99,8 @@ class AssetDatabase {
     const TypeInfo* type = TypeRegistry::Of<T>();
     return type ? Load<T>(type->name) : nullptr;
   }
-  // Untyped forms; a non-null type is checked (error line, null, on a mismatch).
+  // Untyped forms; a non-null type is checked (error line, null, on a mismatch). A name
+  // with a '/' or ending in ".json" is taken as a path.
   Asset* LoadByName(std::string_view shortName, const TypeInfo* type = nullptr);
   // The asset file at a path ("config/LevelOrder" or "config/LevelOrder.asset.json").
   Asset* LoadPath(std::string_view path);

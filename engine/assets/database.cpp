@@ -103,6 +103,12 @@ void AssetDatabase::Impl::FileError(std::string_view file, std::string_view what
   Log::Error(line);
 }
 
+void AssetDatabase::Impl::ReportUnread(std::string_view name, const ContentPath& path, Found status,
+                                       const std::string& why, std::string_view done) {
+  if (status == Found::Missing) FileError(path.rel, why, done);
+  if (status == Found::Refused) FileError(name, why, "not opened");
+}
+
 bool AssetDatabase::Impl::Resolve(std::string_view name, const char* suffix, ContentPath& out, std::string& why) const {
   std::string n(name);
   if (suffix && !EndsWith(n, ".json")) n += suffix;
@@ -260,13 +266,10 @@ Asset* AssetDatabase::LoadPath(std::string_view path) {
   Impl& d = *impl_;
   ContentPath resolved;
   std::string why;
-  bool inside = d.Resolve(path, kAssetSuffix, resolved, why);
-  bool known = inside && d.assets.count(resolved.rel);
+  bool known = d.Resolve(path, kAssetSuffix, resolved, why) && d.assets.count(resolved.rel);
   Found status;
   Asset* asset = d.LoadAsset(path, status, why);
-  if (!known && (status == Found::Missing || status == Found::Refused))
-    d.FileError(inside ? std::string_view(resolved.rel) : path, why,
-                status == Found::Refused ? "not opened" : "nothing loaded");
+  if (!known) d.ReportUnread(path, resolved, status, why, "nothing loaded");  // once per name
   return asset;
 }
 

@@ -49,6 +49,9 @@ struct AssetDatabase::Impl {
 
   // One error line about a whole file.
   void FileError(std::string_view file, std::string_view what, std::string_view done);
+  // The line for a file a caller named that could not be read (Missing or Refused; else nothing).
+  void ReportUnread(std::string_view name, const ContentPath& path, Found status, const std::string& why,
+                    std::string_view done);
   // Confines a name to the folder; suffix is added when the name does not end in ".json".
   bool Resolve(std::string_view name, const char* suffix, ContentPath& out, std::string& why) const;
   // Resolves, reads and parses; Broken problems (unreadable, not JSON) are logged against the file.

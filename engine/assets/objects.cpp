@@ -33,11 +33,27 @@ std::string SceneNameOf(const std::string& rel) {
   return file;
 }
 
-struct DepthGuard {
-  int& depth;
-  explicit DepthGuard(int& d) : depth(d) { ++depth; }
-  ~DepthGuard() { --depth; }
-};
+// The members of a scene or build list file: "$type", and one array whose items go to each.
+template <class Each>
+void ReadTopLevelList(JsonReader& reader, const Json& doc, const char* key, const char* fileKind, const char* items,
+                      const char* ifNotArray, Each each) {
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "$type") continue;
+    reader.Path().PushKey(it.key());
+    if (it.key() != key) {
+      reader.Error("no key '" + it.key() + "' in " + fileKind, "ignored");
+    } else if (!it->is_array()) {
+      reader.Error("expected an array of " + std::string(items) + ", got " + DescribeJson(*it), ifNotArray);
+    } else {
+      for (size_t i = 0; i < it->size(); ++i) {
+        reader.Path().PushIndex(i);
+        each((*it)[i]);
+        reader.Path().Pop();
+      }
+    }
+    reader.Path().Pop();
+  }
+}
 
 }  // namespace
 
@@ -309,14 +325,11 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
   Impl& d = *impl_;
   ContentPath resolved;
   std::string why;
-  bool inside = d.Resolve(path, kTemplateSuffix, resolved, why);
-  bool known = inside && d.templates.count(resolved.rel);
+  bool known = d.Resolve(path, kTemplateSuffix, resolved, why) && d.templates.count(resolved.rel);
   Found status = Found::Ok;
   bool building = false;
   GameObject* root = d.LoadTemplate(path, status, why, building);
-  if (!known && (status == Found::Missing || status == Found::Refused))
-    d.FileError(inside ? std::string_view(resolved.rel) : path, why,
-                status == Found::Refused ? "not opened" : "nothing loaded");
+  if (!known) d.ReportUnread(path, resolved, status, why, "nothing loaded");  // once per name
   return root;
 }
 
@@ -336,31 +349,15 @@ bool AssetDatabase::BuildScene(std::string_view path, Scene& scene) {
   Json doc;
   std::string why;
   Found status = d.Open(path, kSceneSuffix, resolved, doc, why);
-  if (status == Found::Missing || status == Found::Refused)
-    d.FileError(status == Found::Missing ? std::string_view(resolved.rel) : path, why,
-                status == Found::Refused ? "not opened; scene left empty" : "scene left empty");
+  d.ReportUnread(path, resolved, status, why, "scene left empty");
   if (status != Found::Ok) return false;
   if (!HasType(doc, "Scene")) {
     d.FileError(resolved.rel, "a scene file is an object with \"$type\": \"Scene\"", "scene left empty");
     return false;
   }
   ObjectFileReader reader(d, resolved.rel, scene);
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (it.key() == "$type") continue;
-    reader.Path().PushKey(it.key());
-    if (it.key() != "objects") {
-      reader.Error("no key '" + it.key() + "' in a scene file", "ignored");
-    } else if (!it->is_array()) {
-      reader.Error("expected an array of objects, got " + DescribeJson(*it), "scene left empty");
-    } else {
-      for (size_t i = 0; i < it->size(); ++i) {
-        reader.Path().PushIndex(i);
-        reader.BuildObject((*it)[i], nullptr);
-        reader.Path().Pop();
-      }
-    }
-    reader.Path().Pop();
-  }
+  ReadTopLevelList(reader, doc, "objects", "a scene file", "objects", "scene left empty",
+                   [&](const Json& entry) { reader.BuildObject(entry, nullptr); });
   reader.Finish();
   return reader.ErrorCount() == 0;
 }
@@ -375,8 +372,7 @@ bool AssetDatabase::InstallBuildList(std::string_view path) {
   Json doc;
   std::string why;
   Found status = d.Open(path, nullptr, resolved, doc, why);
-  if (status == Found::Missing || status == Found::Refused)
-    d.FileError(status == Found::Missing ? std::string_view(resolved.rel) : path, why, "build list left as it was");
+  d.ReportUnread(path, resolved, status, why, "build list left as it was");
   if (status != Found::Ok) return false;
   if (!HasType(doc, "BuildList")) {
     d.FileError(resolved.rel, "a build list is an object with \"$type\": \"BuildList\"", "build list left as it was");
@@ -384,40 +380,26 @@ bool AssetDatabase::InstallBuildList(std::string_view path) {
   }
   ContentReader reader(d, resolved.rel);
   std::vector<SceneEntry> entries;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (it.key() == "$type") continue;
-    reader.Path().PushKey(it.key());
-    if (it.key() != "scenes") {
-      reader.Error("no key '" + it.key() + "' in a build list", "ignored");
-    } else if (!it->is_array()) {
-      reader.Error("expected an array of scene paths, got " + DescribeJson(*it), "no scenes listed");
+  ReadTopLevelList(reader, doc, "scenes", "a build list", "scene paths", "no scenes listed", [&](const Json& item) {
+    ContentPath scenePath;
+    if (!item.is_string()) {
+      reader.Error("expected a scene path, got " + DescribeJson(item), "skipped");
+    } else if (!d.Resolve(item.get_ref<const std::string&>(), kSceneSuffix, scenePath, why)) {
+      reader.Error(why, "not opened; skipped");
     } else {
-      for (size_t i = 0; i < it->size(); ++i) {
-        reader.Path().PushIndex(i);
-        const Json& item = (*it)[i];
-        ContentPath scenePath;
-        if (!item.is_string()) {
-          reader.Error("expected a scene path, got " + DescribeJson(item), "skipped");
-        } else if (!d.Resolve(item.get_ref<const std::string&>(), kSceneSuffix, scenePath, why)) {
-          reader.Error(why, "not opened; skipped");
-        } else {
-          std::string name = SceneNameOf(scenePath.rel);
-          std::error_code ec;
-          bool duplicate = false;
-          for (const SceneEntry& e : entries) duplicate |= e.name == name;
-          if (duplicate) {
-            reader.Error("scene name '" + name + "' is listed twice", "the later one skipped");
-          } else {
-            if (!fs::is_regular_file(scenePath.full, ec))
-              reader.Error("no scene file '" + scenePath.rel + "'", "listed; its scene will be empty");
-            entries.push_back({name, SceneBuilder(scenePath.rel)});
-          }
-        }
-        reader.Path().Pop();
+      std::string name = SceneNameOf(scenePath.rel);
+      std::error_code ec;
+      bool duplicate = false;
+      for (const SceneEntry& e : entries) duplicate |= e.name == name;
+      if (duplicate) {
+        reader.Error("scene name '" + name + "' is listed twice", "the later one skipped");
+      } else {
+        if (!fs::is_regular_file(scenePath.full, ec))
+          reader.Error("no scene file '" + scenePath.rel + "'", "listed; its scene will be empty");
+        entries.push_back({name, SceneBuilder(scenePath.rel)});
       }
     }
-    reader.Path().Pop();
-  }
+  });
   Runtime& rt = d.runtime ? *d.runtime : Runtime::Current();
   rt.Scenes().SetBuildList(std::move(entries));
   return reader.ErrorCount() == 0;

@@ -260,12 +260,6 @@ const FieldInfo* FindFieldIn(const TypeInfo& type, void* object, std::string_vie
   return nullptr;
 }
 
-struct DepthGuard {
-  int& depth;
-  explicit DepthGuard(int& d) : depth(d) { ++depth; }
-  ~DepthGuard() { --depth; }
-};
-
 }  // namespace
 
 void JsonReader::OnError(const std::string& line) { Log::Error(line); }

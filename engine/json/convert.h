@@ -37,6 +37,15 @@ class JsonPath {
   std::vector<Segment> segments_;
 };
 
+// Counts one level of nesting for as long as it lives.
+struct DepthGuard {
+  int& depth;
+  explicit DepthGuard(int& d) : depth(d) { ++depth; }
+  ~DepthGuard() { --depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
 // Short description of a JSON value for error lines: the value itself when
 // short ("12", "\"abc\"", "true"), else its kind ("an object", "an array").
 std::string DescribeJson(const Json& j);
