@@ -9,7 +9,10 @@
  * (SceneManager::TemplateStore(), where no hooks run) and stay there for the
  * run; Instantiate copies them. Scene files are read each time their scene is
  * built. Loading runs no component hooks: scene objects run theirs when
- * SceneManager::BuildScene activates the finished scene.
+ * SceneManager::BuildScene activates the finished scene. Asset::OnLoaded runs
+ * inside the call that first loads the asset, once its fields are read (with
+ * references in a cycle, an asset it refers to may not have finished yet).
+ * Main thread only.
  *
  * Names are paths relative to the content folder with '/' separators; the
  * kind's suffix may be left out ("levels/Level_01" means

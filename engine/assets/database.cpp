@@ -73,7 +73,8 @@ void AssetDatabase::SetRoot(const fs::path& folder) {
   d.root = folder;
   std::error_code ec;
   d.canonicalRoot = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-  if (ec) d.canonicalRoot = folder.lexically_normal();
+  if (ec) d.canonicalRoot = fs::absolute(folder).lexically_normal();
+  if (!d.canonicalRoot.has_filename()) d.canonicalRoot = d.canonicalRoot.parent_path();  // "content/" as "content"
   d.assets.clear();  // the assets themselves stay owned until the database goes
   d.byShortName.clear();
   d.indexed = false;

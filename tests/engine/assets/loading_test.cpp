@@ -158,6 +158,9 @@ TEST_F(Loading, LoadAllFindsEveryAssetOfATypeUnderASubFolderInPathOrder) {
   EXPECT_EQ(db.LoadAll<PaletteAsset>("sounds").size(), 1u);
   EXPECT_TRUE(db.LoadAll<KindsAsset>("sounds").empty());
   EXPECT_EQ(db.Load<SoundParams>("Hit"), sounds[0]);
+  db.SetRoot(kContent + "/");  // a trailing separator names the same folder
+  EXPECT_EQ(db.LoadAll<SoundParams>("sounds").size(), 3u);
+  EXPECT_EQ(db.Load<SoundParams>("Hit")->AssetPath(), "sounds/Hit.asset.json");
   EXPECT_TRUE(log.Lines().empty()) << FirstLine();
 }
 
@@ -247,13 +250,18 @@ TEST_F(Loading, BuildListInstallsScenesThatLoadByNameAndIndex) {
 }
 
 TEST(AssetsRoot, DefaultsToTheSourceContentFolderUnlessTheEnvironmentSaysOtherwise) {
+  const char* before = std::getenv("DUVETTA_CONTENT");
+  std::string saved = before ? before : "";
   unsetenv("DUVETTA_CONTENT");
   EXPECT_EQ(AssetDatabase::DefaultRoot(), std::filesystem::path(DUVETTA_CONTENT_DIR));
   setenv("DUVETTA_CONTENT", "/elsewhere/content", 1);
   EXPECT_EQ(AssetDatabase::DefaultRoot(), std::filesystem::path("/elsewhere/content"));
   Runtime rt;
   EXPECT_EQ(rt.Get<AssetDatabase>().Root(), std::filesystem::path("/elsewhere/content"));
-  unsetenv("DUVETTA_CONTENT");
+  if (before)
+    setenv("DUVETTA_CONTENT", saved.c_str(), 1);
+  else
+    unsetenv("DUVETTA_CONTENT");
 }
 
 }  // namespace
