@@ -83,7 +83,8 @@ struct ValueType {
   const TypeInfo* (*record)() = nullptr;  // Record, Poly: the (base) record type; ObjectRef / AssetRef: the target type (may be null)
   const std::type_info* target = nullptr; // ObjectRef / AssetRef: the C++ target type
   const ValueType* element = nullptr;     // List, IntMap
-  const std::vector<std::string>* enumNames = nullptr;  // Enum: names by value, when registered
+  const std::vector<std::string>* enumNames = nullptr;  // Enum: names by value, when registered at the time the type was first described
+  const std::vector<std::string>* const* enumNamesSlot = nullptr;  // Enum: the names slot (see EnumNames())
   // Enum
   int (*getEnum)(const void*) = nullptr;
   void (*setEnum)(void*, int) = nullptr;
@@ -91,7 +92,9 @@ struct ValueType {
   size_t fixedSize = 0;
   size_t (*size)(const void*) = nullptr;
   void (*resize)(void*, size_t) = nullptr;
-  void* (*at)(void*, size_t) = nullptr;
+  void* (*at)(void*, size_t) = nullptr;  // null for std::vector<bool>, which uses getBit / setBit
+  bool (*getBit)(const void*, size_t) = nullptr;
+  void (*setBit)(void*, size_t, bool) = nullptr;
   // IntMap
   void (*keys)(const void*, std::vector<int>&) = nullptr;
   void* (*getOrAdd)(void*, int) = nullptr;
@@ -103,6 +106,11 @@ struct ValueType {
   // AssetRef
   Asset* (*getAsset)(const void*) = nullptr;
   void (*setAsset)(void*, Asset*) = nullptr;
+  // ObjectRef: whether a live object is of the handle's target type
+  bool (*accepts)(const Object*) = nullptr;
+
+  // Enum names by value, or null; registration order of the names does not matter.
+  const std::vector<std::string>* EnumNames() const { return enumNamesSlot ? *enumNamesSlot : enumNames; }
 };
 
 struct FieldInfo {
@@ -128,6 +136,9 @@ struct TypeInfo {
   bool isAbstract = false;
   const std::type_info* cppType = nullptr;
   void* (*create)() = nullptr;            // a default instance (records, assets, components)
+  Component* (*createComponent)() = nullptr;  // component types: a default instance as a Component
+  Asset* (*createAsset)() = nullptr;          // asset types: a default instance as an Asset
+  void* (*fromAsset)(Asset*) = nullptr;       // asset types: the instance address as the fields expect it
   void (*destroy)(void*) = nullptr;
   void* (*copy)(const void*) = nullptr;   // copy of an instance (records only)
   const ComponentKind* componentKind = nullptr;
@@ -234,6 +245,7 @@ struct ValueTypeOf {
       if constexpr (std::is_enum_v<V>) {
         t.kind = FieldKind::Enum;
         t.enumNames = EnumNamesSlot<V>();
+        t.enumNamesSlot = &EnumNamesSlot<V>();
         t.getEnum = [](const void* p) { return int(*static_cast<const V*>(p)); };
         t.setEnum = [](void* p, int v) { *static_cast<V*>(p) = V(v); };
       } else if constexpr (IsVector<V>::value) {
@@ -243,7 +255,9 @@ struct ValueTypeOf {
         t.size = [](const void* p) { return static_cast<const V*>(p)->size(); };
         t.resize = [](void* p, size_t n) { static_cast<V*>(p)->resize(n); };
         if constexpr (std::is_same_v<E, bool>) {
-          t.at = nullptr;  // std::vector<bool> is not addressable; use std::vector<char> or a record
+          t.at = nullptr;  // std::vector<bool> is not addressable: its items go through getBit / setBit
+          t.getBit = [](const void* p, size_t i) -> bool { return (*static_cast<const V*>(p))[i]; };
+          t.setBit = [](void* p, size_t i, bool b) { (*static_cast<V*>(p))[i] = b; };
         } else {
           t.at = [](void* p, size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
         }
@@ -278,8 +292,10 @@ struct ValueTypeOf {
         };
       } else if constexpr (IsHandle<V>::value) {
         t.kind = FieldKind::ObjectRef;
-        t.target = &typeid(typename IsHandle<V>::T_);
-        t.record = &RecordOf<typename IsHandle<V>::T_>;
+        using Target = typename IsHandle<V>::T_;
+        t.target = &typeid(Target);
+        t.record = &RecordOf<Target>;
+        t.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
       } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<Asset, std::remove_pointer_t<V>>) {
         using A = std::remove_const_t<std::remove_pointer_t<V>>;
         t.kind = FieldKind::AssetRef;
@@ -350,9 +366,14 @@ const TypeInfo& RegisterType(const char* name, const char* qualifiedName, void (
     if constexpr (!std::is_abstract_v<T>) {
       info->componentKind = &KindOf<T>();
       KindOf<T>().reflected = info;
+      if constexpr (std::is_default_constructible_v<T>)
+        info->createComponent = []() -> Component* { return new T(); };
     }
   } else if constexpr (std::is_base_of_v<Asset, T>) {
     info->category = TypeInfo::Category::Asset;
+    info->fromAsset = [](Asset* a) -> void* { return static_cast<void*>(dynamic_cast<T*>(a)); };
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+      info->createAsset = []() -> Asset* { return new T(); };
   }
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info->create = []() -> void* { return new T(); };

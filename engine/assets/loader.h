@@ -1,0 +1,128 @@
+// Internal to engine/assets: the database's state, path confinement and the
+// readers that turn content JSON into assets and objects.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/json/convert.h"
+
+namespace duvetta {
+
+// A name resolved inside the content folder.
+struct ContentPath {
+  std::filesystem::path full;  // canonical
+  std::string rel;             // relative to the canonical root, '/' separators
+};
+
+enum class Found { Ok, Missing, Refused, Broken };
+
+struct AssetDatabase::Impl {
+  Runtime* runtime = nullptr;
+  std::filesystem::path root;
+  std::filesystem::path canonicalRoot;
+  int errors = 0;
+  size_t filesRead = 0;
+
+  struct AssetSlot {
+    Asset* asset = nullptr;
+    Found status = Found::Ok;
+    std::string why;  // for Missing / Refused
+  };
+  std::vector<std::unique_ptr<Asset>> owned;
+  std::unordered_map<std::string, AssetSlot> assets;  // by relative path (or the refused name)
+  bool indexed = false;
+  std::unordered_map<std::string, std::string> byShortName;  // short name -> relative path
+
+  struct TemplateSlot {
+    Handle<GameObject> root;
+    Found status = Found::Ok;
+    std::string why;
+    bool building = false;
+  };
+  std::unordered_map<std::string, std::unique_ptr<TemplateSlot>> templates;
+  std::unordered_map<uint64_t, std::string> templateOfRoot;  // root object id -> relative path
+
+  // One error line about a whole file.
+  void FileError(std::string_view file, std::string_view what, std::string_view done);
+  // The line for a file a caller named that could not be read (Missing or Refused; else nothing).
+  void ReportUnread(std::string_view name, const ContentPath& path, Found status, const std::string& why,
+                    std::string_view done);
+  // Confines a name to the folder; suffix is added when the name does not end in ".json".
+  bool Resolve(std::string_view name, const char* suffix, ContentPath& out, std::string& why) const;
+  // Resolves, reads and parses; Broken problems (unreadable, not JSON) are logged against the file.
+  Found Open(std::string_view name, const char* suffix, ContentPath& path, Json& doc, std::string& why);
+  bool ReadText(const ContentPath& path, std::string& text, std::string& why);
+  void EnsureIndex();
+
+  // Asset loading; the status tells a reference site what to report.
+  Asset* LoadAsset(std::string_view name, Found& status, std::string& why);
+  Asset* BuildAsset(const ContentPath& path, const Json& doc);
+  const TypeInfo* AssetTypeOf(const Json& doc, const std::string& file, bool report);
+  // Template loading; building is set when the template is still being built (a cycle).
+  GameObject* LoadTemplate(std::string_view name, Found& status, std::string& why, bool& building);
+
+  static uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+};
+
+// Reads values of one content file; references to assets and templates load them.
+class ContentReader : public JsonReader {
+ public:
+  ContentReader(AssetDatabase::Impl& db, std::string file) : JsonReader(std::move(file)), db_(db) {}
+  // Picks what a reference to an object gives for a field of this type: the
+  // object, its transform or its first component of the field's type (of the
+  // named component type when given); sets why on failure.
+  static Object* Pick(Object& object, const ValueType& type, const std::string& component, std::string& why);
+
+ protected:
+  bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type) override;
+  bool ReadAssetRef(const Json& j, void* slot, const ValueType& type) override;
+  void OnError(const std::string& line) override;
+  // {"ref": id}: only files with objects can resolve it.
+  virtual bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type);
+
+  AssetDatabase::Impl& db_;
+};
+
+// Builds the objects of a template or scene file.
+class ObjectFileReader : public ContentReader {
+ public:
+  ObjectFileReader(AssetDatabase::Impl& db, std::string file, Scene& scene)
+      : ContentReader(db, std::move(file)), scene_(scene) {}
+  ~ObjectFileReader() override;
+  // Builds one object entry (with its components and children) under parent, or at the scene root.
+  GameObject* BuildObject(const Json& entry, Transform* parent, bool isTemplateRoot = false);
+  // Resolves the local references once every object of the file exists.
+  void Finish();
+  // Called with the root as soon as it exists (templates register it before their children load).
+  std::function<void(GameObject&)> onRootCreated;
+
+  static constexpr int kMaxObjectDepth = 64;
+
+ protected:
+  bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type) override;
+
+ private:
+  struct Fixup {
+    ObjectId* slot;
+    const ValueType* type;
+    int64_t id;
+    std::string component;
+    std::string path;
+  };
+  void ReadComponents(const Json& list, GameObject& go, bool isInstance);
+  void RegisterId(const Json& id, Object& object);
+  GameObject* Instance(const GameObject& original, Transform* parent);
+
+  Scene& scene_;
+  std::unordered_map<int64_t, ObjectId> ids_;
+  std::vector<Fixup> fixups_;
+  GameObject* holder_ = nullptr;  // parks copies of templates made at the scene root
+  int objectDepth_ = 0;
+};
+
+}  // namespace duvetta

@@ -1,0 +1,34 @@
+// The content tool's checks. Each check validates the resource folder and may
+// fix what it finds (rewriting files); `duvetta-content validate` runs every
+// check's validate, a later `fix` runs the fixes. To add a check, write a
+// function returning a ContentCheck and list it in ContentChecks().
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace duvetta::content {
+
+struct CheckContext {
+  std::filesystem::path root;       // the content folder
+  std::vector<std::string> errors;  // one line each: "<file>: <JSON path>: <what> (<what to do>)"
+  std::vector<std::string> warnings;
+  int filesChecked = 0;
+};
+
+struct ContentCheck {
+  std::string name;     // short, for the summary ("load")
+  std::string summary;  // one line: what it checks
+  std::function<void(CheckContext&)> validate;
+  std::function<void(CheckContext&)> fix;  // empty when the check cannot fix
+};
+
+// Every check, in the order they run.
+const std::vector<ContentCheck>& ContentChecks();
+
+// The checks themselves.
+ContentCheck LoadCheck();
+
+}  // namespace duvetta::content
