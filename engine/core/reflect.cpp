@@ -27,9 +27,10 @@ struct Registry {
   }
 };
 
+// Never destroyed: types stay registered (and reachable) until the process ends.
 Registry& R() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
 }  // namespace
