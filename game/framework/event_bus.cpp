@@ -138,7 +138,8 @@ void EventisInternalManager::Unsubscribe(const ListenerData& data) {
   }
 }
 
-void EventisInternalManager::Dispatch(EventController& controller, EventParam param) {
+// Flattened: the walk runs in this frame, which keeps a raise to one call below OnEvent.
+[[gnu::flatten]] void EventisInternalManager::Dispatch(EventController& controller, EventParam param) {
   struct Depth {
     EventisInternalManager& m;
     explicit Depth(EventisInternalManager& manager) : m(manager) { ++m.dispatchDepth_; }

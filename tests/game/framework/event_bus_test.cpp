@@ -228,7 +228,8 @@ TEST_F(BusFixture, ListenersAreEngineObjectsByIdAndDestroyedOnesAreSkipped) {
   rt.Frame(0.01);
   CaptureLog log;
   EXPECT_EQ(Raise(), Trace{"b"});
-  EXPECT_EQ(log.Count(LogLevel::Warning, "destroyed object is still subscribed to 'E'"), 1);
+  EXPECT_EQ(Raise(), Trace{"b"});  // nothing freed since: still skipped
+  EXPECT_EQ(log.Count(LogLevel::Warning, "destroyed object is still subscribed to 'E'"), 2);
 }
 
 TEST_F(BusFixture, SubscriptionWithoutListenerIsRefused) {
