@@ -1,0 +1,18 @@
+#include "game/framework/delay_action.h"
+
+namespace duvetta {
+
+CoroutineHandle DelayAction::WaitForSeconds(std::function<void()> action, float delay) {
+  DelayAction* host = Instance();
+  if (!host) return {};
+  return host->StartCoroutine(WaitForSecondsCoroutine(std::move(action), delay));
+}
+
+Coroutine DelayAction::WaitForSecondsCoroutine(std::function<void()> action, float delay) {
+  co_await ::duvetta::WaitForSeconds(delay);
+  if (action) action();
+}
+
+DUVETTA_REGISTER_PLAIN(DelayAction, Component, "_Scripts.Utils.DelayAction");
+
+}  // namespace duvetta

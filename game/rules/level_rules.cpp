@@ -1,0 +1,30 @@
+#include "game/rules/level_rules.h"
+
+namespace duvetta {
+
+BaseLevelProgressInfo::~BaseLevelProgressInfo() = default;
+
+void BaseLevelProgressInfo::Describe(TypeBuilder<BaseLevelProgressInfo>& t) {
+  t.Field("levelInProgress", &BaseLevelProgressInfo::levelInProgress);
+  t.Field("linearProgress", &BaseLevelProgressInfo::linearProgress);
+}
+
+void TimeLevelProgressInfo::Describe(TypeBuilder<TimeLevelProgressInfo>& t) {
+  t.Field("progressSeconds", &TimeLevelProgressInfo::progressSeconds);
+}
+
+void BaseLevelRules::UpdateRuleModifiers() {
+  for (size_t i = 0; i < ruleModifiers.size(); ++i)
+    if (RuleModifierBase* modifier = ruleModifiers[i].Get()) modifier->UpdateModifier();
+}
+
+DUVETTA_REGISTER(BaseLevelProgressInfo, void, "_Scripts.Rules.BaseLevelProgressInfo");
+DUVETTA_REGISTER_PLAIN(ThrowPartnersProgressInfo, BaseLevelProgressInfo, "_Scripts.Rules.ThrowPartnersProgressInfo");
+DUVETTA_REGISTER_PLAIN(ReachXPosProgressInfo, BaseLevelProgressInfo, "_Scripts.Rules.ReachXPosProgressInfo");
+DUVETTA_REGISTER_PLAIN(CleanBedFromObjectsProgressInfo, BaseLevelProgressInfo,
+                       "_Scripts.Rules.CleanBedFromObjectsProgressInfo");
+DUVETTA_REGISTER(TimeLevelProgressInfo, BaseLevelProgressInfo, "_Scripts.Rules.TimeLevelProgressInfo");
+DUVETTA_REGISTER_PLAIN(RuleModifierBase, SharedDataUserBehaviour, "_Scripts.Rules.RuleModifierBase");
+DUVETTA_REGISTER_PLAIN(BaseLevelRules, SharedDataUserBehaviour, "_Scripts.Rules.BaseLevelRules");
+
+}  // namespace duvetta

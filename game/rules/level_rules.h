@@ -1,0 +1,103 @@
+// The contract of a level's rule object and its rule modifiers, and the
+// progress record they share.
+//
+// The level manager instantiates the rule from its template, calls SetRules
+// with the level's parameter record, makes each modifier (SetRules with its
+// own record, Init with the rule's progress record) and hands the list to the
+// rule. Rule and modifiers are shared-data users: OnInit runs when the level
+// data is handed out. Each physics step of a running level the manager calls
+// SetLevelProgressInfo then CheckWinCondition; a rule that reports no win
+// lets its modifiers act through UpdateRuleModifiers.
+//
+// The rule owns its progress record (made when the rule is constructed, never
+// replaced); modifiers and readers share the same record. Each kind is a
+// distinct C++ type, recognised with dynamic_cast.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "game/framework/shared_data.h"
+#include "game/rules/rules_info.h"
+
+namespace duvetta {
+
+class BaseGameModeConfig;  // the game-mode configuration asset of a rule kind
+
+class BaseLevelProgressInfo {
+ public:
+  static void Describe(TypeBuilder<BaseLevelProgressInfo>& t);
+  virtual ~BaseLevelProgressInfo() = 0;
+
+  bool GetLevelInProgress() const { return levelInProgress; }
+  void SetLevelInProgress(bool inProgress) { levelInProgress = inProgress; }
+  // 0 at the start, 1 when the goal is reached.
+  float GetLinearProgress() const { return linearProgress; }
+  void SetLinearProgress(float linearProgress_) { linearProgress = linearProgress_; }
+
+ private:
+  bool levelInProgress = false;
+  float linearProgress = 0;
+};
+
+class ThrowPartnersProgressInfo : public BaseLevelProgressInfo {};
+class ReachXPosProgressInfo : public BaseLevelProgressInfo {};
+class CleanBedFromObjectsProgressInfo : public BaseLevelProgressInfo {};
+class TimeLevelProgressInfo : public BaseLevelProgressInfo {
+ public:
+  static void Describe(TypeBuilder<TimeLevelProgressInfo>& t);
+  std::string progressSeconds = "00:00";  // the remaining time as the timer label shows it
+};
+
+using ProgressInfoPtr = std::shared_ptr<BaseLevelProgressInfo>;
+
+class RuleModifierBase : public SharedDataUserBehaviour {
+ public:
+  using SharedDataUserBehaviour::Init;
+  // Shares the rule's progress record (the same object).
+  void Init(ProgressInfoPtr levelProgressInfo_) { levelProgressInfo = std::move(levelProgressInfo_); }
+
+  // The RuleModifierInfoBase kind this modifier reads; each kind fills it when constructed.
+  virtual const TypeInfo* modifierInfoType() const = 0;
+  virtual void modifierInfoType(const TypeInfo* type) = 0;
+  // Takes the parameters from the record (called once, right after the instance is made).
+  virtual void SetRules(RuleModifierInfoBase* info) = 0;
+  // The per-step work; called only through BaseLevelRules::UpdateRuleModifiers.
+  virtual void UpdateModifier() = 0;
+
+  const ProgressInfoPtr& GetLevelProgressInfo() const { return levelProgressInfo; }
+
+ protected:
+  ProgressInfoPtr levelProgressInfo;
+};
+
+class BaseLevelRules : public SharedDataUserBehaviour {
+ public:
+  // The progress record, made with the rule.
+  virtual const ProgressInfoPtr& levelProgressInfo() const = 0;
+  virtual void levelProgressInfo(ProgressInfoPtr info) = 0;
+  // True when the level is won in this physics step.
+  virtual bool CheckWinCondition() = 0;
+  // Recomputes the progress values from the level's state.
+  virtual void SetLevelProgressInfo() = 0;
+  // Takes what the rule needs from the level's parameter record (its rulesInfoType kind).
+  virtual void SetRules(RulesInfoBase* info) = 0;
+  // The RulesInfoBase kind this rule reads; each kind fills it when constructed.
+  virtual const TypeInfo* rulesInfoType() const = 0;
+  virtual void rulesInfoType(const TypeInfo* type) = 0;
+
+  void SetRuleModifiers(std::vector<Handle<RuleModifierBase>> modifiers) { ruleModifiers = std::move(modifiers); }
+  const std::vector<Handle<RuleModifierBase>>& GetRuleModifiers() const { return ruleModifiers; }
+  // Calls UpdateModifier on every modifier, in list order (destroyed ones are passed over).
+  void UpdateRuleModifiers();
+
+  BaseGameModeConfig* ruleConfig = nullptr;  // the rule kind's game-mode configuration
+
+ private:
+  std::vector<Handle<RuleModifierBase>> ruleModifiers;
+};
+
+}  // namespace duvetta

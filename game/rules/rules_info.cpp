@@ -1,0 +1,98 @@
+#include "game/rules/rules_info.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "game/rules/level_rules.h"
+
+namespace duvetta {
+
+void CleanObjectsOnLevelAmount::Describe(TypeBuilder<CleanObjectsOnLevelAmount>& t) {
+  t.Field("size", &CleanObjectsOnLevelAmount::size);
+  t.Field("amount", &CleanObjectsOnLevelAmount::amount);
+}
+
+void NormaliseObjectAmounts(std::vector<CleanObjectsOnLevelAmount>& objectAmounts) {
+  std::vector<CleanObjectsOnLevelAmount> firstOfEach;
+  for (const CleanObjectsOnLevelAmount& entry : objectAmounts) {
+    bool seen = std::any_of(firstOfEach.begin(), firstOfEach.end(),
+                            [&](const CleanObjectsOnLevelAmount& kept) { return kept.size == entry.size; });
+    if (!seen) firstOfEach.push_back(entry);
+  }
+  while (firstOfEach.size() < 3) firstOfEach.emplace_back(eCleanObjectSize(int(firstOfEach.size())), 0);
+  objectAmounts = std::move(firstOfEach);
+}
+
+void RulesInfoBase::Describe(TypeBuilder<RulesInfoBase>& t) {
+  t.Field("RuleModifiers", &RulesInfoBase::RuleModifiers);
+  t.Field("RuleModifiersInfo", &RulesInfoBase::RuleModifiersInfo);
+}
+
+void RulesInfoBase::OnModifiersChanged() {
+  // Keep the leading records that both lengths can hold.
+  RuleModifiersInfo.resize(RuleModifiers.size());
+  const TypeInfo* infoBase = TypeRegistry::Of<RuleModifierInfoBase>();
+  for (size_t i = 0; i < RuleModifiers.size(); ++i) {
+    Poly<RuleModifierInfoBase>& slot = RuleModifiersInfo[i];
+    const RuleModifierBase* modifier = RuleModifiers[i].Get();
+    if (!modifier) {
+      Log::Warning("RuleModifiers[" + std::to_string(i) + "] is empty; its parameter slot is cleared");
+      slot.Reset();
+      continue;
+    }
+    const TypeInfo* wanted = modifier->modifierInfoType();
+    const TypeInfo* held = slot ? TypeRegistry::Find(typeid(*slot.Get())) : nullptr;
+    if (held && held == wanted) continue;
+    if (wanted && infoBase && wanted->DerivesFrom(*infoBase) && wanted->create)
+      slot.Reset(static_cast<RuleModifierInfoBase*>(wanted->create()));
+    else
+      slot.Reset();
+  }
+}
+
+void TimeRuleInfo::Describe(TypeBuilder<TimeRuleInfo>& t) { t.Field("levelDuration", &TimeRuleInfo::levelDuration); }
+
+void ReachXPosRuleInfo::Describe(TypeBuilder<ReachXPosRuleInfo>& t) {
+  t.Field("xPosToReach", &ReachXPosRuleInfo::xPosToReach);
+  t.Field("gapToPosToWin", &ReachXPosRuleInfo::gapToPosToWin);
+  t.Field("targetPrefab", &ReachXPosRuleInfo::targetPrefab);
+}
+
+void CleanBedFromObjectsRuleInfo::Describe(TypeBuilder<CleanBedFromObjectsRuleInfo>& t) {
+  t.Field("objectAmounts", &CleanBedFromObjectsRuleInfo::objectAmounts);
+  t.Field("objectsMassScale", &CleanBedFromObjectsRuleInfo::objectsMassScale);
+}
+
+void BedGettingSmallerRuleInfo::Describe(TypeBuilder<BedGettingSmallerRuleInfo>& t) {
+  t.Field("minBedScale", &BedGettingSmallerRuleInfo::minBedScale);
+}
+
+void PartnersJumpsToBedRuleInfo::Describe(TypeBuilder<PartnersJumpsToBedRuleInfo>& t) {
+  t.Field("spawnDistance", &PartnersJumpsToBedRuleInfo::spawnDistance);
+  t.Field("spawnY", &PartnersJumpsToBedRuleInfo::spawnY);
+  t.Field("targetY", &PartnersJumpsToBedRuleInfo::targetY);
+  t.Field("targetRandomness", &PartnersJumpsToBedRuleInfo::targetRandomness);
+  t.Field("jumpForce", &PartnersJumpsToBedRuleInfo::jumpForce);
+  t.Field("waitBeforeJumpRange", &PartnersJumpsToBedRuleInfo::waitBeforeJumpRange);
+  t.Field("jumpDuration", &PartnersJumpsToBedRuleInfo::jumpDuration);
+}
+
+void PropsOnBedRuleInfo::Describe(TypeBuilder<PropsOnBedRuleInfo>& t) {
+  t.Field("objectAmounts", &PropsOnBedRuleInfo::objectAmounts);
+  t.Field("objectsMassScale", &PropsOnBedRuleInfo::objectsMassScale);
+}
+
+// Enum names first: the field descriptions below take them when they are built.
+[[maybe_unused]] static const bool g_sizeNames = RegisterEnumNames<eCleanObjectSize>({"small", "medium", "large"});
+DUVETTA_REGISTER(CleanObjectsOnLevelAmount, void, "_Scripts.Rules.CleanObjectsOnLevelAmount");
+DUVETTA_REGISTER(RulesInfoBase, void, "_Scripts.Rules.RulesInfoBase");
+DUVETTA_REGISTER_PLAIN(ThrowPartnersRuleInfo, RulesInfoBase, "_Scripts.Rules.ThrowPartnersRuleInfo");
+DUVETTA_REGISTER(TimeRuleInfo, RulesInfoBase, "_Scripts.Rules.TimeRuleInfo");
+DUVETTA_REGISTER(ReachXPosRuleInfo, RulesInfoBase, "_Scripts.Rules.ReachXPosRuleInfo");
+DUVETTA_REGISTER(CleanBedFromObjectsRuleInfo, RulesInfoBase, "_Scripts.Rules.CleanBedFromObjectsRuleInfo");
+DUVETTA_REGISTER_PLAIN(RuleModifierInfoBase, void, "_Scripts.Rules.RuleModifierInfoBase");
+DUVETTA_REGISTER(BedGettingSmallerRuleInfo, RuleModifierInfoBase, "_Scripts.Rules.BedGettingSmallerRuleInfo");
+DUVETTA_REGISTER(PartnersJumpsToBedRuleInfo, RuleModifierInfoBase, "_Scripts.Rules.PartnersJumpsToBedRuleInfo");
+DUVETTA_REGISTER(PropsOnBedRuleInfo, RuleModifierInfoBase, "_Scripts.Rules.PropsOnBedRuleInfo");
+
+}  // namespace duvetta
