@@ -24,7 +24,7 @@ TEST(Shuffle, ShortListsStayAsTheyAreAndDrawNothing) {
   EXPECT_EQ(&ListExtention::Shuffle(empty), &empty);
   EXPECT_EQ(&ListExtention::Shuffle(one), &one);
   EXPECT_EQ(one, std::vector<int>{7});
-  EXPECT_EQ(ListExtention::rng().Next(), before.Next());
+  EXPECT_EQ(ListExtention::rng().NextUInt32(), before.NextUInt32());
 }
 
 TEST(Shuffle, EveryOrderOfThreeComesOutAndNothingIsLost) {
