@@ -14,6 +14,14 @@ std::unique_ptr<Renderer> RenderFixture::renderer_;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
+#define DUVETTA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUVETTA_ASAN 1
+#endif
+#endif
+
+#if defined(DUVETTA_ASAN)
 // Mesa's driver makes some one-time allocations and is unloaded when the
 // context goes, before LeakSanitizer looks at the heap; its stacks then name
 // no module and cannot be suppressed. Taking one more reference to every
