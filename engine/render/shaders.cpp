@@ -107,10 +107,10 @@ void main() {
   s16 *= s16;
   float s64 = s16 * s16;
   s64 *= s64;
-  float spec = mix(s16 * 0.5, s64 * 2.0, uSmoothness) * uSmoothness * step(0.0, ndl);
+  float specular = mix(s16 * 0.5, s64 * 2.0, uSmoothness) * uSmoothness * step(0.0, ndl);
   float edge = 1.0 - max(dot(n, v), 0.0);
   float rim = edge * edge * edge * uRim;
-  vec3 color = albedo.rgb * (ambient + uLightColor * (diffuse * shadow)) + uLightColor * (spec * shadow) +
+  vec3 color = albedo.rgb * (ambient + uLightColor * (diffuse * shadow)) + uLightColor * (specular * shadow) +
                uAmbientSky * rim * (0.5 + 0.5 * shadow) + uEmission;
   fragColor = vec4(Shoulder(color), albedo.a);
 #endif
