@@ -1,0 +1,22 @@
+/*
+ * The render facility: the window and GL context (window.h), the forward
+ * renderer with its meshes, textures, materials, light, shadows, outlines,
+ * billboards, colour grading and 2D quads (renderer.h), cameras and their
+ * screen conversions (camera.h), procedural primitive meshes (mesh.h),
+ * blend-shape faces (face.h) and PNG images (image.h).
+ *
+ * Ownership: the app owns one RenderWindow and one Renderer made from it;
+ * the Renderer owns every GPU resource and hands out handles to them. The
+ * scene layer keeps handles (never GL names) and fills one RenderFrame per
+ * frame. Nothing here calls back into game code, and nothing here includes
+ * scene code. Everything runs on the main thread.
+ */
+#pragma once
+
+#include "engine/render/camera.h"
+#include "engine/render/face.h"
+#include "engine/render/image.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_math.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"

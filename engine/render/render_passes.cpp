@@ -1,0 +1,405 @@
+// The passes of one frame: culling, shadow map, opaque objects, outlines,
+// transparent objects, billboards, then resolve and post into the output.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/renderer_impl.h"
+
+namespace duvetta {
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+struct Linear {
+  float r, g, b, a;
+};
+
+Linear ToLinear(RenderColor c) { return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a}; }
+
+// Frustum planes from a view-projection matrix (GL clip space), normalized so
+// that plane distances are world units.
+struct Frustum {
+  float planes[6][4];
+
+  explicit Frustum(const RenderMatrix& vp) {
+    auto row = [&](int r, int c) { return vp.At(r, c); };
+    for (int i = 0; i < 6; ++i) {
+      const int axis = i / 2;
+      const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+      float len = 0;
+      for (int c = 0; c < 4; ++c) {
+        planes[i][c] = row(3, c) + sign * row(axis, c);
+        if (c < 3) len += planes[i][c] * planes[i][c];
+      }
+      len = std::sqrt(len);
+      if (len > 1e-12f)
+        for (float& v : planes[i]) v /= len;
+    }
+  }
+
+  bool SphereVisible(Vector3 c, float radius) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+    return true;
+  }
+};
+
+// World matrix of a view looking along forward from eye (rows: right, up, forward).
+RenderMatrix LookAlong(Vector3 eye, Vector3 forward) {
+  const Vector3 f = forward.Normalized();
+  const Vector3 upHint = std::fabs(f.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  const Vector3 right = Vector3::Cross(upHint, f).Normalized();
+  const Vector3 up = Vector3::Cross(f, right);
+  RenderMatrix v;
+  const Vector3 axes[3] = {right, up, f};
+  for (int r = 0; r < 3; ++r) {
+    v.At(r, 0) = axes[r].x;
+    v.At(r, 1) = axes[r].y;
+    v.At(r, 2) = axes[r].z;
+    v.At(r, 3) = -Vector3::Dot(axes[r], eye);
+  }
+  return v;
+}
+
+bool IsOutlined(const DrawItem& item) { return item.outlineStrength > 0 && item.outlineColor.a > 0; }
+
+void SetLinearRgb(GLint location, RenderColor c, float scale = 1) {
+  const Linear l = ToLinear(c);
+  glUniform3f(location, l.r * scale, l.g * scale, l.b * scale);
+}
+
+}  // namespace
+
+void Renderer::Impl::DrawFrame(const RenderFrame& f) {
+  const Camera& cam = f.camera;
+  const float aspect = float(targetWidth) / float(targetHeight);
+  const RenderMatrix viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+  const Frustum frustum(viewProj);
+  const Vector3 camForward = cam.Forward();
+  Vector3 lightDir = f.light.direction.Normalized();  // the way light travels
+  if (lightDir == Vector3::Zero()) lightDir = Vector3::Down();
+  const bool wantShadows = f.light.shadows && f.light.shadowStrength > 0;
+
+  // --- Culling. Shadow casters are kept even when the camera cannot see
+  // them: their shadows may still fall into view.
+  opaque.clear();
+  transparent.clear();
+  casters.clear();
+  outlined.clear();
+  for (const DrawItem& item : f.items) {
+    const MeshSlot* mesh = meshes.Get(item.mesh);
+    if (!mesh) continue;
+    if ((item.layer & cam.cullingMask) == 0) {
+      ++stats.culled;
+      continue;
+    }
+    const Vector3 centre = item.world.MultiplyPoint(mesh->bounds.Center());
+    const Vector3 s = item.world.GetScale();
+    const float radius = (mesh->bounds.Size() * 0.5f).Magnitude() * std::max({s.x, s.y, s.z});
+    VisibleItem v{&item, mesh, {}, Vector3::Dot(centre - cam.position, camForward), centre, radius};
+    NormalMatrix(item.world, v.normalMatrix);
+    if (wantShadows && item.castShadows) casters.push_back(v);
+    if (!frustum.SphereVisible(centre, radius)) {
+      ++stats.culled;
+      continue;
+    }
+    (item.material.transparent ? transparent : opaque).push_back(v);
+  }
+  // Near to far, so the depth test rejects hidden fragments before shading.
+  std::sort(opaque.begin(), opaque.end(),
+            [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth < b.viewDepth; });
+  std::sort(transparent.begin(), transparent.end(),
+            [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth > b.viewDepth; });
+  for (auto* list : {&opaque, &transparent})
+    for (const VisibleItem& v : *list)
+      if (IsOutlined(*v.item)) outlined.push_back(&v);
+
+  // --- Shadow map: an orthographic view along the light around the casters.
+  RenderMatrix lightViewProj;
+  float normalOffset = 0;
+  const bool shadows = wantShadows && !casters.empty();
+  if (shadows) {
+    Vector3 centre = f.light.shadowCenter;
+    float radius = f.light.shadowRadius;
+    if (radius <= 0) {
+      Vector3 lo = casters[0].centre, hi = casters[0].centre;
+      for (const VisibleItem& c : casters) {
+        const Vector3 r{c.radius, c.radius, c.radius};
+        const Vector3 a = c.centre - r, b = c.centre + r;
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+      }
+      centre = (lo + hi) * 0.5f;
+      // Coarse steps keep the map steady while bodies move a little.
+      radius = std::ceil(((hi - lo) * 0.5f).Magnitude() * 4.0f) / 4.0f;
+    }
+    radius = std::max(radius, 0.01f);
+    const float texel = 2 * radius / float(shadowSize);
+    RenderMatrix lightView = LookAlong(Vector3::Zero(), lightDir);
+    // Snap the centre to whole texels in light space so edges do not crawl.
+    Vector3 lc = lightView.MultiplyPoint(centre);
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    const Vector3 eye = lightView.Inverse().MultiplyPoint({lc.x, lc.y, lc.z - 2 * radius});
+    lightView = LookAlong(eye, lightDir);
+    lightViewProj = RenderMatrix::Orthographic(radius, 1, 0, 4 * radius) * lightView;
+    normalOffset = texel * 1.5f;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Back faces into the map: lit faces then never shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    shadow.Use();
+    SetMatrix(shadowU.viewProj, lightViewProj);
+    for (const VisibleItem& c : casters) {
+      SetMatrix(shadowU.world, c.item->world);
+      glBindVertexArray(c.mesh->vao);
+      glDrawElements(GL_TRIANGLES, c.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    stats.shadowCasters = int(casters.size());
+  }
+
+  // --- Opaque objects into the (multisampled) sRGB scene target.
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, targetWidth, targetHeight);
+  glEnable(GL_FRAMEBUFFER_SRGB);
+  const Linear clear = ToLinear(f.clearColor);
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClearStencil(0);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+
+  const float shadowStrength = shadows ? std::clamp(f.light.shadowStrength, 0.0f, 1.0f) : 0.0f;
+  for (int variant = 0; variant < kLitVariants; ++variant) {
+    const LitUniforms& u = litU[variant];
+    lit[variant].Use();
+    SetMatrix(u.viewProj, viewProj);
+    SetMatrix(u.lightViewProj, lightViewProj);
+    glUniform3f(u.lightDir, -lightDir.x, -lightDir.y, -lightDir.z);
+    SetLinearRgb(u.lightColor, f.light.color, f.light.intensity);
+    glUniform1f(u.shadowStrength, shadowStrength);
+    glUniform1f(u.shadowRadius, std::max(f.light.shadowSoftness, 0.0f) / float(shadowSize));
+    glUniform1f(u.normalOffset, normalOffset);
+    SetLinearRgb(u.ambientSky, f.ambientSky);
+    SetLinearRgb(u.ambientGround, f.ambientGround);
+    glUniform1f(u.rim, f.rimStrength);
+    glUniform3f(u.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glActiveTexture(GL_TEXTURE0);
+
+  // Opaque outlined meshes mark their visible pixels in the stencil as they
+  // are drawn; the outline pass then needs no second pass over them.
+  GLuint boundVao = 0;
+  int boundVariant = -1;
+  bool marking = false;
+  auto drawLit = [&](const VisibleItem& v, bool markOutline) {
+    const Material& m = v.item->material;
+    if (markOutline != marking) {
+      marking = markOutline;
+      if (marking) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+      } else {
+        glDisable(GL_STENCIL_TEST);
+      }
+    }
+    const GLuint tex = m.texture.IsEmpty() ? 0 : TextureId(m.texture);
+    const bool shadowed = shadowStrength > 0 && v.item->receiveShadows && !m.unlit;
+    const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0);
+    if (variant != boundVariant) {
+      boundVariant = variant;
+      lit[variant].Use();
+    }
+    const LitUniforms& u = litU[variant];
+    SetMatrix(u.world, v.item->world);
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, v.normalMatrix);
+    const Linear base = ToLinear(m.baseColor);
+    glUniform4f(u.baseColor, base.r, base.g, base.b, base.a);
+    SetLinearRgb(u.emission, m.emission);
+    glUniform1f(u.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    if (v.mesh->vao != boundVao) {
+      boundVao = v.mesh->vao;
+      glBindVertexArray(boundVao);
+    }
+    glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += v.mesh->indexCount / 3;
+  };
+  for (const VisibleItem& v : opaque) drawLit(v, IsOutlined(*v.item) && !v.item->outlineSeeThrough);
+  if (marking) glDisable(GL_STENCIL_TEST);
+  marking = false;
+
+  // --- Outlines: the outlined meshes are marked in the stencil (above for
+  // opaque ones; here whole, ignoring depth, for see-through and transparent
+  // ones); the hulls, pushed out by the outline width, are drawn where
+  // nothing is marked. Each pixel takes the first hull that reaches it, so
+  // the rings of touching meshes join into one outline around the object.
+  if (!outlined.empty()) {
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    flat.Use();
+    SetMatrix(flatU.viewProj, viewProj);
+    for (const VisibleItem* v : outlined) {
+      if (!v->item->outlineSeeThrough && !v->item->material.transparent) continue;
+      SetMatrix(flatU.world, v->item->world);
+      glBindVertexArray(v->mesh->vao);
+      glDrawElements(GL_TRIANGLES, v->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    outline.Use();
+    SetMatrix(outlineU.viewProj, viewProj);
+    glUniform2f(outlineU.viewport, float(targetWidth), float(targetHeight));
+    glUniform1f(outlineU.width, std::max(f.outlineWidth, 0.0f));
+    for (const VisibleItem* v : outlined) {
+      const Linear c = ToLinear(v->item->outlineColor);
+      glUniform4f(outlineU.color, c.r, c.g, c.b, c.a * std::clamp(v->item->outlineStrength, 0.0f, 1.0f));
+      glDepthFunc(v->item->outlineSeeThrough ? GL_ALWAYS : GL_LEQUAL);
+      SetMatrix(outlineU.world, v->item->world);
+      glUniformMatrix3fv(outlineU.normalMatrix, 1, GL_FALSE, v->normalMatrix);
+      glBindVertexArray(v->mesh->vao);
+      glDrawElements(GL_TRIANGLES, v->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    stats.outlined = int(outlined.size());
+    boundVao = 0;
+    boundVariant = -1;
+  }
+
+  // --- Transparent objects, far to near, blended over what is there.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const VisibleItem& v : transparent) drawLit(v, false);
+
+  // --- Billboards: camera-facing quads, far to near, batched by texture.
+  if (!f.billboards.empty()) {
+    const Vector3 right = cam.Right(), up = cam.Up();
+    billboardOrder.clear();
+    for (uint32_t i = 0; i < f.billboards.size(); ++i) billboardOrder.push_back(i);
+    std::sort(billboardOrder.begin(), billboardOrder.end(), [&](uint32_t a, uint32_t b) {
+      return Vector3::Dot(f.billboards[a].position - cam.position, camForward) >
+             Vector3::Dot(f.billboards[b].position - cam.position, camForward);
+    });
+    billboardVertices.clear();
+    for (uint32_t i : billboardOrder) {
+      const Billboard& b = f.billboards[i];
+      const Linear c = ToLinear(b.color);
+      const float h = b.size * 0.5f;
+      const float ca = std::cos(b.rotation * kDegToRad), sa = std::sin(b.rotation * kDegToRad);
+      const Vector3 ax = (right * ca + up * sa) * h, ay = (up * ca - right * sa) * h;
+      const Vector3 corner[4] = {b.position - ax - ay, b.position + ax - ay, b.position + ax + ay,
+                                 b.position - ax + ay};
+      const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k : {0, 1, 2, 0, 2, 3})
+        billboardVertices.push_back(
+            {corner[k].x, corner[k].y, corner[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+    }
+    glBindVertexArray(billboardVao);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(billboardVertices.size() * sizeof(BillboardVertex)),
+                 billboardVertices.data(), GL_STREAM_DRAW);
+    billboard.Use();
+    SetMatrix(billboardU.viewProj, viewProj);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    size_t start = 0;
+    while (start < billboardOrder.size()) {
+      const Billboard& first = f.billboards[billboardOrder[start]];
+      const GLuint tex = first.texture.IsEmpty() ? 0 : TextureId(first.texture);
+      size_t end = start + 1;
+      while (end < billboardOrder.size()) {
+        const Billboard& b = f.billboards[billboardOrder[end]];
+        if (b.additive != first.additive || (b.texture.IsEmpty() ? 0 : TextureId(b.texture)) != tex) break;
+        ++end;
+      }
+      glUniform1i(billboardU.textured, tex ? 1 : 0);
+      glUniform1i(billboardU.additive, first.additive ? 1 : 0);
+      if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+      if (first.additive)
+        glBlendFunc(GL_ONE, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
+      ++stats.drawCalls;
+      start = end;
+    }
+    stats.billboards = int(f.billboards.size());
+    glDepthFunc(GL_LESS);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  // --- Resolve the samples (in linear light) into the output image; with a
+  // colour filter or vignette the post pass does it on the way.
+  const bool postPass = !(f.colorFilter == RenderColor::White()) || f.vignette > 0;
+  if (!postPass) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
+    if (samples == 1) glDisable(GL_FRAMEBUFFER_SRGB);  // a plain copy of encoded bytes
+    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (samples > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+  glViewport(0, 0, targetWidth, targetHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  post.Use();
+  SetLinearRgb(postU.filter, f.colorFilter);
+  glUniform1f(postU.vignette, std::clamp(f.vignette, 0.0f, 1.0f));
+  glUniform2f(postU.size, float(targetWidth), float(targetHeight));
+  glBindTexture(GL_TEXTURE_2D, resolveTexture);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace duvetta

@@ -1,0 +1,184 @@
+// The renderer's private state, shared by renderer.cpp (resources, 2D
+// quads, read-back) and render_passes.cpp (the passes of one frame).
+// Internal to duvetta_render.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/render/gl_program.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+namespace duvetta {
+
+// Slots addressed by handle index; a slot's generation changes when it is
+// freed, so older handles to it stop matching. Generation 0 is never used.
+template <class Slot, class Handle>
+struct HandlePool {
+  std::vector<Slot> slots;
+  std::vector<uint32_t> freeSlots;
+  int alive = 0;
+
+  Handle Allocate() {
+    uint32_t index;
+    if (!freeSlots.empty()) {
+      index = freeSlots.back();
+      freeSlots.pop_back();
+    } else {
+      index = uint32_t(slots.size());
+      slots.emplace_back();
+      slots.back().generation = 1;
+    }
+    slots[index].alive = true;
+    ++alive;
+    return {index, slots[index].generation};
+  }
+  Slot* Get(Handle h) {
+    if (h.generation == 0 || h.index >= slots.size()) return nullptr;
+    Slot& s = slots[h.index];
+    return s.alive && s.generation == h.generation ? &s : nullptr;
+  }
+  const Slot* Get(Handle h) const { return const_cast<HandlePool*>(this)->Get(h); }
+  void Free(Handle h) {
+    Slot& s = slots[h.index];
+    s = Slot{};
+    s.generation = h.generation + 1 == 0 ? 1 : h.generation + 1;
+    freeSlots.push_back(h.index);
+    --alive;
+  }
+};
+
+struct MeshSlot {
+  uint32_t generation = 0;
+  bool alive = false;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+  Bounds bounds;
+};
+
+struct TextureSlot {
+  uint32_t generation = 0;
+  bool alive = false;
+  GLuint id = 0;
+  int width = 0, height = 0;
+};
+
+// An item that survived culling, with what the passes need precomputed.
+struct VisibleItem {
+  const DrawItem* item;
+  const MeshSlot* mesh;
+  float normalMatrix[9];
+  float viewDepth;  // of the bounds' centre, along the view direction
+  Vector3 centre;   // world bounding sphere
+  float radius;
+};
+
+struct QuadVertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+struct BillboardVertex {
+  float x, y, z, u, v, r, g, b, a;
+};
+
+struct OverlayBatch {
+  GLuint texture;
+  bool scissor;
+  Rect2D scissorRect;
+  GLint first;
+  GLsizei count;
+};
+
+struct LitUniforms {
+  GLint viewProj, world, normalMatrix, baseColor, emission, smoothness, texture, shadowMap, lightViewProj, lightDir,
+      lightColor, shadowStrength, shadowRadius, normalOffset, ambientSky, ambientGround, rim, cameraPos;
+};
+// Variants of the lit program: index = textured | unlit | shadowed bits.
+constexpr int kLitTextured = 1;
+constexpr int kLitUnlit = 2;
+constexpr int kLitShadowed = 4;
+constexpr int kLitVariants = 8;
+struct PositionUniforms {
+  GLint viewProj, world;
+};
+struct FlatUniforms {
+  GLint viewProj, world, color;
+};
+struct OutlineUniforms {
+  GLint viewProj, world, normalMatrix, viewport, width, color;
+};
+struct BillboardUniforms {
+  GLint viewProj, textured, additive, texture;
+};
+struct PostUniforms {
+  GLint scene, filter, vignette, size;
+};
+struct OverlayUniforms {
+  GLint size, texture;
+};
+
+struct Renderer::Impl {
+  RenderWindow& window;
+  bool gl = false;
+  HandlePool<MeshSlot, MeshHandle> meshes;
+  HandlePool<TextureSlot, TextureHandle> textures;
+  RenderStats stats;
+  bool reportedGLError = false;
+
+  // Programs and their uniforms.
+  GLProgram lit[kLitVariants];
+  LitUniforms litU[kLitVariants]{};
+  GLProgram shadow, outline, flat, billboard, post, overlay;
+  PositionUniforms shadowU{};
+  OutlineUniforms outlineU{};
+  FlatUniforms flatU{};
+  BillboardUniforms billboardU{};
+  PostUniforms postU{};
+  OverlayUniforms overlayU{};
+
+  // Targets: the multisampled scene, its resolved copy, the encoded output.
+  int targetWidth = 0, targetHeight = 0, samples = 1;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // renderbuffers when multisampled
+  GLuint resolveFbo = 0, resolveTexture = 0;            // scene colour when not multisampled
+  GLuint outputFbo = 0, outputTexture = 0;
+  int shadowSize = 1024;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+
+  GLuint emptyVao = 0;
+  GLuint whiteTexture = 0;
+  GLuint billboardVao = 0, billboardVbo = 0;
+  GLuint overlayVao = 0, overlayVbo = 0;
+
+  // Per-frame scratch, kept to avoid allocating every frame.
+  std::vector<VisibleItem> opaque, transparent, casters;
+  std::vector<const VisibleItem*> outlined;
+  std::vector<uint32_t> billboardOrder;
+  std::vector<BillboardVertex> billboardVertices;
+  std::vector<float> uploadScratch;
+  std::vector<uint8_t> pixelScratch;
+
+  // 2D quads queued for the next Present or ReadPixels.
+  std::vector<QuadVertex> quadVertices;
+  std::vector<OverlayBatch> overlayBatches;
+  bool scissorOn = false;
+  Rect2D scissorRect;
+
+  explicit Impl(RenderWindow& w) : window(w) {}
+  bool InitGL();
+  void ReleaseGL();
+  void EnsureTargets();
+  void ReleaseTargets();
+  GLuint TextureId(TextureHandle h) const;
+  void FlushOverlay();
+  void CheckGLError(const char* where);
+
+  // render_passes.cpp
+  void DrawFrame(const RenderFrame& frame);
+};
+
+// Upper 3x3 of the inverse transpose of m, column-major, for normals.
+void NormalMatrix(const RenderMatrix& m, float out[9]);
+
+}  // namespace duvetta

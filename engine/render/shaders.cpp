@@ -1,0 +1,240 @@
+#include "engine/render/shaders.h"
+
+namespace duvetta::shaders {
+
+// The lit programs come in variants chosen by TEXTURED, UNLIT and SHADOWED
+// (see GLProgram::Build); variants keep untaken work out of the shader,
+// since a software rasterizer runs both sides of a branch.
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uWorld;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+void main() {
+  vec4 world = uWorld * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+#ifdef TEXTURED
+  vUv = aUv;
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Forward shading in linear light: wrapped Lambert from one directional
+// light with a PCF-filtered shadow map, hemispherical ambient, a Blinn-Phong
+// highlight and a soft rim; a gentle shoulder keeps bright pastels from
+// clipping. The sRGB target encodes the result. Powers are products: pow()
+// is dear on software rasterizers.
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+out vec4 fragColor;
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uShadowStrength;
+uniform float uShadowRadius;
+uniform float uNormalOffset;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uRim;
+uniform vec3 uCameraPos;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+vec3 SrgbToLinear(vec3 c) {
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+}
+#endif
+
+#ifdef SHADOWED
+float ShadowAt(vec3 worldPos, vec3 n) {
+  vec4 p = uLightViewProj * vec4(worldPos + n * uNormalOffset, 1.0);
+  vec3 c = p.xyz * 0.5 + 0.5;
+  // Two bilinear compares half a filter radius apart on a diagonal, the
+  // diagonal flipping from pixel to pixel: neighbouring pixels together see
+  // four taps, for soft edges at half the cost. Outside the map (clamped to
+  // its border) nothing is in shadow.
+  float flip = mod(gl_FragCoord.x + gl_FragCoord.y, 2.0) < 1.0 ? 1.0 : -1.0;
+  vec2 r = vec2(uShadowRadius, -uShadowRadius * flip) * 0.5;
+  float s = texture(uShadowMap, c + vec3(r, 0.0)) + texture(uShadowMap, c - vec3(r, 0.0));
+  return c.z >= 1.0 ? 1.0 : s * 0.5;
+}
+#endif
+
+vec3 Shoulder(vec3 c) {
+  const float k = 0.8;
+  vec3 x = max(c - k, 0.0) * (1.0 / (1.0 - k));
+  return min(c, vec3(k)) + (1.0 - k) * x / (1.0 + x);
+}
+
+void main() {
+  vec4 albedo = uBaseColor;
+#ifdef TEXTURED
+  vec4 t = texture(uTexture, vUv);
+  albedo *= vec4(SrgbToLinear(t.rgb), t.a);
+#endif
+#ifdef UNLIT
+  fragColor = vec4(Shoulder(albedo.rgb + uEmission), albedo.a);
+#else
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCameraPos - vWorldPos);
+  float ndl = dot(n, uLightDir);
+  float diffuse = clamp(ndl * 0.77 + 0.23, 0.0, 1.0);
+#ifdef SHADOWED
+  float shadow = 1.0 - uShadowStrength * (1.0 - ShadowAt(vWorldPos, n));
+#else
+  float shadow = 1.0;
+#endif
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float ndh = max(dot(n, normalize(uLightDir + v)), 0.0);
+  float s16 = ndh * ndh;
+  s16 *= s16;
+  s16 *= s16;
+  s16 *= s16;
+  float s64 = s16 * s16;
+  s64 *= s64;
+  float specular = mix(s16 * 0.5, s64 * 2.0, uSmoothness) * uSmoothness * step(0.0, ndl);
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * uRim;
+  vec3 color = albedo.rgb * (ambient + uLightColor * (diffuse * shadow)) + uLightColor * (specular * shadow) +
+               uAmbientSky * rim * (0.5 + 0.5 * shadow) + uEmission;
+  fragColor = vec4(Shoulder(color), albedo.a);
+#endif
+}
+)";
+
+const char* const kPositionVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uWorld;
+void main() { gl_Position = uViewProj * (uWorld * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kEmptyFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Pushes the hull out along the smoothed normal by a fixed number of pixels,
+// in screen space, so the outline keeps its width at any distance.
+const char* const kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec3 aOutlineNormal;
+uniform mat4 uViewProj;
+uniform mat4 uWorld;
+uniform mat3 uNormalMatrix;
+uniform vec2 uViewport;
+uniform float uWidth;
+void main() {
+  vec4 clip = uViewProj * (uWorld * vec4(aPosition, 1.0));
+  vec2 dir = (uViewProj * vec4(uNormalMatrix * aOutlineNormal, 0.0)).xy * uViewport;
+  if (uWidth > 0.0 && dot(dir, dir) > 1e-12)
+    clip.xy += normalize(dir) * (2.0 * uWidth / uViewport) * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kFlatFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+// Billboards (world positions) and, with SCREEN_SPACE, 2D quads (pixels).
+const char* const kQuadVertex = R"(#version 330 core
+#ifdef SCREEN_SPACE
+layout(location = 0) in vec2 aPosition;
+uniform vec2 uSize;
+#else
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+#endif
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+#ifdef SCREEN_SPACE
+  gl_Position = vec4(aPosition / uSize * 2.0 - 1.0, 0.0, 1.0);
+#else
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+#endif
+}
+)";
+
+// Colour is linear; without a texture a soft round dot.
+const char* const kBillboardFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform int uTextured;
+uniform int uAdditive;
+uniform sampler2D uTexture;
+vec3 SrgbToLinear(vec3 c) {
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+}
+void main() {
+  vec4 c = vColor;
+  if (uTextured != 0) {
+    vec4 t = texture(uTexture, vUv);
+    c *= vec4(SrgbToLinear(t.rgb), t.a);
+  } else {
+    float d = length(vUv * 2.0 - 1.0);
+    float a = clamp(1.0 - d, 0.0, 1.0);
+    c.a *= a * a * (3.0 - 2.0 * a);
+  }
+  fragColor = uAdditive != 0 ? vec4(c.rgb * c.a, 1.0) : c;
+}
+)";
+
+// A triangle that covers the screen, from the vertex id alone.
+const char* const kFullscreenVertex = R"(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Colour filter and vignette in linear light; the sRGB output target does
+// the encoding. A little dither (about half an 8-bit step after encoding)
+// keeps the soft gradients from banding.
+const char* const kPostFragment = R"(#version 330 core
+uniform sampler2D uScene;
+uniform vec3 uFilter;
+uniform float uVignette;
+uniform vec2 uSize;
+out vec4 fragColor;
+void main() {
+  vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb * uFilter;
+  vec2 d = (gl_FragCoord.xy / uSize - 0.5) * vec2(uSize.x / uSize.y, 1.0);
+  c *= 1.0 - uVignette * smoothstep(0.05, 0.6, dot(d, d) * 1.5);
+  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  c += (noise - 0.5) * (1.0 / 255.0) * (2.2 * sqrt(c) + 0.08);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+}  // namespace duvetta::shaders

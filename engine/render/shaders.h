@@ -1,0 +1,21 @@
+// GLSL 3.30 sources of the renderer's programs (internal to duvetta_render).
+//
+// Vertex layout of meshes: location 0 position, 1 normal, 2 uv, 3 the
+// smoothed normal that outlines push the hull out along.
+#pragma once
+
+namespace duvetta::shaders {
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kPositionVertex;  // position only: shadow map, stencil mask
+extern const char* const kEmptyFragment;   // depth only
+extern const char* const kOutlineVertex;
+extern const char* const kFlatFragment;  // one uniform colour (outline hull, stencil mask)
+extern const char* const kQuadVertex;  // billboards; with SCREEN_SPACE, 2D quads
+extern const char* const kBillboardFragment;
+extern const char* const kFullscreenVertex;
+extern const char* const kPostFragment;
+extern const char* const kOverlayFragment;
+
+}  // namespace duvetta::shaders

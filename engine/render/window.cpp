@@ -1,0 +1,150 @@
+#include "engine/render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace duvetta {
+namespace {
+
+const char* ModeName(RenderMode mode) {
+  switch (mode) {
+    case RenderMode::Window: return "window";
+    case RenderMode::Offscreen: return "offscreen";
+    case RenderMode::Headless: return "headless";
+  }
+  return "?";
+}
+
+std::string GLString(GLenum name) {
+  const GLubyte* s = glGetString(name);
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+}  // namespace
+
+RenderWindow::RenderWindow(const RenderWindowConfig& config)
+    : mode_(config.mode), width_(std::max(config.width, 1)), height_(std::max(config.height, 1)) {
+  if (mode_ == RenderMode::Headless) return;
+  if (!Open(config)) {
+    Close();
+    Log::Info(std::string("render: running headless instead of ") + ModeName(config.mode));
+    mode_ = RenderMode::Headless;
+  }
+}
+
+RenderWindow::~RenderWindow() { Close(); }
+
+bool RenderWindow::Open(const RenderWindowConfig& config) {
+  // The offscreen driver renders through EGL (Mesa's device or surfaceless
+  // platform), so no display server is needed. It is chosen only on demand.
+  if (mode_ == RenderMode::Offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (mode_ == RenderMode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (init != 0) {
+    Log::Error(std::string("render: cannot start SDL video (") + SDL_GetError() + ")");
+    return false;
+  }
+  videoInitialized_ = true;
+
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The renderer draws into its own framebuffers and only copies the result
+  // into the window, so the window needs neither depth nor multisampling.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  int w = width_, h = height_;
+  if (mode_ == RenderMode::Window) {
+    flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  } else {
+    flags |= SDL_WINDOW_HIDDEN;
+    w = h = 16;  // only carries the context; frames go to framebuffers of width_ x height_
+  }
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    Log::Error(std::string("render: cannot create the ") + ModeName(mode_) + " window (" + SDL_GetError() + ")");
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    Log::Error(std::string("render: cannot create an OpenGL 3.3 core context (") + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  if (epoxy_gl_version() < 33) {
+    Log::Error("render: OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+               std::to_string(epoxy_gl_version() % 10));
+    return false;
+  }
+  rendererName_ = GLString(GL_RENDERER);
+  versionName_ = GLString(GL_VERSION);
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int wanted = config.msaaSamples;
+  if (wanted < 0) {
+    bool software = false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SWR"})
+      software = software || rendererName_.find(name) != std::string::npos;
+    wanted = software ? 1 : 4;
+  }
+  msaaSamples_ = std::clamp(wanted, 1, std::max(int(maxSamples), 1));
+  if (mode_ == RenderMode::Window && SDL_GL_SetSwapInterval(config.vsync ? -1 : 0) != 0 && config.vsync)
+    SDL_GL_SetSwapInterval(1);
+  Log::Info(std::string("render: ") + ModeName(mode_) + " " + std::to_string(Width()) + "x" + std::to_string(Height()) +
+            " on " + rendererName_ + " (" + versionName_ + "), " + std::to_string(msaaSamples_) + "x MSAA");
+  return true;
+}
+
+void RenderWindow::Close() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (videoInitialized_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoInitialized_ = false;
+  }
+}
+
+int RenderWindow::Width() const {
+  if (mode_ != RenderMode::Window || !window_) return width_;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return std::max(w, 1);
+}
+
+int RenderWindow::Height() const {
+  if (mode_ != RenderMode::Window || !window_) return height_;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return std::max(h, 1);
+}
+
+void RenderWindow::Resize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  if (mode_ == RenderMode::Window && window_) SDL_SetWindowSize(window_, width_, height_);
+}
+
+void RenderWindow::MakeCurrent() {
+  if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void RenderWindow::SwapBuffers() {
+  if (mode_ == RenderMode::Window && window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace duvetta

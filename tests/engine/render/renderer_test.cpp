@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "render_fixture.h"
+
+namespace duvetta::test {
+namespace {
+
+using RendererTest = RenderFixture;
+
+TEST_F(RendererTest, BoxOnFloorShowsItsColourTheClearColourAndAShadow) {
+  RenderFrame frame = BoxOnFloorFrame();
+  renderer_->Render(frame);
+  const Image image = renderer_->ReadPixels();
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+
+  const Rgb box = PixelOf(image, frame, {0, 0.5f, -0.5f});  // middle of the front face
+  EXPECT_GT(box.r, box.g + 60);
+  EXPECT_GT(box.r, box.b + 60);
+
+  // The top rows look over the floor's far edge into the clear colour.
+  const Rgb sky = PixelAt(image, 2, kHeight - 3);
+  EXPECT_LE(Difference(sky, {140, 179, 230}), 6) << sky.r << " " << sky.g << " " << sky.b;
+
+  // The light travels towards +x and +z: the floor beside the box on +x is in
+  // its shadow, the same distance on -x is lit.
+  const Rgb shadowed = PixelOf(image, frame, {0.85f, 0, 0.1f});
+  const Rgb lit = PixelOf(image, frame, {-0.85f, 0, 0.1f});
+  EXPECT_LT(Luma(shadowed) * 10, Luma(lit) * 8) << Luma(shadowed) << " vs " << Luma(lit);
+
+  // Without shadows the same spot is as bright as its mirror image.
+  frame.light.shadows = false;
+  renderer_->Render(frame);
+  const Image unshadowed = renderer_->ReadPixels();
+  EXPECT_LE(std::abs(Luma(PixelOf(unshadowed, frame, {0.85f, 0, 0.1f})) - Luma(lit)), 12);
+
+  const RenderStats& stats = renderer_->LastFrameStats();
+  EXPECT_EQ(stats.triangles, 2 + 12);
+}
+
+TEST_F(RendererTest, OutlineDrawsARingAroundTheSilhouetteFadedByStrength) {
+  RenderFrame frame = BoxOnFloorFrame();
+  frame.outlineWidth = 3;
+  renderer_->Render(frame);
+  const Image off = renderer_->ReadPixels();
+
+  DrawItem& box = frame.items[1];
+  box.outlineColor = {1, 0.9f, 0.1f};
+  auto renderWithStrength = [&](float strength) {
+    box.outlineStrength = strength;
+    renderer_->Render(frame);
+    return renderer_->ReadPixels();
+  };
+  const Image full = renderWithStrength(1);
+  const Image half = renderWithStrength(0.5f);
+  const Image none = renderWithStrength(0);
+  EXPECT_EQ(none.rgba, off.rgba) << "strength 0 must draw no outline";
+
+  // Where the images differ the outline colour shows, only in a thin band just
+  // outside the box: the box's own pixels and the far floor are untouched.
+  const Vector3 centre = frame.camera.WorldToScreenPoint({0, 0.5f, 0}, ScreenSize());
+  int changed = 0, yellowish = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb a = PixelAt(off, x, y), b = PixelAt(full, x, y);
+      if (Difference(a, b) < 30) continue;
+      ++changed;
+      if (b.r > 200 && b.g > 170 && b.b < 120) ++yellowish;
+      EXPECT_LT(std::hypot(x - centre.x, y - centre.y), kWidth * 0.35f) << "changed far from the box at " << x << "," << y;
+    }
+  EXPECT_GT(changed, 100);
+  EXPECT_GT(yellowish, changed / 2);
+  EXPECT_EQ(Difference(PixelOf(full, frame, {0, 0.5f, -0.5f}), PixelOf(off, frame, {0, 0.5f, -0.5f})), 0);
+
+  // Half strength lands between no outline and full outline.
+  int between = 0, ringPixels = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb a = PixelAt(off, x, y), b = PixelAt(full, x, y), h = PixelAt(half, x, y);
+      if (Difference(a, b) < 60) continue;
+      ++ringPixels;
+      if (Difference(h, a) > 10 && Difference(h, b) > 10) ++between;
+    }
+  EXPECT_GT(between, ringPixels * 3 / 4);
+}
+
+TEST_F(RendererTest, ColourFilterMultipliesTheImage) {
+  RenderFrame frame = BoxOnFloorFrame();
+  renderer_->Render(frame);
+  const Image plain = renderer_->ReadPixels();
+  frame.colorFilter = {1, 0.5f, 0.5f};
+  renderer_->Render(frame);
+  const Image tinted = renderer_->ReadPixels();
+
+  // The filter works in linear light: a channel times 0.5 in sRGB terms.
+  for (Vector3 p : {Vector3{0, 0.5f, -0.5f}, Vector3{-1.5f, 0, 0}}) {
+    const Rgb a = PixelOf(plain, frame, p), b = PixelOf(tinted, frame, p);
+    EXPECT_LE(std::abs(a.r - b.r), 2);
+    const float expectedG = LinearToSrgb(SrgbToLinear(a.g / 255.0f) * SrgbToLinear(0.5f)) * 255;
+    EXPECT_NEAR(b.g, expectedG, 3);
+    EXPECT_LT(b.b, a.b);
+  }
+}
+
+TEST_F(RendererTest, FaceWithClosedEyesLooksDifferentFromOpenEyes) {
+  MeshHandle head = renderer_->CreateMesh(MakeSphere(1));
+  RenderFrame frame;
+  frame.camera.position = {0, 0, 3.2f};
+  frame.camera.rotation = AxisAngle({0, 1, 0}, 180);  // looking back along -z at the face
+  frame.camera.fieldOfView = 40;
+  frame.vignette = 0;
+  frame.light.direction = {0.2f, -0.5f, -1};
+  {
+    FaceMesh face(*renderer_);
+    auto render = [&](float eyesClosed) {
+      face.SetBlendShapeWeight(int(FaceShape::EyesClosed), eyesClosed);
+      frame.Clear();
+      DrawItem skin;
+      skin.mesh = head;
+      skin.material.baseColor = {1, 0.85f, 0.75f};
+      frame.items.push_back(skin);
+      face.AppendDrawItems(RenderMatrix::Identity(), frame.items);
+      renderer_->Render(frame);
+      return renderer_->ReadPixels();
+    };
+    const Image open = render(0);
+    const Image closed = render(100);
+    // The eye sits at x = +-0.36 head radii, a little above the middle.
+    int darkOpen = 0, darkClosed = 0;
+    const FaceStyle style;
+    for (float side : {-1.0f, 1.0f}) {
+      const Vector3 eye = frame.camera.WorldToScreenPoint({side * style.eyeSpacing, style.eyeHeight + 0.05f, 1}, ScreenSize());
+      for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+          darkOpen += Luma(PixelAt(open, int(eye.x) + dx, int(eye.y) + dy)) < 80;
+          darkClosed += Luma(PixelAt(closed, int(eye.x) + dx, int(eye.y) + dy)) < 80;
+        }
+    }
+    EXPECT_GT(darkOpen, 30) << "open eyes are dark ovals";
+    EXPECT_LT(darkClosed, darkOpen / 3) << "closed eyes are thin lids below the eye's middle";
+    EXPECT_EQ(renderer_->MeshCount(), 3 + int(FaceMesh::Part::Count));
+  }
+  EXPECT_EQ(renderer_->MeshCount(), 3) << "the face frees its meshes";
+  renderer_->DestroyMesh(head);
+}
+
+TEST_F(RendererTest, StaleHandlesAreInvalidAndDrawNothing) {
+  const MeshHandle extra = renderer_->CreateMesh(MakeSphere());
+  renderer_->DestroyMesh(extra);
+  EXPECT_FALSE(renderer_->IsValid(extra));
+  const MeshHandle reused = renderer_->CreateMesh(MakeSphere());
+  EXPECT_EQ(reused.index, extra.index);
+  EXPECT_NE(reused, extra);
+
+  RenderFrame frame = BoxOnFloorFrame();
+  frame.items[1].mesh = extra;  // the box now points at a destroyed mesh
+  renderer_->Render(frame);
+  EXPECT_EQ(renderer_->LastFrameStats().triangles, 2) << "only the floor is drawn";
+  renderer_->DestroyMesh(reused);
+  renderer_->DestroyMesh(reused);  // twice is harmless
+  EXPECT_FALSE(renderer_->CreateMesh(MeshData{}).generation) << "invalid data gives the empty handle";
+}
+
+TEST_F(RendererTest, QuadsUseBottomLeftPixelsAndClipToTheScissor) {
+  // A 2x1 texture: red on the left, blue on the right.
+  const uint8_t texels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  const TextureHandle tex = renderer_->CreateTexture(2, 1, texels, {.smooth = false, .mipmaps = false});
+  RenderFrame frame = BoxOnFloorFrame();
+  renderer_->Render(frame);
+  renderer_->DrawQuad2D({10, 20, 40, 10}, {0, 0, 1, 1}, tex, RenderColor::White());
+  renderer_->SetScissor2D({100, 0, 10, 160});
+  renderer_->DrawQuad2D({90, 100, 40, 40}, {0, 0, 1, 1}, {}, {0, 1, 0, 1});
+  renderer_->ClearScissor2D();
+  const Image image = renderer_->ReadPixels();
+
+  EXPECT_EQ(Difference(PixelAt(image, 15, 25), {255, 0, 0}), 0);
+  EXPECT_EQ(Difference(PixelAt(image, 45, 25), {0, 0, 255}), 0);
+  EXPECT_GT(Difference(PixelAt(image, 15, 32), {255, 0, 0}), 100) << "the quad ends at y = 30";
+  EXPECT_EQ(Difference(PixelAt(image, 105, 120), {0, 255, 0}), 0);
+  EXPECT_GT(Difference(PixelAt(image, 95, 120), {0, 255, 0}), 100) << "clipped by the scissor";
+  EXPECT_EQ(renderer_->LastFrameStats().quads2D, 2);
+  renderer_->DestroyTexture(tex);
+  EXPECT_EQ(renderer_->TextureCount(), 0);
+}
+
+TEST_F(RendererTest, BillboardsTintTheirPixelsAndAddWhenAdditive) {
+  RenderFrame frame = BoxOnFloorFrame();
+  renderer_->Render(frame);
+  const Image before = renderer_->ReadPixels();
+  const Vector3 spot{-1.2f, 0.3f, -1};
+  Billboard b;
+  b.position = spot;
+  b.size = 0.5f;
+  b.color = {0.1f, 0.9f, 0.2f};
+  frame.billboards.push_back(b);
+  b.position = {1.2f, 0.3f, -1};
+  b.additive = true;
+  b.color = {0.5f, 0.5f, 0.5f};
+  frame.billboards.push_back(b);
+  renderer_->Render(frame);
+  const Image after = renderer_->ReadPixels();
+
+  const Rgb dot = PixelOf(after, frame, spot);
+  EXPECT_GT(dot.g, dot.r + 80) << "the centre of a soft dot is nearly opaque";
+  const Rgb added = PixelOf(after, frame, b.position), under = PixelOf(before, frame, b.position);
+  EXPECT_GT(Luma(added), Luma(under) + 20);
+  EXPECT_EQ(renderer_->LastFrameStats().billboards, 2);
+}
+
+TEST_F(RendererTest, SavePngWritesTheImageAndMissingFilesAreReported) {
+  RenderFrame frame = BoxOnFloorFrame();
+  renderer_->Render(frame);
+  const std::string path = (std::filesystem::temp_directory_path() / "duvetta_render_test.png").string();
+  ASSERT_TRUE(renderer_->SavePng(path));
+  const Image back = LoadPng(path);
+  EXPECT_EQ(back.rgba, renderer_->ReadPixels().rgba);
+  std::remove(path.c_str());
+
+  CaptureLog log;
+  EXPECT_TRUE(renderer_->LoadTexture("/no/such/texture.png").IsEmpty());
+  EXPECT_EQ(log.Count(LogLevel::Error, "/no/such/texture.png"), 1);
+  EXPECT_FALSE(renderer_->SavePng("/no/such/folder/shot.png"));
+  EXPECT_EQ(log.Count(LogLevel::Error, "/no/such/folder/shot.png"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "GL error"), 0);
+}
+
+// Pixels unlike both horizontal neighbours: the blended steps of an
+// antialiased edge (a hard edge has none).
+int BlendedEdgePixels(const Image& image) {
+  int count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 1; x + 1 < image.width; ++x) {
+      const Rgb p = PixelAt(image, x, y);
+      if (Difference(p, PixelAt(image, x - 1, y)) > 40 && Difference(p, PixelAt(image, x + 1, y)) > 40) ++count;
+    }
+  return count;
+}
+
+TEST_F(RendererTest, MultisamplingBlendsEdgesAndASecondWindowWorksBesideTheFirst) {
+  ASSERT_EQ(renderer_->MsaaSamples(), 4);
+  RenderFrame frame = BoxOnFloorFrame();
+  renderer_->Render(frame);
+  const int smooth = BlendedEdgePixels(renderer_->ReadPixels());
+  int hard = 0;
+  {
+    RenderWindow plainWindow({.mode = RenderMode::Offscreen, .width = kWidth, .height = kHeight, .msaaSamples = 0});
+    Renderer plain(plainWindow);
+    EXPECT_EQ(plain.MsaaSamples(), 1);
+    const MeshHandle box = plain.CreateMesh(MakeBox()), floor = plain.CreateMesh(MakePlane(6, 6));
+    plain.Render(BoxOnFloorFrame(box, floor));
+    hard = BlendedEdgePixels(plain.ReadPixels());
+    plain.DestroyMesh(box);
+    plain.DestroyMesh(floor);
+  }
+  EXPECT_GT(smooth, 2 * hard + 10) << smooth << " blended pixels with MSAA, " << hard << " without";
+  // The first renderer carries on in its own context.
+  renderer_->Render(frame);
+  EXPECT_EQ(BlendedEdgePixels(renderer_->ReadPixels()), smooth);
+}
+
+TEST(HeadlessRenderer, AcceptsEveryCallAndDrawsNothing) {
+  CaptureLog log;
+  RenderWindow window({.mode = RenderMode::Headless, .width = 720, .height = 1280});
+  {
+    Renderer renderer(window);
+    EXPECT_FALSE(renderer.HasGL());
+    EXPECT_EQ(renderer.TargetWidth(), 720);
+    EXPECT_EQ(renderer.TargetHeight(), 1280);
+
+    const MeshHandle mesh = renderer.CreateMesh(MakeCapsule());
+    EXPECT_TRUE(renderer.IsValid(mesh));
+    EXPECT_NEAR(renderer.GetMeshBounds(mesh).Size().y, 2, 1e-4f);
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    const TextureHandle tex = renderer.CreateTexture(1, 1, texel);
+    EXPECT_TRUE(renderer.IsValid(tex));
+
+    FaceMesh face(renderer);
+    face.SetBlendShapeWeight(0, 100);
+    RenderFrame frame;
+    DrawItem item;
+    item.mesh = mesh;
+    item.outlineStrength = 1;
+    frame.items.push_back(item);
+    face.AppendDrawItems(RenderMatrix::Identity(), frame.items);
+    frame.billboards.push_back({});
+    renderer.Render(frame);
+    renderer.DrawQuad2D({0, 0, 10, 10}, {0, 0, 1, 1}, tex, RenderColor::White());
+    renderer.Present();
+    EXPECT_EQ(renderer.LastFrameStats().drawCalls, 0);
+    EXPECT_TRUE(renderer.ReadPixels().IsEmpty());
+    EXPECT_FALSE(renderer.SavePng("shot.png"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "shot.png"), 1);
+    renderer.DestroyTexture(tex);
+  }
+  // The capsule was never destroyed: shutdown names what was left.
+  EXPECT_TRUE(log.Contains("1 meshes and 0 textures still alive"));
+}
+
+}  // namespace
+}  // namespace duvetta::test
