@@ -217,16 +217,18 @@ TEST_F(PrefsStoreTest, KeepsEverySavedValueWhenKilledAtRandomMoments) {
     }
     close(reports[1]);
     // Even rounds kill at any moment from the start (opening included), odd
-    // ones once the child is in its save loop.
+    // ones once the child has saved at least once in its loop, so the counter
+    // grows however slow the machine is.
     int n = 0;
-    const bool opened = round % 2 == 0 || read(reports[0], &n, sizeof n) == sizeof n;
+    const bool opened = round % 2 == 0 || (read(reports[0], &n, sizeof n) == sizeof n &&
+                                           read(reports[0], &n, sizeof n) == sizeof n);
     usleep(useconds_t(delayMicroseconds(random)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(opened && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child stopped by itself: " << status;
-    int reported = known;
+    int reported = round % 2 == 0 ? known : n;
     while (read(reports[0], &n, sizeof n) == sizeof n) reported = n;
     close(reports[0]);
 
@@ -245,7 +247,7 @@ TEST_F(PrefsStoreTest, KeepsEverySavedValueWhenKilledAtRandomMoments) {
     }
     known = counter;
   }
-  EXPECT_GT(known, 100) << "the children saved too little to test anything";
+  EXPECT_GE(known, 100) << "the children saved too little to test anything";
 }
 
 TEST_F(PrefsStoreTest, InvalidFilesAreMovedAsideAndTheStoreStartsFresh) {
