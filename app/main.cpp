@@ -1,5 +1,7 @@
 // duvetta: the game's executable. Parses the command line, then runs the game
 // in a window, headless or offscreen.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,6 +9,8 @@
 #include "app/options.h"
 #include "engine/core/core.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/game.h"
+#include "game/level/loader.h"
 
 int main(int argc, char** argv) {
   duvetta::AppOptions options;
@@ -21,6 +25,23 @@ int main(int argc, char** argv) {
   }
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
   duvetta::PlayerPrefs::OpenIn(options.dataDir);
+  if (!duvetta::InstallGame(runtime)) {
+    std::fprintf(stderr, "duvetta: the content's build list could not be installed\n");
+    return 1;
+  }
+  // A screen that may dim exists only with a window; headless runs keep nothing awake.
+  if (options.mode != duvetta::RunMode::Headless) duvetta::Loader::KeepScreenAwake() = [] { SDL_DisableScreenSaver(); };
+
+  duvetta::SceneManager& scenes = runtime.Scenes();
+  int startIndex = 0;
+  if (!options.scene.empty()) {
+    startIndex = scenes.BuildIndexOf(options.scene);
+    if (startIndex < 0) {
+      std::fprintf(stderr, "duvetta: --scene %s: no such scene in the build list\n", options.scene.c_str());
+      return 2;
+    }
+  }
+  scenes.LoadSceneNow(startIndex);
   if (options.frames > 0)
     runtime.RunFrames(options.frames);
   else if (options.seconds > 0)

@@ -1,1 +1,20 @@
 #include "game/game.h"
+
+#include "engine/assets/assets.h"
+#include "game/framework/event_components.h"
+#include "game/framework/singleton.h"
+#include "game/level/save_manager.h"
+
+namespace duvetta {
+
+bool InstallGame(Runtime& runtime, const std::filesystem::path& contentRoot) {
+  AssetDatabase& assets = runtime.Get<AssetDatabase>();
+  assets.SetRoot(contentRoot);
+  ConfigAssetLoader() = [&assets](const std::string& shortName) { return assets.LoadByName(shortName); };
+  EnableOnLevel::LevelForPlayerSource() = [] { return SaveManager::LevelForPlayer(); };
+  return assets.InstallBuildList("build.json");
+}
+
+bool InstallGame(Runtime& runtime) { return InstallGame(runtime, AssetDatabase::DefaultRoot()); }
+
+}  // namespace duvetta

@@ -1,5 +1,7 @@
 #include "game/rules/level_rules.h"
 
+#include "game/level/level_config.h"
+
 namespace duvetta {
 
 BaseLevelProgressInfo::~BaseLevelProgressInfo() = default;
@@ -13,6 +15,8 @@ void TimeLevelProgressInfo::Describe(TypeBuilder<TimeLevelProgressInfo>& t) {
   t.Field("progressSeconds", &TimeLevelProgressInfo::progressSeconds);
 }
 
+void BaseLevelRules::Describe(TypeBuilder<BaseLevelRules>& t) { t.Field("ruleConfig", &BaseLevelRules::ruleConfig); }
+
 void BaseLevelRules::UpdateRuleModifiers() {
   for (size_t i = 0; i < ruleModifiers.size(); ++i)
     if (RuleModifierBase* modifier = ruleModifiers[i].Get()) modifier->UpdateModifier();
@@ -25,6 +29,6 @@ DUVETTA_REGISTER_PLAIN(CleanBedFromObjectsProgressInfo, BaseLevelProgressInfo,
                        "_Scripts.Rules.CleanBedFromObjectsProgressInfo");
 DUVETTA_REGISTER(TimeLevelProgressInfo, BaseLevelProgressInfo, "_Scripts.Rules.TimeLevelProgressInfo");
 DUVETTA_REGISTER_PLAIN(RuleModifierBase, SharedDataUserBehaviour, "_Scripts.Rules.RuleModifierBase");
-DUVETTA_REGISTER_PLAIN(BaseLevelRules, SharedDataUserBehaviour, "_Scripts.Rules.BaseLevelRules");
+DUVETTA_REGISTER(BaseLevelRules, SharedDataUserBehaviour, "_Scripts.Rules.BaseLevelRules");
 
 }  // namespace duvetta

@@ -76,6 +76,7 @@ class RuleModifierBase : public SharedDataUserBehaviour {
 
 class BaseLevelRules : public SharedDataUserBehaviour {
  public:
+  static void Describe(TypeBuilder<BaseLevelRules>& t);
   // The progress record, made with the rule.
   virtual const ProgressInfoPtr& levelProgressInfo() const = 0;
   virtual void levelProgressInfo(ProgressInfoPtr info) = 0;

@@ -75,6 +75,7 @@ void PartnersJumpsToBedRuleInfo::Describe(TypeBuilder<PartnersJumpsToBedRuleInfo
   t.Field("jumpForce", &PartnersJumpsToBedRuleInfo::jumpForce);
   t.Field("waitBeforeJumpRange", &PartnersJumpsToBedRuleInfo::waitBeforeJumpRange);
   t.Field("jumpDuration", &PartnersJumpsToBedRuleInfo::jumpDuration);
+  t.Field("jumpingPartnerConfig", &PartnersJumpsToBedRuleInfo::jumpingPartnerConfig);
 }
 
 void PropsOnBedRuleInfo::Describe(TypeBuilder<PropsOnBedRuleInfo>& t) {

@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "game/characters/partner_params.h"
 
 namespace duvetta {
 
@@ -113,7 +114,7 @@ class PartnersJumpsToBedRuleInfo : public RuleModifierInfoBase {
   float jumpForce = 1;
   Vector2 waitBeforeJumpRange{2, 4};  // seconds (min, max)
   float jumpDuration = 2;             // seconds
-  // jumpingPartnerConfig joins once the partner parameter record exists.
+  PartnerParams jumpingPartnerConfig;  // how each jumping partner is set up
 };
 
 class PropsOnBedRuleInfo : public RuleModifierInfoBase {

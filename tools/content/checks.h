@@ -16,6 +16,7 @@ struct CheckContext {
   std::vector<std::string> errors;  // one line each: "<file>: <JSON path>: <what> (<what to do>)"
   std::vector<std::string> warnings;
   int filesChecked = 0;
+  int filesFixed = 0;  // files a fix rewrote
 };
 
 struct ContentCheck {
@@ -30,5 +31,7 @@ const std::vector<ContentCheck>& ContentChecks();
 
 // The checks themselves.
 ContentCheck LoadCheck();
+// Level configurations against their editing rule; the fix applies it and rewrites the files.
+ContentCheck LevelConfigCheck();
 
 }  // namespace duvetta::content

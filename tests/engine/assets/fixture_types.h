@@ -60,16 +60,16 @@ inline const TypeInfo& kPaletteAssetType = RegisterType<PaletteAsset, Asset>("Pa
 
 // Renamed fields: a sprite stored under its older name, and a field whose
 // current name begins with a Cyrillic "с" (U+0441).
-class PartnerParams : public Asset {
+class PartnerSheet : public Asset {
  public:
-  static void Describe(TypeBuilder<PartnerParams>& t) {
-    t.Field("icon", &PartnerParams::icon).Former("sprite");
-    t.Field("\xD1\x81ooldown", &PartnerParams::cooldown).Former("cooldown");
+  static void Describe(TypeBuilder<PartnerSheet>& t) {
+    t.Field("icon", &PartnerSheet::icon).Former("sprite");
+    t.Field("\xD1\x81ooldown", &PartnerSheet::cooldown).Former("cooldown");
   }
   std::string icon;
   float cooldown = 1;
 };
-inline const TypeInfo& kPartnerParamsType = RegisterType<PartnerParams, Asset>("PartnerParams", "Tests.PartnerParams", &PartnerParams::Describe);
+inline const TypeInfo& kPartnerSheetType = RegisterType<PartnerSheet, Asset>("PartnerSheet", "Tests.PartnerSheet", &PartnerSheet::Describe);
 
 // Hook order of loaded components: "<object>:<value the fields held at Awake>".
 inline std::vector<std::string> g_awakes;

@@ -69,9 +69,9 @@ TEST_F(Loading, AssetsLoadByShortNameOncePerRunWithTheirReferences) {
   EXPECT_EQ(kinds->other->loadedCalls, 1);
 
   // By type: the asset named like the type.
-  PartnerParams* partner = db.Load<PartnerParams>();
+  PartnerSheet* partner = db.Load<PartnerSheet>();
   ASSERT_NE(partner, nullptr);
-  EXPECT_EQ(partner->AssetPath(), "characters/PartnerParams.asset.json");
+  EXPECT_EQ(partner->AssetPath(), "characters/PartnerSheet.asset.json");
 
   // Wrong type and missing names give none, one line each.
   EXPECT_EQ(db.Load<SoundParams>("Kinds"), nullptr);
@@ -95,7 +95,7 @@ TEST_F(Loading, AssetsLoadByShortNameOncePerRunWithTheirReferences) {
 }
 
 TEST_F(Loading, FormerFieldNamesReadIntoRenamedFields) {
-  PartnerParams* p = db.Load<PartnerParams>();
+  PartnerSheet* p = db.Load<PartnerSheet>();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->icon, "partner.png");  // stored as "sprite"
   EXPECT_EQ(p->cooldown, 2.5f);       // stored under the Latin spelling
@@ -104,9 +104,9 @@ TEST_F(Loading, FormerFieldNamesReadIntoRenamedFields) {
   EXPECT_NE(text.find("\"\xD1\x81ooldown\": 2.5"), std::string::npos) << text;
   EXPECT_NE(text.find("\"icon\": \"partner.png\""), std::string::npos) << text;
   TempContent tmp;
-  tmp.Write("content/PartnerParams.asset.json", text);
+  tmp.Write("content/PartnerSheet.asset.json", text);
   db.SetRoot(tmp.Root());
-  PartnerParams* back = db.Load<PartnerParams>();
+  PartnerSheet* back = db.Load<PartnerSheet>();
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->cooldown, 2.5f);
   EXPECT_EQ(back->icon, "partner.png");

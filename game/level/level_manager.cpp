@@ -1,0 +1,126 @@
+#include "game/level/level_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "game/characters/characters_controller.h"
+#include "game/control/player_movement.h"
+#include "game/environment/level_bed.h"
+#include "game/framework/event_bus.h"
+#include "game/level/level_config.h"
+#include "game/level/prefs_names.h"
+#include "game/level/save_manager.h"
+
+namespace duvetta {
+
+void LevelManager::SetLevelRestartedState(bool restarted) {
+  levelRestarted() = restarted;
+  PlayerPrefs::SetInt(PrefsNames::LEVEL_RESTARTED, restarted ? 1 : 0);
+}
+
+void LevelManager::Awake() {
+  levelRestarted() = PlayerPrefs::GetInt(PrefsNames::LEVEL_RESTARTED, 0) == 1;
+  if (LevelOrder* order = LevelOrder::Instance())
+    levelConfig = order->GetLevelConfig(SaveManager::LevelForPlayer());
+  else
+    Log::Error("LevelOrder asset is missing: the level has no configuration", this);
+  SharedDataProvider::Subscribe(this);
+  CreateRules();
+  PlayerMovementBase::playerStartMoveEventFiered() = false;
+}
+
+void LevelManager::CreateRules() {
+  if (!levelConfig) return;
+  BaseLevelRules* rulesTemplate = levelConfig->LevelRules();
+  if (!rulesTemplate) {
+    Log::Error("Level rules is null with level config " + levelConfig->AssetName(), this);
+    return;
+  }
+  BaseLevelRules* rule = Instantiate(*rulesTemplate);
+  if (!rule) return;
+  _LevelRules = rule;
+  RulesInfoBase* info = levelConfig->RulesInfo();
+  rule->SetRules(info);
+  std::vector<Handle<RuleModifierBase>> modifiers;
+  if (info) {
+    for (size_t i = 0; i < info->RuleModifiers.size(); ++i) {
+      RuleModifierBase* modifierTemplate = info->RuleModifiers[i].Get();
+      if (!modifierTemplate) {
+        Log::Error(levelConfig->AssetName() + ": RuleModifiers[" + std::to_string(i) + "] is empty (left out)", this);
+        continue;
+      }
+      RuleModifierInfoBase* modifierInfo = i < info->RuleModifiersInfo.size() ? info->RuleModifiersInfo[i].Get() : nullptr;
+      if (!modifierInfo)
+        Log::Error(levelConfig->AssetName() + ": RuleModifiersInfo[" + std::to_string(i) +
+                       "] is missing (the modifier gets no parameters)",
+                   this);
+      RuleModifierBase* modifier = Instantiate(*modifierTemplate);
+      if (!modifier) continue;
+      modifier->SetRules(modifierInfo);
+      modifier->Init(rule->levelProgressInfo());
+      modifiers.push_back(modifier);
+    }
+  }
+  rule->SetRuleModifiers(std::move(modifiers));
+}
+
+void LevelManager::OnEnable() {
+  EventisObjectExtension::Subscribe(this, EventID::LEVEL_START, [this] { OnLevelStart(); });
+  EventisObjectExtension::Subscribe(this, EventID::LEVEL_FAIL, [this] { OnLevelEnd(); });
+  EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelEnd(); });
+  EventisObjectExtension::Subscribe(this, EventID::PLAYER_START_MOVE,
+                                    [this] { EventisObjectExtension::OnEvent(this, EventID::LEVEL_START); });
+}
+
+void LevelManager::OnDestroy() {
+  EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_START);
+  EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_FAIL);
+  EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_DONE);
+  EventisObjectExtension::Unsubscribe(this, EventID::PLAYER_START_MOVE);
+  SharedDataProvider::Unsubscribe(this);
+}
+
+void LevelManager::Start() {
+  if (CharactersController* characters = CharactersController::Instance()) characters->SetupCharacters(levelConfig);
+  CreateLevelData();
+}
+
+void LevelManager::CreateLevelData() { SharedDataProvider::CreateLevelData(FindObjectOfType<LevelBed>()); }
+
+BaseLevelProgressInfo* LevelManager::GetLevelProgressInfo() const {
+  BaseLevelRules* rule = _LevelRules.Get();
+  return rule ? rule->levelProgressInfo().get() : nullptr;
+}
+
+void LevelManager::OnLevelStart() {
+  if (BaseLevelProgressInfo* progress = GetLevelProgressInfo()) progress->SetLevelInProgress(true);
+  CreateLevelData();
+}
+
+void LevelManager::OnLevelEnd() {
+  if (BaseLevelProgressInfo* progress = GetLevelProgressInfo()) progress->SetLevelInProgress(false);
+}
+
+void LevelManager::FixedUpdate() {
+  BaseLevelRules* rule = _LevelRules.Get();
+  if (!rule || !rule->levelProgressInfo() || !rule->levelProgressInfo()->GetLevelInProgress()) return;
+  rule->SetLevelProgressInfo();
+  if (rule->CheckWinCondition()) SetLevelEnd(true);
+}
+
+void LevelManager::SetLevelEnd(bool win) {
+  if (levelEndSet) return;
+  levelEndSet = true;
+  if (win) {
+    RewardForLevel() = levelConfig ? levelConfig->LevelMoneyReward() : 0;
+    SaveManager::AddLevelToProgress();
+  } else {
+    RewardForLevel() = 0;
+  }
+  EventisObjectExtension::OnEvent(this, win ? EventID::LEVEL_DONE : EventID::LEVEL_FAIL);
+}
+
+void LevelManager::OnApplicationQuit() { SetLevelRestartedState(levelRestarted()); }
+
+DUVETTA_REGISTER_PLAIN(LevelManager, Component, "_Scripts.Level.LevelManager");
+
+}  // namespace duvetta

@@ -1,0 +1,70 @@
+// The level's spine, one per level scene: picks the configuration, creates
+// the rule and its modifiers, has the characters set up, publishes the
+// level's shared data, starts the level on the first move, checks the win
+// every physics step and ends the level exactly once.
+//
+// Lifetime: lives and dies with its level scene. Its subscriptions:
+// SHARED_DATA_REQUEST from creation, LEVEL_START / LEVEL_FAIL / LEVEL_DONE /
+// PLAYER_START_MOVE from enabling; all of them end when it is destroyed.
+// levelRestarted and RewardForLevel are class-wide (per run). The manager must
+// be created before any other component of its scene asks for the shared data
+// (author it first). Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "game/framework/run_state.h"
+#include "game/framework/shared_data.h"
+#include "game/framework/singleton.h"
+#include "game/rules/level_rules.h"
+
+namespace duvetta {
+
+class BaseLevelConfig;
+
+class LevelManager : public Singleton<LevelManager>, public SharedDataProvider {
+ public:
+  // True while the level is a replay started by the restart button (mirrors "LEVEL_RESTARTED").
+  static bool& levelRestarted() { return RunState<Slot>().levelRestarted; }
+  // Money earned by the level that ended last: the reward after a win, 0 after a failure.
+  static int& RewardForLevel() { return RunState<Slot>().RewardForLevel; }
+  // Sets levelRestarted and stores it under "LEVEL_RESTARTED" as 1 or 0.
+  static void SetLevelRestartedState(bool restarted);
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+
+  BaseLevelRules* LevelRules() const { return _LevelRules.Get(); }
+  BaseLevelConfig* LevelConfig() const { return levelConfig; }
+  // The rule's progress record (null without a rule).
+  BaseLevelProgressInfo* GetLevelProgressInfo() const;
+
+  // Ends the level once: a win records the reward and advances and saves the level
+  // number, then raises LEVEL_DONE; a failure sets the reward to 0 and raises LEVEL_FAIL.
+  // Later calls do nothing.
+  void SetLevelEnd(bool win);
+  bool LevelEndSet() const { return levelEndSet; }
+
+  void OnLevelStart();
+  void OnLevelEnd();
+
+ private:
+  struct Slot {
+    bool levelRestarted = false;
+    int RewardForLevel = 0;
+  };
+  void CreateRules();
+  void CreateLevelData();
+
+  BaseLevelConfig* levelConfig = nullptr;
+  Handle<BaseLevelRules> _LevelRules;
+  bool levelEndSet = false;
+};
+
+}  // namespace duvetta

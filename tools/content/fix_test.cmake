@@ -1,0 +1,25 @@
+# Runs `duvetta-content fix` on a copy of a folder that breaks the level configurations'
+# editing rule: validate must fail first, the fix must rewrite the files and validate
+# must pass afterwards, with the rewritten values.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${SOURCE}/ DESTINATION ${WORK})
+execute_process(COMMAND ${TOOL} validate ${WORK} RESULT_VARIABLE before OUTPUT_VARIABLE report)
+if(before EQUAL 0)
+  message(FATAL_ERROR "validate passed on the broken folder:\n${report}")
+endif()
+if(NOT report MATCHES "levels/NoRules.asset.json: /scene: no rules template" OR
+   NOT report MATCHES "levels/WrongInfo.asset.json: /RulesInfo: a TimeRuleInfo where the rules template reads a ThrowPartnersRuleInfo")
+  message(FATAL_ERROR "validate did not name both files:\n${report}")
+endif()
+execute_process(COMMAND ${TOOL} fix ${WORK} RESULT_VARIABLE after OUTPUT_VARIABLE fixed)
+if(NOT after EQUAL 0)
+  message(FATAL_ERROR "validate failed after the fix:\n${fixed}")
+endif()
+file(READ ${WORK}/levels/NoRules.asset.json noRules)
+file(READ ${WORK}/levels/WrongInfo.asset.json wrongInfo)
+if(noRules MATCHES "Bedroom" OR NOT noRules MATCHES "70")
+  message(FATAL_ERROR "NoRules was not rewritten as expected:\n${noRules}")
+endif()
+if(NOT wrongInfo MATCHES "ThrowPartnersRuleInfo" OR wrongInfo MATCHES "TimeRuleInfo" OR NOT wrongInfo MATCHES "Bedroom")
+  message(FATAL_ERROR "WrongInfo was not rewritten as expected:\n${wrongInfo}")
+endif()
