@@ -579,6 +579,17 @@ void Renderer::Impl::FlushOverlay() {
   CheckGLError("the 2D quads");
 }
 
+void Renderer::BindOutput() {
+  Impl& r = *impl_;
+  if (!r.gl) return;
+  r.window.MakeCurrent();
+  r.FlushOverlay();
+  r.EnsureTargets();
+  glBindFramebuffer(GL_FRAMEBUFFER, r.outputFbo);
+  glViewport(0, 0, r.targetWidth, r.targetHeight);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+}
+
 void Renderer::Present() {
   Impl& r = *impl_;
   if (!r.gl) return;

@@ -191,6 +191,10 @@ class Renderer {
   void DrawQuad2D(const Quad2D& quad, TextureHandle texture);
   void SetScissor2D(Rect2D rect);
   void ClearScissor2D();
+  // Draws the queued quads, then makes the output image the GL draw target with
+  // its viewport, for tools that draw with their own GL (the inspector). They
+  // must restore the GL state they change; nothing else is needed afterwards.
+  void BindOutput();
   // Draws the queued quads and shows the image (window mode: swaps buffers).
   void Present();
   // The output image, top row first, queued quads drawn first; empty without GL.
