@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/core.h"
@@ -187,6 +188,7 @@ TEST_F(InspectorFixture, DrawsAFrameOffscreenAndItsRowsEditTheObject) {
     inspector.Draw(renderer, 1 / 60.0f);
     const PixelImage after = renderer.ReadPixels();
     EXPECT_NE(before.rgba, after.rgba) << "the windows show on the image";
+    SavePng((std::filesystem::temp_directory_path() / "duvetta_inspector.png").string(), after);
 
     const InspectorRow* speed = nullptr;
     for (const InspectorRow& r : inspector.Rows())
