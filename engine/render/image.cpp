@@ -9,14 +9,14 @@
 
 namespace duvetta {
 
-Image LoadPng(const std::string& path) {
+PixelImage LoadPng(const std::string& path) {
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (!pixels) {
     Log::Error(path + ": cannot read image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
     return {};
   }
-  Image image;
+  PixelImage image;
   image.width = width;
   image.height = height;
   image.rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
@@ -24,7 +24,7 @@ Image LoadPng(const std::string& path) {
   return image;
 }
 
-bool SavePng(const std::string& path, const Image& image) {
+bool SavePng(const std::string& path, const PixelImage& image) {
   if (image.IsEmpty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) {
     Log::Error(path + ": no image to save");
     return false;

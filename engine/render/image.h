@@ -12,7 +12,7 @@
 
 namespace duvetta {
 
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first
@@ -23,8 +23,8 @@ struct Image {
 };
 
 // Reads a PNG (any channel count, expanded to RGBA8); logs and returns empty on failure.
-Image LoadPng(const std::string& path);
+PixelImage LoadPng(const std::string& path);
 // Writes an RGBA8 PNG; logs and returns false on failure.
-bool SavePng(const std::string& path, const Image& image);
+bool SavePng(const std::string& path, const PixelImage& image);
 
 }  // namespace duvetta

@@ -154,7 +154,7 @@ bool Renderer::Impl::InitGL() {
   glGenBuffers(1, &overlayVbo);
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-  SetupFloatAttributes(sizeof(QuadVertex), {2, 2, 4});
+  SetupFloatAttributes(sizeof(QuadVertex), {2, 2, 4, 2, 2, 4});
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -398,42 +398,61 @@ int Renderer::MeshCount() const { return impl_->meshes.alive; }
 // Textures
 
 TextureHandle Renderer::CreateTexture(int width, int height, const uint8_t* rgba, TextureOptions options) {
-  if (width <= 0 || height <= 0 || !rgba) {
+  return impl_->UploadTexture(width, height, rgba, 4, options);
+}
+
+TextureHandle Renderer::CreateAlphaTexture(int width, int height, const uint8_t* alpha, TextureOptions options) {
+  return impl_->UploadTexture(width, height, alpha, 1, options);
+}
+
+TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t* pixels, int channels,
+                                            TextureOptions options) {
+  if (width <= 0 || height <= 0 || !pixels) {
     Log::Error("render: a texture needs a positive size and pixels");
     return {};
   }
-  const TextureHandle h = impl_->textures.Allocate();
-  TextureSlot& slot = *impl_->textures.Get(h);
+  const TextureHandle h = textures.Allocate();
+  TextureSlot& slot = *textures.Get(h);
   slot.width = width;
   slot.height = height;
-  if (!impl_->gl) return h;
-  impl_->window.MakeCurrent();
-  // Rows arrive top first; GL's t runs up, so flip to give uv (0, 0) at the bottom left.
-  std::vector<uint8_t>& flipped = impl_->pixelScratch;
-  const size_t row = size_t(width) * 4;
-  flipped.resize(row * size_t(height));
-  for (int y = 0; y < height; ++y) std::memcpy(&flipped[size_t(height - 1 - y) * row], rgba + size_t(y) * row, row);
+  if (!gl) return h;
+  window.MakeCurrent();
+  // GL's t runs up: rows that arrive top first are flipped to give uv (0, 0) at the bottom left.
+  const size_t row = size_t(width) * size_t(channels);
+  const uint8_t* upload = pixels;
+  if (!options.bottomRowFirst) {
+    std::vector<uint8_t>& flipped = pixelScratch;
+    flipped.resize(row * size_t(height));
+    for (int y = 0; y < height; ++y) std::memcpy(&flipped[size_t(height - 1 - y) * row], pixels + size_t(y) * row, row);
+    upload = flipped.data();
+  }
   const GLint minFilter = options.smooth ? (options.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
                                          : (options.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-  slot.id = MakeTexture2D(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, minFilter);
+  const bool alpha = channels == 1;
+  slot.id = MakeTexture2D(alpha ? GL_R8 : GL_RGBA8, width, height, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                          minFilter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, options.smooth ? GL_LINEAR : GL_NEAREST);
   const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (alpha) {  // sampled as white with the byte as alpha, so every shader treats it as an ordinary texture
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, upload);
   if (options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   return h;
 }
 
-TextureHandle Renderer::CreateTexture(const Image& image, TextureOptions options) {
+TextureHandle Renderer::CreateTexture(const PixelImage& image, TextureOptions options) {
   if (image.IsEmpty()) return CreateTexture(0, 0, nullptr, options);
   return CreateTexture(image.width, image.height, image.rgba.data(), options);
 }
 
 TextureHandle Renderer::LoadTexture(const std::string& path, TextureOptions options) {
-  const Image image = LoadPng(path);
+  const PixelImage image = LoadPng(path);
   if (image.IsEmpty()) return {};
   return CreateTexture(image, options);
 }
@@ -466,22 +485,51 @@ void Renderer::DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, RenderC
   if (!r.gl) return;
   GLuint id = texture.IsEmpty() ? r.whiteTexture : r.TextureId(texture);
   if (!id) return;  // a destroyed texture draws nothing rather than something else
-  const GLint first = GLint(r.quadVertices.size());
   const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
   const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
   const float c[4] = {color.r, color.g, color.b, color.a};
   const QuadVertex corners[4] = {{x0, y0, u0, v0, c[0], c[1], c[2], c[3]},
-                                 {x1, y0, u1, v0, c[0], c[1], c[2], c[3]},
+                                 {x0, y1, u0, v1, c[0], c[1], c[2], c[3]},
                                  {x1, y1, u1, v1, c[0], c[1], c[2], c[3]},
-                                 {x0, y1, u0, v1, c[0], c[1], c[2], c[3]}};
-  for (int i : {0, 1, 2, 0, 2, 3}) r.quadVertices.push_back(corners[i]);
-  OverlayBatch* last = r.overlayBatches.empty() ? nullptr : &r.overlayBatches.back();
-  const bool sameState = last && last->texture == id && last->scissor == r.scissorOn &&
-                         (!r.scissorOn || std::memcmp(&last->scissorRect, &r.scissorRect, sizeof(Rect2D)) == 0);
+                                 {x1, y0, u1, v0, c[0], c[1], c[2], c[3]}};
+  r.QueueQuad(corners, id);
+}
+
+void Renderer::DrawQuad2D(const Quad2D& quad, TextureHandle texture) {
+  Impl& r = *impl_;
+  if (!r.gl) return;
+  GLuint id = texture.IsEmpty() ? r.whiteTexture : r.TextureId(texture);
+  if (!id) return;
+  QuadVertex corners[4];
+  const Vector2 half = quad.shapeSize * 0.5f;
+  for (int i = 0; i < 4; ++i) {
+    const RenderColor& c = quad.colors[i];
+    QuadVertex& v = corners[i];
+    v = {quad.corners[i].x, quad.corners[i].y, quad.uv[i].x, quad.uv[i].y, c.r, c.g, c.b, c.a};
+    if (quad.rounded) {
+      v.sx = (quad.shapeUv[i].x - 0.5f) * quad.shapeSize.x;
+      v.sy = (quad.shapeUv[i].y - 0.5f) * quad.shapeSize.y;
+      v.hx = half.x;
+      v.hy = half.y;
+      v.radius = std::clamp(quad.cornerRadius, 0.0f, std::min(half.x, half.y));
+      v.border = std::max(quad.borderWidth, 0.0f);
+      v.falloff = std::max(quad.falloff, 0.0f);
+      v.shape = 1;
+    }
+  }
+  r.QueueQuad(corners, id);
+}
+
+void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
+  const GLint first = GLint(quadVertices.size());
+  for (int i : {0, 1, 2, 0, 2, 3}) quadVertices.push_back(corners[i]);
+  OverlayBatch* last = overlayBatches.empty() ? nullptr : &overlayBatches.back();
+  const bool sameState = last && last->texture == texture && last->scissor == scissorOn &&
+                         (!scissorOn || std::memcmp(&last->scissorRect, &scissorRect, sizeof(Rect2D)) == 0);
   if (sameState)
     last->count += 6;
   else
-    r.overlayBatches.push_back({id, r.scissorOn, r.scissorRect, first, 6});
+    overlayBatches.push_back({texture, scissorOn, scissorRect, first, 6});
 }
 
 void Renderer::SetScissor2D(Rect2D rect) {
@@ -531,6 +579,17 @@ void Renderer::Impl::FlushOverlay() {
   CheckGLError("the 2D quads");
 }
 
+void Renderer::BindOutput() {
+  Impl& r = *impl_;
+  if (!r.gl) return;
+  r.window.MakeCurrent();
+  r.FlushOverlay();
+  r.EnsureTargets();
+  glBindFramebuffer(GL_FRAMEBUFFER, r.outputFbo);
+  glViewport(0, 0, r.targetWidth, r.targetHeight);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+}
+
 void Renderer::Present() {
   Impl& r = *impl_;
   if (!r.gl) return;
@@ -548,13 +607,13 @@ void Renderer::Present() {
   r.CheckGLError("presenting");
 }
 
-Image Renderer::ReadPixels() {
+PixelImage Renderer::ReadPixels() {
   Impl& r = *impl_;
   if (!r.gl) return {};
   r.window.MakeCurrent();
   r.FlushOverlay();
   r.EnsureTargets();
-  Image image;
+  PixelImage image;
   image.width = r.targetWidth;
   image.height = r.targetHeight;
   const size_t row = size_t(image.width) * 4;

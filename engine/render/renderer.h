@@ -51,6 +51,7 @@ struct TextureOptions {
   bool smooth = true;   // bilinear (and trilinear with mipmaps) filtering, else nearest
   bool repeat = false;  // wrap uvs outside 0..1, else clamp to the edge
   bool mipmaps = true;
+  bool bottomRowFirst = false;  // the pixel rows start at the bottom (no flip on upload)
 };
 
 struct Material {
@@ -117,6 +118,23 @@ struct Rect2D {
   float x = 0, y = 0, width = 0, height = 0;
 };
 
+// A 2D quad with free corners: pixels (origin bottom left, y up) in order
+// around the quad (lower-left, upper-left, upper-right, lower-right; two may
+// coincide), drawn as the triangles 0-1-2 and 0-2-3 with uvs and sRGB colours
+// interpolated across them.
+struct Quad2D {
+  Vector2 corners[4];
+  Vector2 uv[4];                  // texture units, v up
+  RenderColor colors[4];
+  // Rounded rectangle shape: shapeUv places each corner in the rectangle (0..1),
+  // shapeSize is its extent; radius, border (0: filled) and falloff (edge
+  // softening) are in the units of shapeSize. Off: the plain quad.
+  bool rounded = false;
+  Vector2 shapeUv[4];
+  Vector2 shapeSize;
+  float cornerRadius = 0, borderWidth = 0, falloff = 1;
+};
+
 struct RenderStats {
   int drawCalls = 0;       // GL draw calls of the last frame, 2D quads included
   int triangles = 0;       // triangles of lit meshes drawn in the main pass
@@ -154,9 +172,11 @@ class Renderer {
 
   // RGBA8 pixels, top row first, width * height * 4 bytes (sRGB colour, linear alpha).
   TextureHandle CreateTexture(int width, int height, const uint8_t* rgba, TextureOptions options = {});
-  TextureHandle CreateTexture(const Image& image, TextureOptions options = {});
+  TextureHandle CreateTexture(const PixelImage& image, TextureOptions options = {});
   // Loads a PNG; a missing or broken file logs an error naming it and gives the empty handle.
   TextureHandle LoadTexture(const std::string& path, TextureOptions options = {});
+  // One coverage byte per pixel (fonts, masks), top row first: samples as white with that alpha.
+  TextureHandle CreateAlphaTexture(int width, int height, const uint8_t* alpha, TextureOptions options = {});
   void DestroyTexture(TextureHandle texture);
   bool IsValid(TextureHandle texture) const;
   int TextureCount() const;
@@ -167,12 +187,18 @@ class Renderer {
   // (v up), colour sRGB multiplied with the texture; empty texture = plain colour.
   void DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, RenderColor color);
   // Clips the quads queued after it to rect (pixels); ClearScissor2D stops clipping.
+  // Queues a free-cornered quad (see Quad2D); empty texture = plain colour.
+  void DrawQuad2D(const Quad2D& quad, TextureHandle texture);
   void SetScissor2D(Rect2D rect);
   void ClearScissor2D();
+  // Draws the queued quads, then makes the output image the GL draw target with
+  // its viewport, for tools that draw with their own GL (the inspector). They
+  // must restore the GL state they change; nothing else is needed afterwards.
+  void BindOutput();
   // Draws the queued quads and shows the image (window mode: swaps buffers).
   void Present();
   // The output image, top row first, queued quads drawn first; empty without GL.
-  Image ReadPixels();
+  PixelImage ReadPixels();
   // Writes ReadPixels() to a PNG file; false (with an error line) on failure or without GL.
   bool SavePng(const std::string& path);
 

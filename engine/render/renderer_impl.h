@@ -75,8 +75,13 @@ struct VisibleItem {
   float radius;
 };
 
+// Shape terms ride on every vertex so quads of any shape share one batch:
+// sx, sy the position in the shape's rectangle, hx, hy its half extent,
+// radius, border and falloff in the same units, shape 0 plain, 1 rounded.
 struct QuadVertex {
   float x, y, u, v, r, g, b, a;
+  float sx = 0, sy = 0, hx = 0, hy = 0;
+  float radius = 0, border = 0, falloff = 0, shape = 0;
 };
 
 struct BillboardVertex {
@@ -172,6 +177,8 @@ struct Renderer::Impl {
   void ReleaseTargets();
   GLuint TextureId(TextureHandle h) const;
   void FlushOverlay();
+  TextureHandle UploadTexture(int width, int height, const uint8_t* pixels, int channels, TextureOptions options);
+  void QueueQuad(const QuadVertex corners[4], GLuint texture);
   void CheckGLError(const char* where);
 
   // render_passes.cpp

@@ -166,10 +166,21 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef SCREEN_SPACE
+layout(location = 3) in vec2 aShapePos;
+layout(location = 4) in vec2 aShapeHalf;
+layout(location = 5) in vec4 aShapeParams;
+out vec2 vShapePos;
+flat out vec2 vShapeHalf;
+flat out vec4 vShapeParams;
+#endif
 void main() {
   vUv = aUv;
   vColor = aColor;
 #ifdef SCREEN_SPACE
+  vShapePos = aShapePos;
+  vShapeHalf = aShapeHalf;
+  vShapeParams = aShapeParams;
   gl_Position = vec4(aPosition / uSize * 2.0 - 1.0, 0.0, 1.0);
 #else
   gl_Position = uViewProj * vec4(aPosition, 1.0);
@@ -229,12 +240,30 @@ void main() {
 }
 )";
 
+// 2D quads; a rounded rectangle takes its coverage from the signed distance
+// to its edge (x radius, y border width, z falloff, w shape), softened over
+// the falloff but never over less than a pixel so edges stay smooth.
 const char* const kOverlayFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in vec2 vShapePos;
+flat in vec2 vShapeHalf;
+flat in vec4 vShapeParams;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  if (vShapeParams.w > 0.5) {
+    float radius = vShapeParams.x;
+    vec2 q = abs(vShapePos) - (vShapeHalf - vec2(radius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    float soft = max(vShapeParams.z, fwidth(d));
+    float coverage = clamp(0.5 - d / soft, 0.0, 1.0);
+    if (vShapeParams.y > 0.0) coverage *= clamp(0.5 + (d + vShapeParams.y) / soft, 0.0, 1.0);
+    c.a *= coverage;
+  }
+  fragColor = c;
+}
 )";
 
 }  // namespace duvetta::shaders

@@ -179,6 +179,9 @@ void RoundedImage::Build(UiSystem& ui, const RectTransform& rt, Color c, std::ve
     float radius = std::min(cornerRadius, std::min(r.width, r.height) * 0.5f);
     q.shapeParams = {std::max(radius, 0.0f), std::max(borderWidth, 0.0f), std::max(falloffDistance, 0.0f), 0};
     q.size = r.Size();
+    for (int k = 0; k < 4; ++k)
+      q.shapeUv[k] = {r.width > 0 ? (q.corners[k].x - r.x) / r.width : 0,
+                      r.height > 0 ? (q.corners[k].y - r.y) / r.height : 0};
   }
 }
 

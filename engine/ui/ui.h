@@ -189,12 +189,12 @@ struct UiCamera {
   Vector2 screenSize;  // zero: the input's screen size
 };
 
-enum class RenderMode { Overlay, Camera, World };
+enum class CanvasRenderMode { Overlay, Camera, World };
 
 class Canvas : public Component {
  public:
   static void Describe(TypeBuilder<Canvas>& t);
-  RenderMode renderMode = RenderMode::Overlay;
+  CanvasRenderMode renderMode = CanvasRenderMode::Overlay;
   int sortingOrder = 0;
   float planeDistance = 100;  // Camera mode: distance from the camera, world units
   // Camera mode and raycasts into World canvases; empty: a Camera canvas draws as an overlay.
@@ -273,13 +273,14 @@ struct UiQuad {
   Shape shape = Shape::Plain;
   Vector4 shapeParams;     // see Shape
   Vector2 size;             // the quad's rectangle size in its own units (for Rounded)
+  Vector2 shapeUv[4];       // Rounded: each corner's place in that rectangle, 0..1 (a part of a filled or clipped image)
   int sortOrder = 0;        // draw order: lower first (canvas sort, then hierarchy order)
 };
 
 // The quads of one canvas, drawn in order.
 struct UiLayer {
   ObjectId canvas;
-  RenderMode mode = RenderMode::Overlay;
+  CanvasRenderMode mode = CanvasRenderMode::Overlay;
   int sortingOrder = 0;
   float planeDistance = 0;
   uint32_t firstQuad = 0, quadCount = 0;

@@ -209,15 +209,15 @@ void UiSystem::Layout() {
   // sorting order, then overlays; by sorting order.
   for (Canvas* c : sorted_) {
     c->sortDepth_ = 0;
-    if (c->renderMode == RenderMode::Camera && c->worldCamera) {
+    if (c->renderMode == CanvasRenderMode::Camera && c->worldCamera) {
       c->sortDepth_ = c->planeDistance;
-    } else if (c->renderMode == RenderMode::World && c->worldCamera) {
+    } else if (c->renderMode == CanvasRenderMode::World && c->worldCamera) {
       c->sortDepth_ = c->worldCamera().view.MultiplyPoint3x4(c->GetTransform().Position()).z;
     }
   }
   auto before = [](const Canvas* a, const Canvas* b) {
-    bool ao = a->renderMode == RenderMode::Overlay || (a->renderMode == RenderMode::Camera && !a->worldCamera);
-    bool bo = b->renderMode == RenderMode::Overlay || (b->renderMode == RenderMode::Camera && !b->worldCamera);
+    bool ao = a->renderMode == CanvasRenderMode::Overlay || (a->renderMode == CanvasRenderMode::Camera && !a->worldCamera);
+    bool bo = b->renderMode == CanvasRenderMode::Overlay || (b->renderMode == CanvasRenderMode::Camera && !b->worldCamera);
     if (ao != bo) return !ao;
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->sortDepth_ > b->sortDepth_;
@@ -235,7 +235,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   canvas.projected_ = false;
   canvas.scaleFactor_ = 1;
   Vector2 size;
-  if (canvas.renderMode == RenderMode::World) {
+  if (canvas.renderMode == CanvasRenderMode::World) {
     size = root->sizeDelta;
   } else {
     if (CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>()) canvas.scaleFactor_ = scaler->ScaleFor(screen);
@@ -246,7 +246,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   root->canvas_ = &canvas;
   canvas.rootOffset_ = {size.x * root->pivot.x, size.y * root->pivot.y};
 
-  if (canvas.renderMode == RenderMode::World) {
+  if (canvas.renderMode == CanvasRenderMode::World) {
     const Transform& t = canvas.GetTransform();
     canvas.canvasToWorld_ = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
     if (canvas.worldCamera) {
@@ -254,7 +254,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
       canvas.viewProjection_ = cam.projection * cam.view;
     }
     canvas.projected_ = true;
-  } else if (canvas.renderMode == RenderMode::Camera && canvas.worldCamera) {
+  } else if (canvas.renderMode == CanvasRenderMode::Camera && canvas.worldCamera) {
     // Fill the camera's view at planeDistance.
     UiCamera cam = canvas.worldCamera();
     const Matrix4x4& p = cam.projection;
@@ -374,6 +374,7 @@ bool ClipRectQuad(UiQuad& q, const Rect& clip) {
     auto mix2 = [&](auto a, auto b, auto c, auto d) { return (a * (1 - v) + b * v) * (1 - u) + (d * (1 - v) + c * v) * u; };
     q.corners[i] = {x, y, mix2(src.corners[0].z, src.corners[1].z, src.corners[2].z, src.corners[3].z)};
     q.uv[i] = mix2(src.uv[0], src.uv[1], src.uv[2], src.uv[3]);
+    q.shapeUv[i] = mix2(src.shapeUv[0], src.shapeUv[1], src.shapeUv[2], src.shapeUv[3]);
     q.colors[i] = mix2(src.colors[0], src.colors[1], src.colors[2], src.colors[3]);
   };
   float nx0 = x0 <= x1 ? cx0 : cx1, nx1 = x0 <= x1 ? cx1 : cx0;
@@ -405,7 +406,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
   const Affine2& m = e.rt->toCanvas_;
   const Canvas& canvas = *e.canvas;
   Rect clip = e.clip;
-  if (e.clipped && canvas.renderMode != RenderMode::World) {
+  if (e.clipped && canvas.renderMode != CanvasRenderMode::World) {
     // The clip rectangle in screen pixels, for scissoring what could not be cut here.
     Vector3 a = canvas.CanvasToScreen(clip.Min()), b = canvas.CanvasToScreen(clip.Max());
     clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
@@ -438,7 +439,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
       }
     }
     for (auto& p : q.corners)
-      p = canvas.renderMode == RenderMode::World ? canvas.CanvasToWorld({p.x, p.y}) : canvas.CanvasToScreen({p.x, p.y});
+      p = canvas.renderMode == CanvasRenderMode::World ? canvas.CanvasToWorld({p.x, p.y}) : canvas.CanvasToScreen({p.x, p.y});
     q.sortOrder = sort;
     drawList_.quads.push_back(q);
   }
@@ -454,7 +455,7 @@ void UiSystem::Build() {
     UiLayer layer;
     layer.canvas = canvas->Id();
     layer.mode = canvas->renderMode;
-    if (layer.mode == RenderMode::Camera && !canvas->worldCamera) layer.mode = RenderMode::Overlay;
+    if (layer.mode == CanvasRenderMode::Camera && !canvas->worldCamera) layer.mode = CanvasRenderMode::Overlay;
     layer.sortingOrder = canvas->sortingOrder;
     layer.planeDistance = canvas->planeDistance;
     layer.firstQuad = uint32_t(drawList_.quads.size());

@@ -1,45 +1,13 @@
 #include "render_fixture.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
 #include <string>
+
+#include "tests/engine/render/gl_driver.h"
 
 namespace duvetta::test {
 
 std::unique_ptr<RenderWindow> RenderFixture::window_;
 std::unique_ptr<Renderer> RenderFixture::renderer_;
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DUVETTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DUVETTA_ASAN 1
-#endif
-#endif
-
-#if defined(DUVETTA_ASAN)
-// Mesa's driver makes some one-time allocations and is unloaded when the
-// context goes, before LeakSanitizer looks at the heap; its stacks then name
-// no module and cannot be suppressed. Taking one more reference to every
-// loaded *_dri.so keeps the driver mapped, so those blocks stay reachable.
-void KeepGLDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        if (name && std::strstr(name, "_dri.so")) dlopen(name, RTLD_NOW | RTLD_NOLOAD);
-        return 0;
-      },
-      nullptr);
-}
-#else
-void KeepGLDriverLoaded() {}
-#endif
-
-}  // namespace
 
 void RenderFixture::SetUpTestSuite() {
   if (window_) return;
@@ -96,7 +64,7 @@ RenderFrame RenderFixture::BoxOnFloorFrame(MeshHandle boxMesh, MeshHandle planeM
   return frame;
 }
 
-Rgb RenderFixture::PixelOf(const Image& image, const RenderFrame& frame, Vector3 world) const {
+Rgb RenderFixture::PixelOf(const PixelImage& image, const RenderFrame& frame, Vector3 world) const {
   const Vector3 s = frame.camera.WorldToScreenPoint(world, ScreenSize());
   return PixelAt(image, int(s.x), int(s.y));
 }

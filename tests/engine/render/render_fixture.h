@@ -23,7 +23,7 @@ struct Rgb {
   int r, g, b;
 };
 
-inline Rgb PixelAt(const Image& image, int x, int yFromBottom) {
+inline Rgb PixelAt(const PixelImage& image, int x, int yFromBottom) {
   const uint8_t* p = image.Pixel(x, image.height - 1 - yFromBottom);
   return {p[0], p[1], p[2]};
 }
@@ -51,7 +51,7 @@ class RenderFixture : public testing::Test {
   static RenderFrame BoxOnFloorFrame(MeshHandle boxMesh, MeshHandle planeMesh);
   Vector2 ScreenSize() const { return {float(kWidth), float(kHeight)}; }
   // The pixel a world point lands on in the frame.
-  Rgb PixelOf(const Image& image, const RenderFrame& frame, Vector3 world) const;
+  Rgb PixelOf(const PixelImage& image, const RenderFrame& frame, Vector3 world) const;
 
   static std::unique_ptr<RenderWindow> window_;
   static std::unique_ptr<Renderer> renderer_;

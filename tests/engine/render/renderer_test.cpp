@@ -14,7 +14,7 @@ using RendererTest = RenderFixture;
 TEST_F(RendererTest, BoxOnFloorShowsItsColourTheClearColourAndAShadow) {
   RenderFrame frame = BoxOnFloorFrame();
   renderer_->Render(frame);
-  const Image image = renderer_->ReadPixels();
+  const PixelImage image = renderer_->ReadPixels();
   ASSERT_EQ(image.width, kWidth);
   ASSERT_EQ(image.height, kHeight);
 
@@ -35,7 +35,7 @@ TEST_F(RendererTest, BoxOnFloorShowsItsColourTheClearColourAndAShadow) {
   // Without shadows the same spot is as bright as its mirror image.
   frame.light.shadows = false;
   renderer_->Render(frame);
-  const Image unshadowed = renderer_->ReadPixels();
+  const PixelImage unshadowed = renderer_->ReadPixels();
   EXPECT_LE(std::abs(Luma(PixelOf(unshadowed, frame, {0.85f, 0, 0.1f})) - Luma(lit)), 12);
 
   const RenderStats& stats = renderer_->LastFrameStats();
@@ -46,7 +46,7 @@ TEST_F(RendererTest, OutlineDrawsARingAroundTheSilhouetteFadedByStrength) {
   RenderFrame frame = BoxOnFloorFrame();
   frame.outlineWidth = 3;
   renderer_->Render(frame);
-  const Image off = renderer_->ReadPixels();
+  const PixelImage off = renderer_->ReadPixels();
 
   DrawItem& box = frame.items[1];
   box.outlineColor = {1, 0.9f, 0.1f};
@@ -55,9 +55,9 @@ TEST_F(RendererTest, OutlineDrawsARingAroundTheSilhouetteFadedByStrength) {
     renderer_->Render(frame);
     return renderer_->ReadPixels();
   };
-  const Image full = renderWithStrength(1);
-  const Image half = renderWithStrength(0.5f);
-  const Image none = renderWithStrength(0);
+  const PixelImage full = renderWithStrength(1);
+  const PixelImage half = renderWithStrength(0.5f);
+  const PixelImage none = renderWithStrength(0);
   EXPECT_EQ(none.rgba, off.rgba) << "strength 0 must draw no outline";
 
   // Where the images differ the outline colour shows, only in a thin band just
@@ -91,10 +91,10 @@ TEST_F(RendererTest, OutlineDrawsARingAroundTheSilhouetteFadedByStrength) {
 TEST_F(RendererTest, ColourFilterMultipliesTheImage) {
   RenderFrame frame = BoxOnFloorFrame();
   renderer_->Render(frame);
-  const Image plain = renderer_->ReadPixels();
+  const PixelImage plain = renderer_->ReadPixels();
   frame.colorFilter = {1, 0.5f, 0.5f};
   renderer_->Render(frame);
-  const Image tinted = renderer_->ReadPixels();
+  const PixelImage tinted = renderer_->ReadPixels();
 
   // The filter works in linear light: a channel times 0.5 in sRGB terms.
   for (Vector3 p : {Vector3{0, 0.5f, -0.5f}, Vector3{-1.5f, 0, 0}}) {
@@ -127,8 +127,8 @@ TEST_F(RendererTest, FaceWithClosedEyesLooksDifferentFromOpenEyes) {
       renderer_->Render(frame);
       return renderer_->ReadPixels();
     };
-    const Image open = render(0);
-    const Image closed = render(100);
+    const PixelImage open = render(0);
+    const PixelImage closed = render(100);
     // The eye sits at x = +-0.36 head radii, a little above the middle.
     int darkOpen = 0, darkClosed = 0;
     const FaceStyle style;
@@ -175,7 +175,7 @@ TEST_F(RendererTest, QuadsUseBottomLeftPixelsAndClipToTheScissor) {
   renderer_->SetScissor2D({100, 0, 10, 160});
   renderer_->DrawQuad2D({90, 100, 40, 40}, {0, 0, 1, 1}, {}, {0, 1, 0, 1});
   renderer_->ClearScissor2D();
-  const Image image = renderer_->ReadPixels();
+  const PixelImage image = renderer_->ReadPixels();
 
   EXPECT_EQ(Difference(PixelAt(image, 15, 25), {255, 0, 0}), 0);
   EXPECT_EQ(Difference(PixelAt(image, 45, 25), {0, 0, 255}), 0);
@@ -190,7 +190,7 @@ TEST_F(RendererTest, QuadsUseBottomLeftPixelsAndClipToTheScissor) {
 TEST_F(RendererTest, BillboardsTintTheirPixelsAndAddWhenAdditive) {
   RenderFrame frame = BoxOnFloorFrame();
   renderer_->Render(frame);
-  const Image before = renderer_->ReadPixels();
+  const PixelImage before = renderer_->ReadPixels();
   const Vector3 spot{-1.2f, 0.3f, -1};
   Billboard b;
   b.position = spot;
@@ -202,7 +202,7 @@ TEST_F(RendererTest, BillboardsTintTheirPixelsAndAddWhenAdditive) {
   b.color = {0.5f, 0.5f, 0.5f};
   frame.billboards.push_back(b);
   renderer_->Render(frame);
-  const Image after = renderer_->ReadPixels();
+  const PixelImage after = renderer_->ReadPixels();
 
   const Rgb dot = PixelOf(after, frame, spot);
   EXPECT_GT(dot.g, dot.r + 80) << "the centre of a soft dot is nearly opaque";
@@ -216,7 +216,7 @@ TEST_F(RendererTest, SavePngWritesTheImageAndMissingFilesAreReported) {
   renderer_->Render(frame);
   const std::string path = (std::filesystem::temp_directory_path() / "duvetta_render_test.png").string();
   ASSERT_TRUE(renderer_->SavePng(path));
-  const Image back = LoadPng(path);
+  const PixelImage back = LoadPng(path);
   EXPECT_EQ(back.rgba, renderer_->ReadPixels().rgba);
   std::remove(path.c_str());
 
@@ -230,7 +230,7 @@ TEST_F(RendererTest, SavePngWritesTheImageAndMissingFilesAreReported) {
 
 // Pixels unlike both horizontal neighbours: the blended steps of an
 // antialiased edge (a hard edge has none).
-int BlendedEdgePixels(const Image& image) {
+int BlendedEdgePixels(const PixelImage& image) {
   int count = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 1; x + 1 < image.width; ++x) {

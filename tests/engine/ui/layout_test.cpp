@@ -66,12 +66,12 @@ TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsIn
   UiSystem::Get().Layout();
   Rect overlay = e->GetComponent<RectTransform>()->ScreenRect();
 
-  canvas->renderMode = RenderMode::Camera;
+  canvas->renderMode = CanvasRenderMode::Camera;
   canvas->planeDistance = 10;
   canvas->worldCamera = [cam] { return cam; };
   const UiDrawList& list = Draw();
   ASSERT_EQ(list.layers.size(), 1u);
-  EXPECT_EQ(list.layers[0].mode, RenderMode::Camera);
+  EXPECT_EQ(list.layers[0].mode, CanvasRenderMode::Camera);
   Rect projected = e->GetComponent<RectTransform>()->ScreenRect();
   EXPECT_NEAR(projected.x, overlay.x, 0.01f);
   EXPECT_NEAR(projected.width, overlay.width, 0.01f);
@@ -84,7 +84,7 @@ TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsIn
   // A world canvas 200 x 100 units at z 20, scaled to 2 x 1 world units.
   GameObject* worldGo = GameObject::Create("World");
   auto* world = worldGo->AddComponent<Canvas>();
-  world->renderMode = RenderMode::World;
+  world->renderMode = CanvasRenderMode::World;
   world->worldCamera = [cam] { return cam; };
   worldGo->GetComponent<RectTransform>()->sizeDelta = {200, 100};
   worldGo->GetTransform().SetPosition({0, 0, 20});
@@ -94,13 +94,13 @@ TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsIn
   plate->AddComponent<Image>();
   const UiDrawList& both = Draw();
   ASSERT_EQ(both.layers.size(), 2u);
-  const UiLayer& worldLayer = both.layers[0].mode == RenderMode::World ? both.layers[0] : both.layers[1];
+  const UiLayer& worldLayer = both.layers[0].mode == CanvasRenderMode::World ? both.layers[0] : both.layers[1];
   const UiQuad& q = both.quads[worldLayer.firstQuad];
   EXPECT_NEAR(q.corners[0].x, -1.0f, 1e-4f);
   EXPECT_NEAR(q.corners[2].y, 0.5f, 1e-4f);
   EXPECT_NEAR(q.corners[0].z, 20.0f, 1e-4f);
   // The camera canvas is nearer, so it is drawn later and hit first; without it the world plate is hit.
-  EXPECT_EQ(both.layers[1].mode, RenderMode::Camera);
+  EXPECT_EQ(both.layers[1].mode, CanvasRenderMode::Camera);
   EXPECT_EQ(EventSystem::RaycastAt({270, 480}), e);
   canvasGo->SetActive(false);
   EXPECT_EQ(EventSystem::RaycastAt({270, 480}), plate);
