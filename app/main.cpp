@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "engine/core/core.h"
+#include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
 
 int main(int argc, char** argv) {
@@ -21,12 +22,14 @@ int main(int argc, char** argv) {
   }
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
   duvetta::PlayerPrefs::OpenIn(options.dataDir);
-  if (options.frames > 0)
-    runtime.RunFrames(options.frames);
-  else if (options.seconds > 0)
-    runtime.RunGameSeconds(options.seconds);
+  if (options.scene == "demo" && runtime.Scenes().BuildIndexOf("demo") < 0)
+    runtime.Scenes().BuildScene("demo", duvetta::BuildDemoScene);
+  const duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
+  const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
+                   : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
+                                                                 : duvetta::RunHeadless(runtime, loop);
   runtime.Quit();
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
-  return 0;
+  return code;
 }

@@ -34,4 +34,8 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& options);
 // Fixed frames without GL until a limit; a screenshot request is an error (1).
 int RunHeadless(Runtime& runtime, const LoopOptions& options);
 
+// A small scene of lit primitives, a face, an outline, particles, an animator
+// and a virtual camera, to check the whole render path ("demo" on the command line).
+void BuildDemoScene(Scene& scene);
+
 }  // namespace duvetta

@@ -33,11 +33,12 @@
 #include "engine/core/reflect.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
+#include "engine/render/face.h"
 #include "engine/render/renderer.h"
 
 namespace duvetta {
 
-class FaceMesh;
+
 class RenderSystem;
 
 // RenderColor from a core colour (same encoding: sRGB as authored).
