@@ -415,8 +415,9 @@ TextureHandle Renderer::CreateTexture(int width, int height, const uint8_t* rgba
   for (int y = 0; y < height; ++y) std::memcpy(&flipped[size_t(height - 1 - y) * row], rgba + size_t(y) * row, row);
   const GLint minFilter = options.smooth ? (options.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
                                          : (options.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-  slot.id = MakeTexture2D(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, minFilter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, options.smooth ? GL_LINEAR : GL_NEAREST);
+  // A mipmap filter is valid for minification only (GL_INVALID_ENUM on the magnification filter).
+  slot.id = MakeTexture2D(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, options.smooth ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
