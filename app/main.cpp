@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "engine/core/core.h"
+#include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/game.h"
 #include "game/level/loader.h"
@@ -33,21 +34,25 @@ int main(int argc, char** argv) {
   if (options.mode != duvetta::RunMode::Headless) duvetta::Loader::KeepScreenAwake() = [] { SDL_DisableScreenSaver(); };
 
   duvetta::SceneManager& scenes = runtime.Scenes();
-  int startIndex = 0;
-  if (!options.scene.empty()) {
-    startIndex = scenes.BuildIndexOf(options.scene);
-    if (startIndex < 0) {
-      std::fprintf(stderr, "duvetta: --scene %s: no such scene in the build list\n", options.scene.c_str());
-      return 2;
+  if (options.scene == "demo" && scenes.BuildIndexOf("demo") < 0) {
+    scenes.BuildScene("demo", duvetta::BuildDemoScene);  // the renderer's check scene, built in code
+  } else {
+    int startIndex = 0;
+    if (!options.scene.empty()) {
+      startIndex = scenes.BuildIndexOf(options.scene);
+      if (startIndex < 0) {
+        std::fprintf(stderr, "duvetta: --scene %s: no such scene in the build list\n", options.scene.c_str());
+        return 2;
+      }
     }
+    scenes.LoadSceneNow(startIndex);
   }
-  scenes.LoadSceneNow(startIndex);
-  if (options.frames > 0)
-    runtime.RunFrames(options.frames);
-  else if (options.seconds > 0)
-    runtime.RunGameSeconds(options.seconds);
+  const duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
+  const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
+                   : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
+                                                                 : duvetta::RunHeadless(runtime, loop);
   runtime.Quit();
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
-  return 0;
+  return code;
 }

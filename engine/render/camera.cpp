@@ -7,7 +7,7 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 }
 
-RenderMatrix Camera::ViewMatrix() const {
+RenderMatrix RenderCamera::ViewMatrix() const {
   // Inverse of the camera's rotation and translation: R^T * (p - position).
   const RenderMatrix rotationOnly = RenderMatrix::TRS(Vector3::Zero(), rotation, Vector3::One());
   RenderMatrix view = rotationOnly.Transposed();
@@ -18,37 +18,37 @@ RenderMatrix Camera::ViewMatrix() const {
   return view;
 }
 
-RenderMatrix Camera::ProjectionMatrix(float targetAspect) const {
+RenderMatrix RenderCamera::ProjectionMatrix(float targetAspect) const {
   const float a = aspect > 0 ? aspect : targetAspect;
   if (orthographic) return RenderMatrix::Orthographic(orthographicSize, a, nearClip, farClip);
   return RenderMatrix::Perspective(fieldOfView, a, nearClip, farClip);
 }
 
-float Camera::AspectFor(Vector2 screenSize) const {
+float RenderCamera::AspectFor(Vector2 screenSize) const {
   if (aspect > 0) return aspect;
   return screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
 }
 
-Vector3 Camera::ViewPointAt(float ndcX, float ndcY, float depth, float aspectRatio) const {
+Vector3 RenderCamera::ViewPointAt(float ndcX, float ndcY, float depth, float aspectRatio) const {
   if (orthographic) return {ndcX * orthographicSize * aspectRatio, ndcY * orthographicSize, depth};
   const float t = std::tan(fieldOfView * 0.5f * kDegToRad);
   return {ndcX * t * aspectRatio * depth, ndcY * t * depth, depth};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
+Vector3 RenderCamera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
   const Vector3 view = ViewMatrix().MultiplyPoint(world);
   const Vector4 clip = ProjectionMatrix(AspectFor(screenSize)) * Vector4(view.x, view.y, view.z, 1);
   const float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1e-6f;
   return {(clip.x / w * 0.5f + 0.5f) * screenSize.x, (clip.y / w * 0.5f + 0.5f) * screenSize.y, view.z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen, Vector2 screenSize) const {
+Vector3 RenderCamera::ScreenToWorldPoint(Vector3 screen, Vector2 screenSize) const {
   const float ndcX = screenSize.x > 0 ? screen.x / screenSize.x * 2 - 1 : 0;
   const float ndcY = screenSize.y > 0 ? screen.y / screenSize.y * 2 - 1 : 0;
   return position + rotation * ViewPointAt(ndcX, ndcY, screen.z, AspectFor(screenSize));
 }
 
-Ray Camera::ScreenPointToRay(Vector2 screen, Vector2 screenSize) const {
+Ray RenderCamera::ScreenPointToRay(Vector2 screen, Vector2 screenSize) const {
   const Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClip}, screenSize);
   if (orthographic) return {nearPoint, Forward().Normalized()};
   const Vector3 farPoint = ScreenToWorldPoint({screen.x, screen.y, nearClip + 1}, screenSize);

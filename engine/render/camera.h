@@ -1,7 +1,7 @@
 /*
  * The camera of a frame and the conversions between world and screen.
  *
- * A Camera is a plain value: the scene layer fills one from its camera
+ * A RenderCamera is a plain value: the scene layer fills one from its camera
  * component each frame. It looks along rotation * +z with rotation * +y up.
  * Screen points are pixels with the origin at the bottom left and y up; the
  * screen size is the render target's size in pixels.
@@ -20,7 +20,7 @@ struct Ray {
   Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-struct Camera {
+struct RenderCamera {
   Vector3 position;
   Quaternion rotation;
   bool orthographic = false;

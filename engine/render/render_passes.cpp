@@ -71,7 +71,7 @@ void SetLinearRgb(GLint location, RenderColor c, float scale = 1) {
 }  // namespace
 
 void Renderer::Impl::DrawFrame(const RenderFrame& f) {
-  const Camera& cam = f.camera;
+  const RenderCamera& cam = f.camera;
   const float aspect = float(targetWidth) / float(targetHeight);
   const RenderMatrix viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
   const Frustum frustum(viewProj);

@@ -429,9 +429,10 @@ TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t
   const GLint minFilter = options.smooth ? (options.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
                                          : (options.mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
   const bool alpha = channels == 1;
+  // A mipmap filter is valid for minification only (GL_INVALID_ENUM on the magnification filter).
   slot.id = MakeTexture2D(alpha ? GL_R8 : GL_RGBA8, width, height, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                          minFilter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, options.smooth ? GL_LINEAR : GL_NEAREST);
+                          options.smooth ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

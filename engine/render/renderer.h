@@ -97,7 +97,7 @@ struct Billboard {
 };
 
 struct RenderFrame {
-  Camera camera;
+  RenderCamera camera;
   DirectionalLight light;
   RenderColor ambientSky = {0.62f, 0.66f, 0.76f};     // ambient from above
   RenderColor ambientGround = {0.48f, 0.42f, 0.40f};  // ambient from below

@@ -14,8 +14,8 @@ void ExpectNear(Vector3 a, Vector3 b, float tolerance) {
   EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
-TEST(Camera, ScreenIsBottomLeftWithXRightAndYUp) {
-  Camera cam;  // at the origin looking along +z
+TEST(RenderCamera, ScreenIsBottomLeftWithXRightAndYUp) {
+  RenderCamera cam;  // at the origin looking along +z
   const Vector2 screen{200, 100};
   ExpectNear(cam.WorldToScreenPoint({0, 0, 5}, screen), {100, 50, 5}, 1e-3f);
   const Vector3 right = cam.WorldToScreenPoint({1, 0, 5}, screen);
@@ -28,10 +28,10 @@ TEST(Camera, ScreenIsBottomLeftWithXRightAndYUp) {
   EXPECT_NEAR(cam.WorldToScreenPoint({0, top, 5}, screen).y, 100, 1e-2f);
 }
 
-TEST(Camera, ScreenAndWorldConversionsAgree) {
+TEST(RenderCamera, ScreenAndWorldConversionsAgree) {
   for (bool ortho : {false, true}) {
     SCOPED_TRACE(ortho ? "orthographic" : "perspective");
-    Camera cam;
+    RenderCamera cam;
     cam.position = {1, 4, -6};
     cam.rotation = AxisAngle(Vector3(0.3f, 1, 0.1f).Normalized(), 40) * AxisAngle({1, 0, 0}, 25);
     cam.orthographic = ortho;

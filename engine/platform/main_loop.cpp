@@ -1,0 +1,132 @@
+// The window, offscreen and headless main loops.
+#include "engine/platform/main_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/components.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui_draw.h"
+
+namespace duvetta {
+
+namespace {
+
+bool LimitReached(Runtime& runtime, const LoopOptions& o, int64_t frames, double startTime) {
+  if (runtime.QuitRequested()) return true;
+  if (o.frames > 0 && frames >= o.frames) return true;
+  return o.seconds > 0 && runtime.Clock().time - startTime >= o.seconds - 1e-9;
+}
+
+// Fixed 1/60 s frames until a limit (at least one frame when no limit is given).
+void RunFixed(Runtime& runtime, const LoopOptions& o) {
+  const double start = runtime.Clock().time;
+  int64_t frames = 0;
+  const bool unlimited = o.frames <= 0 && o.seconds <= 0;
+  do {
+    runtime.Frame(1.0 / 60.0);
+    ++frames;
+  } while (!unlimited && !LimitReached(runtime, o, frames, start));
+}
+
+}  // namespace
+
+int RunHeadless(Runtime& runtime, const LoopOptions& o) {
+  Input::SetScreenSize({float(o.width), float(o.height)});
+  if (!o.screenshot.empty()) {
+    Log::Error(o.screenshot + ": a screenshot needs a renderer (use --offscreen)");
+    return 1;
+  }
+  if (o.frames > 0 || o.seconds > 0) RunFixed(runtime, o);
+  return 0;
+}
+
+namespace {
+
+// The scene and the interface drawn on a renderer for as long as this lives.
+class Presentation {
+ public:
+  explicit Presentation(Renderer& renderer) : cache_(renderer) {
+    RenderSystem& render = RenderSystem::Get();
+    render.Attach(&renderer);
+    render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
+  }
+  ~Presentation() {
+    RenderSystem& render = RenderSystem::Get();
+    render.ClearOverlays();
+    cache_.Clear();
+    render.Detach();
+  }
+  Presentation(const Presentation&) = delete;
+  Presentation& operator=(const Presentation&) = delete;
+
+ private:
+  UiTextureCache cache_;
+};
+
+}  // namespace
+
+int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
+  RenderWindowConfig config;
+  config.mode = RenderMode::Offscreen;
+  config.width = o.width;
+  config.height = o.height;
+  RenderWindow window(config);
+  Renderer renderer(window);
+  Input::SetScreenSize({float(window.Width()), float(window.Height())});
+  int code = 0;
+  {
+    Presentation presentation(renderer);
+    RunFixed(runtime, o);
+    if (!o.screenshot.empty()) {
+      if (renderer.SavePng(o.screenshot))
+        Log::Info("screenshot written to " + o.screenshot);
+      else
+        code = 1;
+    }
+  }
+  return code;
+}
+
+int RunWindowed(Runtime& runtime, const LoopOptions& o) {
+  RenderWindowConfig config;
+  config.width = o.width;
+  config.height = o.height;
+  config.title = o.title;
+  RenderWindow window(config);
+  if (window.Mode() != RenderMode::Window) {
+    LoopOptions headless = o;
+    headless.screenshot.clear();
+    return RunHeadless(runtime, headless);
+  }
+  Renderer renderer(window);
+  Input::SetScreenSize({float(window.Width()), float(window.Height())});
+  Presentation presentation(renderer);
+  const double start = runtime.Clock().time;
+  int64_t frames = 0;
+  uint64_t last = SDL_GetPerformanceCounter();
+  const double frequency = double(SDL_GetPerformanceFrequency());
+  bool running = true;
+  while (running) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) running = false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Input::SetScreenSize({float(window.Width()), float(window.Height())});
+      Input::FeedSdlEvent(e);
+    }
+    if (!running) break;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double dt = std::min(0.1, double(now - last) / frequency);
+    last = now;
+    runtime.Frame(dt);
+    ++frames;
+    if (LimitReached(runtime, o, frames, start)) break;
+  }
+  return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
+}
+
+}  // namespace duvetta

@@ -1,0 +1,41 @@
+/*
+ * The main loop: runs a Runtime's frames in a desktop window, offscreen (for
+ * screenshots on a machine without a display) or headless.
+ *
+ * The loop owns the RenderWindow and Renderer for the length of the run and
+ * attaches the renderer to the RenderSystem; both are gone (detached first)
+ * when the call returns. Window mode feeds SDL events to the input (quit and
+ * window close end the run, resizes set the screen size) and advances by the
+ * real frame time (capped at 0.1 s); offscreen and headless runs advance by
+ * fixed frames of 1/60 s. The loop does not call Runtime::Quit.
+ */
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/runtime.h"
+
+namespace duvetta {
+
+struct LoopOptions {
+  int width = 540, height = 960;  // pixels of the window or offscreen target
+  int64_t frames = 0;             // stop after this many frames (0: no limit)
+  double seconds = 0;             // stop after this many game seconds (0: no limit)
+  std::string screenshot;         // offscreen: write a PNG of the last frame here
+  std::string title = "Duvetta";
+};
+
+// A window until it is closed, the runtime asks to quit or a limit is reached;
+// falls back to headless (with an error line) when no window can be made. Returns an exit code.
+int RunWindowed(Runtime& runtime, const LoopOptions& options);
+// Fixed frames until a limit (one frame when none is given), then the screenshot; 1 when it could not be written.
+int RunOffscreen(Runtime& runtime, const LoopOptions& options);
+// Fixed frames without GL until a limit; a screenshot request is an error (1).
+int RunHeadless(Runtime& runtime, const LoopOptions& options);
+
+// A small scene of lit primitives, a face, an outline, particles, an animator
+// and a virtual camera, to check the whole render path ("demo" on the command line).
+void BuildDemoScene(Scene& scene);
+
+}  // namespace duvetta

@@ -1,0 +1,213 @@
+// The scene's render pass: gathers the enabled components into a RenderFrame,
+// renders it, runs the overlays and presents.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/render/components.h"
+#include "engine/render/face.h"
+
+namespace duvetta {
+
+RenderSystem::~RenderSystem() { ReleaseGpu(); }
+
+void RenderSystem::Attach(Renderer* renderer) {
+  if (renderer == renderer_) return;
+  ReleaseGpu();
+  renderer_ = renderer;
+}
+
+void RenderSystem::AddOverlay(std::function<void(Renderer&)> draw) { overlays_.push_back(std::move(draw)); }
+
+void RenderSystem::ReleaseGpu() {
+  for (SkinnedMeshRenderer* f : faces_) {
+    f->face_.reset();
+    f->weightsDirty_ = true;
+  }
+  if (renderer_) {
+    for (auto& [key, mesh] : primitiveMeshes_) renderer_->DestroyMesh(mesh);
+    for (auto& [key, entry] : customMeshes_) renderer_->DestroyMesh(entry.mesh);
+    for (auto& [key, texture] : textures_) renderer_->DestroyTexture(texture);
+    for (TextureHandle t : particleTextures_) renderer_->DestroyTexture(t);
+  }
+  primitiveMeshes_.clear();
+  customMeshes_.clear();
+  textures_.clear();
+  particleTextures_ = {};
+}
+
+MeshHandle RenderSystem::MeshFor(MeshRenderer& r) {
+  if (!renderer_) return {};
+  if (r.custom_) {
+    auto it = customMeshes_.find(r.custom_.get());
+    if (it != customMeshes_.end()) return it->second.mesh;
+    MeshHandle mesh = renderer_->CreateMesh(*r.custom_);
+    customMeshes_[r.custom_.get()] = {r.custom_, mesh};
+    return mesh;
+  }
+  char key[128];
+  const Vector3 s = r.size;
+  std::snprintf(key, sizeof key, "%d %g %g %g %g %d", int(r.primitive), double(s.x), double(s.y), double(s.z),
+                double(r.cornerRadius), int(r.axis));
+  auto it = primitiveMeshes_.find(key);
+  if (it != primitiveMeshes_.end()) return it->second;
+  MeshData data;
+  switch (r.primitive) {
+    case PrimitiveKind::Box: data = MakeBox(s); break;
+    case PrimitiveKind::Sphere: data = MakeSphere(s.x); break;
+    case PrimitiveKind::Capsule: data = MakeCapsule(s.x, s.y, r.axis); break;
+    case PrimitiveKind::Cylinder: data = MakeCylinder(s.x, s.y, r.axis); break;
+    case PrimitiveKind::Plane: data = MakePlane(s.x, s.z); break;
+    case PrimitiveKind::RoundedBox: data = MakeRoundedBox(s, r.cornerRadius, 2); break;
+  }
+  MeshHandle mesh = renderer_->CreateMesh(data);
+  primitiveMeshes_[key] = mesh;
+  return mesh;
+}
+
+TextureHandle RenderSystem::TextureFor(const std::string& path) {
+  if (!renderer_ || path.empty()) return {};
+  auto it = textures_.find(path);
+  if (it != textures_.end()) return it->second;
+  TextureHandle t = renderer_->LoadTexture(path);  // a failure logs once and stays empty
+  textures_[path] = t;
+  return t;
+}
+
+TextureHandle RenderSystem::ParticleTextureFor(ParticleTexture kind) {
+  if (!renderer_ || kind == ParticleTexture::SoftDot) return {};  // the renderer's own soft dot
+  TextureHandle& slot = particleTextures_[size_t(kind)];
+  if (!slot.IsEmpty()) return slot;
+  // A bold white "z" on a clear square, for sleeping marks.
+  constexpr int n = 32;
+  std::vector<uint8_t> rgba(size_t(n * n * 4), 0);
+  auto plot = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px < 0 || py < 0 || px >= n || py >= n) continue;
+        uint8_t* p = &rgba[size_t((py * n + px) * 4)];
+        p[0] = p[1] = p[2] = p[3] = 255;
+      }
+  };
+  for (int x = 6; x <= 25; ++x) {
+    plot(x, 6);   // top bar (rows run top first)
+    plot(x, 25);  // bottom bar
+  }
+  for (int i = 0; i <= 19; ++i) plot(25 - i, 6 + i);  // the diagonal
+  slot = renderer_->CreateTexture(n, n, rgba.data());
+  return slot;
+}
+
+void RenderSystem::BuildFrame(RenderFrame& frame) {
+  ++passCount_;
+  frame.Clear();
+  Camera* cam = Camera::Main();
+  if (!cam && !cameras_.empty()) cam = cameras_.front();
+  if (cam) {
+    frame.camera = cam->View();
+    frame.camera.aspect = 0;
+    frame.clearColor = ToRenderColor(cam->backgroundColor);
+  }
+  if (!lights_.empty()) {
+    const Light& l = *lights_.front();
+    frame.light.direction = l.GetTransform().Forward();
+    frame.light.color = ToRenderColor(l.color);
+    frame.light.intensity = l.intensity;
+    frame.light.shadows = l.shadows;
+    frame.light.shadowStrength = l.shadowStrength;
+  } else {
+    frame.light.intensity = 0;
+    frame.light.shadows = false;
+  }
+  frame.colorFilter = RenderColor::White();
+  frame.vignette = 0;
+  if (!volumes_.empty()) {
+    const PostProcessVolume& v = *volumes_.front();
+    frame.colorFilter = ToRenderColor(v.EffectiveColorFilter());
+    frame.vignette = v.profile.vignette * Mathf::Clamp01(v.weight);
+  }
+
+  // Outlines: the nearest enabled highlight on a renderer's object or above it wins.
+  float widest = 0;
+  for (HighlightEffect* h : highlights_) {
+    scratch_.clear();
+    h->GetGameObject().GetComponentsInChildren(scratch_);
+    for (MeshRenderer* r : scratch_) {
+      const bool nearer = r->highlightFrame_ != passCount_ ||
+                          h->GetTransform().IsChildOf(r->highlight_->GetTransform());
+      if (!nearer) continue;
+      r->highlight_ = h;
+      r->highlightFrame_ = passCount_;
+    }
+    if (h->outlineStrength > 0) widest = std::max(widest, h->outlineWidth);
+  }
+  if (widest > 0) frame.outlineWidth = widest;
+
+  for (MeshRenderer* r : meshes_) {
+    const Transform& t = r->GetTransform();
+    DrawItem item;
+    item.mesh = MeshFor(*r);
+    item.world = RenderMatrix::TRS(t.Position(), t.Rotation(), t.LossyScale()) * RenderMatrix::Translation(r->center);
+    item.material.baseColor = ToRenderColor(r->baseColor);
+    item.material.emission = ToRenderColor(r->emission);
+    item.material.texture = TextureFor(r->texture);
+    item.material.smoothness = r->smoothness;
+    item.material.transparent = r->transparent;
+    item.material.unlit = r->unlit;
+    item.castShadows = r->castShadows;
+    item.receiveShadows = r->receiveShadows;
+    item.layer = 1u << uint32_t(r->GetGameObject().Layer());
+    if (r->highlightFrame_ == passCount_) {
+      const HighlightEffect& h = *r->highlight_;
+      item.outlineStrength = Mathf::Clamp01(h.outlineStrength);
+      item.outlineColor = ToRenderColor(h.outlineColor);
+      item.outlineSeeThrough = h.seeThrough;
+    }
+    frame.items.push_back(item);
+  }
+
+  if (renderer_) {
+    for (SkinnedMeshRenderer* f : faces_) {
+      if (!f->face_) f->face_ = std::make_unique<FaceMesh>(*renderer_);
+      if (f->weightsDirty_) {
+        for (int i = 0; i < kFaceShapeCount; ++i) f->face_->SetBlendShapeWeight(i, f->weights_[size_t(i)]);
+        f->weightsDirty_ = false;
+      }
+      const Transform& t = f->GetTransform();
+      const RenderMatrix head = RenderMatrix::TRS(t.Position(), t.Rotation(), t.LossyScale()) *
+                                RenderMatrix::TRS(f->center, Quaternion::Identity(), Vector3::One() * f->radius);
+      const uint32_t layer = 1u << uint32_t(f->GetGameObject().Layer());
+      const size_t first = frame.items.size();
+      f->face_->AppendDrawItems(head, frame.items);
+      for (size_t i = first; i < frame.items.size(); ++i) frame.items[i].layer = layer;
+    }
+  }
+
+  for (ParticleEmitter* e : emitters_) {
+    const TextureHandle texture = ParticleTextureFor(e->texture);
+    for (const ParticleEmitter::Particle& p : e->Particles()) {
+      const float life = Mathf::Clamp01(p.age / p.lifetime);
+      Billboard b;
+      b.position = p.position;
+      b.size = p.size * Mathf::LerpUnclamped(1, e->endSize, life);
+      b.rotation = p.rotation;
+      Color c = p.color;
+      if (e->fadeOut) c.a *= 1 - life;
+      b.color = ToRenderColor(c);
+      b.texture = texture;
+      b.additive = e->additive;
+      frame.billboards.push_back(b);
+    }
+  }
+}
+
+void RenderSystem::LateFrame() {
+  if (!renderer_ || !renderer_->HasGL()) return;
+  BuildFrame(frame_);
+  renderer_->Render(frame_);
+  for (auto& draw : overlays_) draw(*renderer_);
+  if (present_) renderer_->Present();
+}
+
+}  // namespace duvetta

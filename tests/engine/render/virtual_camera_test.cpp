@@ -1,0 +1,138 @@
+// Virtual cameras: priority, the default blend, follow damping, noise off, impulse decay.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/render/components.h"
+#include "engine/render/virtual_camera.h"
+
+namespace duvetta {
+namespace {
+
+class VirtualCameras : public testing::Test {
+ protected:
+  void SetUp() override {
+    runtime_ = std::make_unique<Runtime>();
+    runtime_->Scenes().CreateScene("test");
+    Input::SetScreenSize({540, 960});
+    GameObject* go = GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    camera_ = go->AddComponent<Camera>();
+    brain_ = go->AddComponent<CameraBrain>();
+  }
+  VirtualCamera* Make(const char* name, int priority, Vector3 position, float fov = 60) {
+    GameObject* go = GameObject::Create(name);
+    go->GetTransform().SetPosition(position);
+    VirtualCamera* v = go->AddComponent<VirtualCamera>();
+    v->priority = priority;
+    v->lens.fieldOfView = fov;
+    return v;
+  }
+  Vector3 CameraPosition() const { return camera_->GetTransform().Position(); }
+  std::unique_ptr<Runtime> runtime_;
+  Camera* camera_;
+  CameraBrain* brain_;
+};
+
+TEST_F(VirtualCameras, HighestPriorityIsLiveAndTiesGoToTheOneEnabledLast) {
+  VirtualCamera* a = Make("a", 10, {1, 0, 0});
+  VirtualCamera* b = Make("b", 20, {2, 0, 0});
+  VirtualCamera* c = Make("c", 20, {3, 0, 0});
+  runtime_->RunFrames(1);
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), c);
+  EXPECT_FALSE(brain_->IsBlending()) << "the first live camera is cut to";
+  EXPECT_NEAR(CameraPosition().x, 3, 1e-5f);
+  b->GetGameObject().SetActive(false);
+  b->GetGameObject().SetActive(true);
+  runtime_->RunFrames(1);
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), b);
+  a->SetPriority(30);
+  runtime_->RunFrames(1);
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), a);
+  EXPECT_TRUE(a->IsLive());
+  EXPECT_FALSE(b->IsLive());
+}
+
+TEST_F(VirtualCameras, ChangingTheLiveCameraEasesInAndOutOverTwoSeconds) {
+  Make("from", 10, {0, 0, 0}, 40);
+  runtime_->RunFrames(1);
+  VirtualCamera* to = Make("to", 20, {10, 0, 0}, 80);
+  std::vector<float> xs;
+  for (int i = 0; i < 120; ++i) {  // 2 s at 60 frames per second
+    runtime_->RunFrames(1);
+    xs.push_back(CameraPosition().x);
+  }
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), to);
+  // Ease in and out: slow start, half way at half time, slow end, there at 2 s.
+  EXPECT_LT(xs[5], 0.1f);
+  EXPECT_NEAR(xs[59], 5, 0.2f);
+  EXPECT_GT(xs[114], 9.9f);
+  EXPECT_NEAR(xs[119], 10, 1e-4f);
+  EXPECT_FALSE(brain_->IsBlending());
+  EXPECT_NEAR(camera_->fieldOfView, 80, 1e-3f);
+  for (size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i], xs[i - 1]);
+  // A cut blend switches at once.
+  brain_->defaultBlend.style = BlendStyle::Cut;
+  Make("cut", 30, {-5, 0, 0});
+  runtime_->RunFrames(1);
+  EXPECT_NEAR(CameraPosition().x, -5, 1e-5f);
+}
+
+TEST_F(VirtualCameras, FollowDampingClosesMostOfTheGapInTheDampingTime) {
+  GameObject* target = GameObject::Create("target");
+  VirtualCamera* v = Make("v", 10, {});
+  v->follow = &target->GetTransform();
+  v->followOffset = {0, 0, -5};
+  v->damping = {1, 0, 0};
+  runtime_->RunFrames(1);
+  EXPECT_NEAR(CameraPosition().z, -5, 1e-4f) << "the first frame snaps";
+  target->GetTransform().SetPosition({10, 3, 0});
+  runtime_->RunFrames(1);
+  EXPECT_NEAR(CameraPosition().y, 3, 1e-4f) << "no damping on y";
+  runtime_->RunGameSeconds(1 - 1.0 / 60);
+  EXPECT_NEAR(CameraPosition().x, 9.9f, 0.02f);  // 99% after one damping time
+}
+
+TEST_F(VirtualCameras, NoiseShakesTheLiveCameraUntilSwitchedOff) {
+  VirtualCamera* v = Make("v", 10, {0, 1, 0});
+  CameraNoise* noise = v->GetGameObject().AddComponent<CameraNoise>();
+  noise->positionAmplitude = {0.5f, 0.5f, 0};
+  float largest = 0;
+  for (int i = 0; i < 60; ++i) {
+    runtime_->RunFrames(1);
+    largest = std::max(largest, (CameraPosition() - Vector3{0, 1, 0}).Magnitude());
+  }
+  EXPECT_GT(largest, 0.1f);
+  noise->SetEnabled(false);
+  for (int i = 0; i < 30; ++i) {
+    runtime_->RunFrames(1);
+    EXPECT_EQ(CameraPosition(), (Vector3{0, 1, 0}));
+    EXPECT_EQ(camera_->GetTransform().Rotation(), v->GetTransform().Rotation());
+  }
+}
+
+TEST_F(VirtualCameras, AnImpulseShakesThenDecaysToNothing) {
+  Make("v", 10, {});
+  ImpulseSource* source = GameObject::Create("bump")->AddComponent<ImpulseSource>();
+  source->defaultVelocity = {0, -1, 0};
+  source->attackTime = 0;
+  source->sustainTime = 0;
+  source->decayTime = 0.5f;
+  source->frequency = 0;  // no wobble: the offset is the envelope
+  runtime_->RunFrames(1);
+  source->GenerateImpulse(2);
+  std::vector<float> ys;
+  for (int i = 0; i < 40; ++i) {
+    runtime_->RunFrames(1);
+    ys.push_back(CameraPosition().y);
+  }
+  EXPECT_LT(ys[0], -1.5f) << "force 2 times the default velocity";
+  for (int i = 1; i < 30; ++i) EXPECT_GT(ys[size_t(i)], ys[size_t(i) - 1]) << "decaying at frame " << i;
+  EXPECT_EQ(ys.back(), 0);
+  EXPECT_EQ(VirtualCameraSystem::Get().ActiveImpulseCount(), 0);
+}
+
+}  // namespace
+}  // namespace duvetta
