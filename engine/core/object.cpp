@@ -84,8 +84,8 @@ class Lifecycle {
       c.listSlot_[k] = int32_t(list.size());
       list.push_back(&c);
     }
-    if (!c.started_ && !c.startQueued_) {
-      c.startQueued_ = true;
+    if (!c.started_ && c.startSlot_ < 0) {
+      c.startSlot_ = int32_t(rt.PendingStarts().size());
       rt.PendingStarts().push_back(&c);
     }
   }
@@ -98,10 +98,9 @@ class Lifecycle {
       c.listSlot_[k] = -1;
       rt.MarkListsDirty();
     }
-    if (c.startQueued_) {
-      auto& starts = rt.PendingStarts();
-      std::replace(starts.begin(), starts.end(), &c, static_cast<Component*>(nullptr));
-      c.startQueued_ = false;
+    if (c.startSlot_ >= 0) {
+      rt.PendingStarts()[size_t(c.startSlot_)] = nullptr;
+      c.startSlot_ = -1;
     }
   }
 

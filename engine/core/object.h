@@ -143,7 +143,7 @@ class Component : public Object {
   // Engine-internal bookkeeping for the runtime's update lists.
   bool HasStarted() const { return started_; }
   bool IsLiveForStart() const { return live_ && !started_; }
-  void MarkStartDequeued() { startQueued_ = false; }
+  void MarkStartDequeued() { startSlot_ = -1; }
   void RunStart() { started_ = true; Start(); }
   void SetListSlot(int list, int32_t slot) { listSlot_[list] = slot; }
 
@@ -174,9 +174,9 @@ class Component : public Object {
   bool awake_ = false;
   bool live_ = false;       // OnEnable ran and OnDisable has not
   bool started_ = false;
-  bool startQueued_ = false;
   bool destroyQueued_ = false;
   int32_t listSlot_[3] = {-1, -1, -1};  // positions in the update lists
+  int32_t startSlot_ = -1;              // position in the pending-start list
 };
 
 class Transform final : public Component {
