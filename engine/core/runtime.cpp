@@ -170,10 +170,13 @@ void Runtime::RunFrames(int64_t frames, double frameSeconds) {
 }
 
 void Runtime::RunGameSeconds(double seconds, double frameSeconds) {
-  double end = time_.time + seconds - 1e-9;
-  // At time scale 0 game time stands still; real time bounds the loop then.
-  double realEnd = time_.unscaledTime + seconds / std::max(time_.timeScale, 1e-3) + 1.0;
-  while (time_.time < end && time_.unscaledTime < realEnd && !quitRequested_) Frame(frameSeconds);
+  // Game seconds; while the game is paused (time scale 0) real frame time
+  // counts instead, so a paused run still ends.
+  double progress = 0;
+  while (progress < seconds - 1e-9 && !quitRequested_) {
+    Frame(frameSeconds);
+    progress += time_.timeScale > 0 ? time_.deltaTime : time_.unscaledDeltaTime;
+  }
 }
 
 void Runtime::Quit() {

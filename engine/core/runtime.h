@@ -108,7 +108,8 @@ class Runtime {
 
   // Advances one frame by realDeltaSeconds of real time (scaled by the time scale).
   void Frame(double realDeltaSeconds);
-  // Headless loops with a fixed frame length (1/60 s by default).
+  // Headless loops with a fixed frame length (1/60 s by default). Game seconds
+  // count real frame time while the time scale is 0, so a paused run ends.
   void RunFrames(int64_t frames, double frameSeconds = 1.0 / 60.0);
   void RunGameSeconds(double seconds, double frameSeconds = 1.0 / 60.0);
   // Calls OnApplicationQuit on every live component (once), then each system's OnQuit.

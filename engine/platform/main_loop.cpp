@@ -15,21 +15,33 @@ namespace duvetta {
 
 namespace {
 
-bool LimitReached(Runtime& runtime, const LoopOptions& o, int64_t frames, double startTime) {
+// How far a run has come towards --frames / --seconds. Seconds are game
+// seconds; while the game is paused (time scale 0) real frame time counts
+// instead, so a paused run still ends.
+struct RunProgress {
+  int64_t frames = 0;
+  double seconds = 0;
+  void Count(Runtime& runtime) {
+    const TimeState& t = runtime.Clock();
+    ++frames;
+    seconds += t.timeScale > 0 ? t.deltaTime : t.unscaledDeltaTime;
+  }
+};
+
+bool LimitReached(Runtime& runtime, const LoopOptions& o, const RunProgress& p) {
   if (runtime.QuitRequested()) return true;
-  if (o.frames > 0 && frames >= o.frames) return true;
-  return o.seconds > 0 && runtime.Clock().time - startTime >= o.seconds - 1e-9;
+  if (o.frames > 0 && p.frames >= o.frames) return true;
+  return o.seconds > 0 && p.seconds >= o.seconds - 1e-9;
 }
 
 // Fixed 1/60 s frames until a limit (at least one frame when no limit is given).
 void RunFixed(Runtime& runtime, const LoopOptions& o) {
-  const double start = runtime.Clock().time;
-  int64_t frames = 0;
+  RunProgress progress;
   const bool unlimited = o.frames <= 0 && o.seconds <= 0;
   do {
     runtime.Frame(1.0 / 60.0);
-    ++frames;
-  } while (!unlimited && !LimitReached(runtime, o, frames, start));
+    progress.Count(runtime);
+  } while (!unlimited && !LimitReached(runtime, o, progress));
 }
 
 }  // namespace
@@ -105,8 +117,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
-  const double start = runtime.Clock().time;
-  int64_t frames = 0;
+  RunProgress progress;
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -123,8 +134,8 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     const double dt = std::min(0.1, double(now - last) / frequency);
     last = now;
     runtime.Frame(dt);
-    ++frames;
-    if (LimitReached(runtime, o, frames, start)) break;
+    progress.Count(runtime);
+    if (LimitReached(runtime, o, progress)) break;
   }
   return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
 }

@@ -251,6 +251,9 @@ TEST(Scenes, PhysicsStepsFollowAccumulatorAndCap) {
   Time::SetTimeScale(0);
   rt.Frame(0.1);
   EXPECT_EQ(c->steps, 7);
+  rt.RunGameSeconds(1.0, 0.1);  // paused: ends after a second of frames, no step taken
+  EXPECT_EQ(Time::FrameCount(), 4 + 10);
+  EXPECT_EQ(c->steps, 7);
 }
 
 }  // namespace
