@@ -17,12 +17,24 @@ out vec3 vNormal;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
+#ifdef SHADOWED
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+out vec3 vShadowPos;
+#endif
 void main() {
   vec4 world = uWorld * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
 #ifdef TEXTURED
   vUv = aUv;
+#endif
+#ifdef SHADOWED
+  // Shadow-map coordinates, pushed out along the normal against acne. The
+  // light's projection is orthographic (affine), so they interpolate exactly;
+  // back faces are culled, so the normal never needs flipping.
+  vec3 n = vNormal * inversesqrt(max(dot(vNormal, vNormal), 1e-12));
+  vShadowPos = (uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProj * world;
 }
@@ -41,12 +53,10 @@ uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uShadowStrength;
 uniform float uShadowRadius;
-uniform float uNormalOffset;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uRim;
@@ -60,9 +70,9 @@ vec3 SrgbToLinear(vec3 c) {
 #endif
 
 #ifdef SHADOWED
-float ShadowAt(vec3 worldPos, vec3 n) {
-  vec4 p = uLightViewProj * vec4(worldPos + n * uNormalOffset, 1.0);
-  vec3 c = p.xyz * 0.5 + 0.5;
+in vec3 vShadowPos;
+float ShadowAt() {
+  vec3 c = vShadowPos;
   // Two bilinear compares half a filter radius apart on a diagonal, the
   // diagonal flipping from pixel to pixel: neighbouring pixels together see
   // four taps, for soft edges at half the cost. Outside the map (clamped to
@@ -95,7 +105,7 @@ void main() {
   float ndl = dot(n, uLightDir);
   float diffuse = clamp(ndl * 0.77 + 0.23, 0.0, 1.0);
 #ifdef SHADOWED
-  float shadow = 1.0 - uShadowStrength * (1.0 - ShadowAt(vWorldPos, n));
+  float shadow = 1.0 - uShadowStrength * (1.0 - ShadowAt());
 #else
   float shadow = 1.0;
 #endif
