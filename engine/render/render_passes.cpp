@@ -171,8 +171,11 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     stats.shadowCasters = int(casters.size());
   }
 
-  // --- Opaque objects into the (multisampled) sRGB scene target.
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  // --- Opaque objects into the (multisampled) sRGB scene target, or
+  // straight into the output when nothing is left to do after the scene.
+  const bool postPass = !(f.colorFilter == RenderColor::White()) || f.vignette > 0;
+  const bool direct = directFbo && !postPass;
+  glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   glEnable(GL_FRAMEBUFFER_SRGB);
   const Linear clear = ToLinear(f.clearColor);
@@ -365,9 +368,14 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
+  // --- Drawn straight into the output: nothing left to do.
+  if (direct) {
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   // --- Resolve the samples (in linear light) into the output image; with a
   // colour filter or vignette the post pass does it on the way.
-  const bool postPass = !(f.colorFilter == RenderColor::White()) || f.vignette > 0;
   if (!postPass) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);

@@ -202,6 +202,7 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteFramebuffer(resolveFbo);
   DeleteTexture(resolveTexture);
   DeleteFramebuffer(outputFbo);
+  DeleteFramebuffer(directFbo);
   DeleteTexture(outputTexture);
   targetWidth = targetHeight = 0;
 }
@@ -250,6 +251,13 @@ void Renderer::Impl::EnsureTargets() {
   FramebufferComplete("output");
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
+  if (samples == 1) {
+    glGenFramebuffers(1, &directFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, directFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (!FramebufferComplete("direct output")) DeleteFramebuffer(directFbo);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);

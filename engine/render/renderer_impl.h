@@ -148,6 +148,9 @@ struct Renderer::Impl {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // renderbuffers when multisampled
   GLuint resolveFbo = 0, resolveTexture = 0;            // scene colour when not multisampled
   GLuint outputFbo = 0, outputTexture = 0;
+  // Without multisampling: the output texture over the scene depth, so a
+  // frame without a post pass is drawn straight into the output (no copy).
+  GLuint directFbo = 0;
   int shadowSize = 1024;
   GLuint shadowFbo = 0, shadowTexture = 0;
 
