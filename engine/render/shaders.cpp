@@ -73,14 +73,15 @@ vec3 SrgbToLinear(vec3 c) {
 in vec3 vShadowPos;
 float ShadowAt() {
   vec3 c = vShadowPos;
-  // Two bilinear compares half a filter radius apart on a diagonal, the
-  // diagonal flipping from pixel to pixel: neighbouring pixels together see
-  // four taps, for soft edges at half the cost. Outside the map (clamped to
-  // its border) nothing is in shadow.
-  float flip = mod(gl_FragCoord.x + gl_FragCoord.y, 2.0) < 1.0 ? 1.0 : -1.0;
-  vec2 r = vec2(uShadowRadius, -uShadowRadius * flip) * 0.5;
-  float s = texture(uShadowMap, c + vec3(r, 0.0)) + texture(uShadowMap, c - vec3(r, 0.0));
-  return c.z >= 1.0 ? 1.0 : s * 0.5;
+  // One bilinear compare (2x2 PCF in one fetch) half a filter radius off
+  // the centre, the offset turning through the four diagonals over each 2x2
+  // block of pixels: neighbouring pixels together see four taps, for soft
+  // edges at a quarter of the cost. Outside the map (clamped to its border)
+  // nothing is in shadow.
+  vec2 cell = mod(gl_FragCoord.xy, 2.0);
+  vec2 r = (step(1.0, cell) * 2.0 - 1.0) * (uShadowRadius * 0.5);
+  float s = texture(uShadowMap, c + vec3(r, 0.0));
+  return c.z >= 1.0 ? 1.0 : s;
 }
 #endif
 
