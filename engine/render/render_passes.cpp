@@ -159,12 +159,22 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     shadow.Use();
-    SetMatrix(shadowU.viewProj, lightViewProj);
-    for (const VisibleItem& c : casters) {
-      SetMatrix(shadowU.world, c.item->world);
-      glBindVertexArray(c.mesh->vao);
-      glDrawElements(GL_TRIANGLES, c.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    // Casters sharing a mesh go in instanced batches (depth needs no order).
+    std::sort(casters.begin(), casters.end(),
+              [](const VisibleItem& a, const VisibleItem& b) { return a.mesh->vao < b.mesh->vao; });
+    for (size_t start = 0; start < casters.size();) {
+      const MeshSlot* mesh = casters[start].mesh;
+      size_t end = start;
+      while (end < casters.size() && end - start < size_t(kInstanceBatch) && casters[end].mesh == mesh) {
+        const RenderMatrix m = lightViewProj * casters[end].item->world;
+        std::copy(m.m, m.m + 16, &instanceScratch[(end - start) * 16]);
+        ++end;
+      }
+      glUniformMatrix4fv(shadowU.transforms, GLsizei(end - start), GL_FALSE, instanceScratch.data());
+      glBindVertexArray(mesh->vao);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - start));
       ++stats.drawCalls;
+      start = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);

@@ -113,7 +113,8 @@ bool Renderer::Impl::InitGL() {
                p.Uniform("uShadowRadius"),  p.Uniform("uNormalOffset"),   p.Uniform("uAmbientSky"),
                p.Uniform("uAmbientGround"), p.Uniform("uRim"),            p.Uniform("uCameraPos")};
   }
-  ok = shadow.Build("shadow", kPositionVertex, kEmptyFragment) && ok;
+  const std::string batch = "#define INSTANCE_BATCH " + std::to_string(kInstanceBatch) + "\n";
+  ok = shadow.Build("shadow", kInstancedDepthVertex, kEmptyFragment, batch) && ok;
   ok = outline.Build("outline", kOutlineVertex, kFlatFragment) && ok;
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
@@ -121,7 +122,8 @@ bool Renderer::Impl::InitGL() {
   ok = overlay.Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
   if (!ok) return false;
 
-  shadowU = {shadow.Uniform("uViewProj"), shadow.Uniform("uWorld")};
+  shadowU = {shadow.Uniform("uTransforms")};
+  instanceScratch.resize(size_t(kInstanceBatch) * 16);
   outlineU = {outline.Uniform("uViewProj"), outline.Uniform("uWorld"), outline.Uniform("uNormalMatrix"),
               outline.Uniform("uViewport"), outline.Uniform("uWidth"), outline.Uniform("uColor")};
   flatU = {flat.Uniform("uViewProj"), flat.Uniform("uWorld"), flat.Uniform("uColor")};

@@ -135,6 +135,14 @@ uniform mat4 uWorld;
 void main() { gl_Position = uViewProj * (uWorld * vec4(aPosition, 1.0)); }
 )";
 
+// Draws up to kInstanceBatch copies of a mesh, each through its own
+// complete transform (light view-projection times world).
+const char* const kInstancedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uTransforms[INSTANCE_BATCH];
+void main() { gl_Position = uTransforms[gl_InstanceID] * vec4(aPosition, 1.0); }
+)";
+
 const char* const kEmptyFragment = R"(#version 330 core
 void main() {}
 )";
