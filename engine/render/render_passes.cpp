@@ -105,9 +105,12 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     }
     (item.material.transparent ? transparent : opaque).push_back(v);
   }
-  // Near to far, so the depth test rejects hidden fragments before shading.
-  std::sort(opaque.begin(), opaque.end(),
-            [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth < b.viewDepth; });
+  // Near to far by the far side of the bounds, so the depth test rejects
+  // hidden fragments before shading: small things in front come first and
+  // big enclosing ones (floors, walls, beds) after what stands on them.
+  std::sort(opaque.begin(), opaque.end(), [](const VisibleItem& a, const VisibleItem& b) {
+    return a.viewDepth + a.radius < b.viewDepth + b.radius;
+  });
   std::sort(transparent.begin(), transparent.end(),
             [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth > b.viewDepth; });
   for (auto* list : {&opaque, &transparent})
