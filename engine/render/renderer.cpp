@@ -163,7 +163,10 @@ bool Renderer::Impl::InitGL() {
   whiteTexture = MakeTexture2D(GL_RGBA8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-  shadowTexture = MakeTexture2D(GL_DEPTH_COMPONENT24, shadowSize, shadowSize, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
+  // 16-bit depth: the map spans a few metres, so steps stay well under a
+  // millimetre, and it halves the memory every shadow lookup reads.
+  shadowTexture =
+      MakeTexture2D(GL_DEPTH_COMPONENT16, shadowSize, shadowSize, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   // Beyond the map's edge the border depth (the far plane) leaves everything lit.
