@@ -9,7 +9,7 @@ namespace duvetta {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-constexpr int kHandOverEvery = 16;  // opaque draws between flushes
+constexpr int kFlushEvery = 16;  // opaque draws between flushes
 
 struct Linear {
   float r, g, b, a;
@@ -80,16 +80,6 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   Vector3 lightDir = f.light.direction.Normalized();  // the way light travels
   if (lightDir == Vector3::Zero()) lightDir = Vector3::Down();
   const bool wantShadows = f.light.shadows && f.light.shadowStrength > 0;
-
-  // Work goes to the driver in chunks: a software rasterizer bins a whole
-  // submission before drawing it, so this lets it draw the first items while
-  // the rest are still being sent (a GPU takes the flushes in its stride).
-  int sinceHandOver = 0;
-  auto handOver = [&] {
-    if (++sinceHandOver < kHandOverEvery) return;
-    glFlush();
-    sinceHandOver = 0;
-  };
 
   // --- Culling. Shadow casters are kept even when the camera cannot see
   // them: their shadows may still fall into view.
@@ -274,9 +264,16 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     ++stats.drawCalls;
     stats.triangles += v.mesh->indexCount / 3;
   };
+  // Opaque work goes to the driver in chunks: a software rasterizer bins a
+  // whole submission before drawing it, so this lets it draw the first items
+  // while the rest are still being sent (a GPU takes the flushes in its stride).
+  int sinceFlush = 0;
   for (const VisibleItem& v : opaque) {
     drawLit(v, IsOutlined(*v.item) && !v.item->outlineSeeThrough);
-    handOver();
+    if (++sinceFlush == kFlushEvery) {
+      glFlush();
+      sinceFlush = 0;
+    }
   }
   if (marking) glDisable(GL_STENCIL_TEST);
   marking = false;
