@@ -9,6 +9,7 @@ namespace duvetta {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr int kFlushEvery = 16;  // opaque draws between flushes
 
 struct Linear {
   float r, g, b, a;
@@ -105,9 +106,12 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     }
     (item.material.transparent ? transparent : opaque).push_back(v);
   }
-  // Near to far, so the depth test rejects hidden fragments before shading.
-  std::sort(opaque.begin(), opaque.end(),
-            [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth < b.viewDepth; });
+  // Near to far by the far side of the bounds, so the depth test rejects
+  // hidden fragments before shading: small things in front come first and
+  // big enclosing ones (floors, walls, beds) after what stands on them.
+  std::sort(opaque.begin(), opaque.end(), [](const VisibleItem& a, const VisibleItem& b) {
+    return a.viewDepth + a.radius < b.viewDepth + b.radius;
+  });
   std::sort(transparent.begin(), transparent.end(),
             [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth > b.viewDepth; });
   for (auto* list : {&opaque, &transparent})
@@ -159,20 +163,33 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     shadow.Use();
-    SetMatrix(shadowU.viewProj, lightViewProj);
-    for (const VisibleItem& c : casters) {
-      SetMatrix(shadowU.world, c.item->world);
-      glBindVertexArray(c.mesh->vao);
-      glDrawElements(GL_TRIANGLES, c.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    // Casters sharing a mesh go in instanced batches (depth needs no order).
+    std::sort(casters.begin(), casters.end(),
+              [](const VisibleItem& a, const VisibleItem& b) { return a.mesh->vao < b.mesh->vao; });
+    for (size_t start = 0; start < casters.size();) {
+      const MeshSlot* mesh = casters[start].mesh;
+      size_t end = start;
+      while (end < casters.size() && end - start < size_t(kInstanceBatch) && casters[end].mesh == mesh) {
+        const RenderMatrix m = lightViewProj * casters[end].item->world;
+        std::copy(m.m, m.m + 16, &instanceScratch[(end - start) * 16]);
+        ++end;
+      }
+      glUniformMatrix4fv(shadowU.transforms, GLsizei(end - start), GL_FALSE, instanceScratch.data());
+      glBindVertexArray(mesh->vao);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - start));
       ++stats.drawCalls;
+      start = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     stats.shadowCasters = int(casters.size());
   }
 
-  // --- Opaque objects into the (multisampled) sRGB scene target.
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  // --- Opaque objects into the (multisampled) sRGB scene target, or
+  // straight into the output when nothing is left to do after the scene.
+  const bool postPass = !(f.colorFilter == RenderColor::White()) || f.vignette > 0;
+  const bool direct = directFbo && !postPass;
+  glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   glEnable(GL_FRAMEBUFFER_SRGB);
   const Linear clear = ToLinear(f.clearColor);
@@ -247,7 +264,17 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     ++stats.drawCalls;
     stats.triangles += v.mesh->indexCount / 3;
   };
-  for (const VisibleItem& v : opaque) drawLit(v, IsOutlined(*v.item) && !v.item->outlineSeeThrough);
+  // Opaque work goes to the driver in chunks: a software rasterizer bins a
+  // whole submission before drawing it, so this lets it draw the first items
+  // while the rest are still being sent (a GPU takes the flushes in its stride).
+  int sinceFlush = 0;
+  for (const VisibleItem& v : opaque) {
+    drawLit(v, IsOutlined(*v.item) && !v.item->outlineSeeThrough);
+    if (++sinceFlush == kFlushEvery) {
+      glFlush();
+      sinceFlush = 0;
+    }
+  }
   if (marking) glDisable(GL_STENCIL_TEST);
   marking = false;
 
@@ -365,9 +392,14 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
+  // --- Drawn straight into the output: nothing left to do.
+  if (direct) {
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   // --- Resolve the samples (in linear light) into the output image; with a
   // colour filter or vignette the post pass does it on the way.
-  const bool postPass = !(f.colorFilter == RenderColor::White()) || f.vignette > 0;
   if (!postPass) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);

@@ -113,7 +113,8 @@ bool Renderer::Impl::InitGL() {
                p.Uniform("uShadowRadius"),  p.Uniform("uNormalOffset"),   p.Uniform("uAmbientSky"),
                p.Uniform("uAmbientGround"), p.Uniform("uRim"),            p.Uniform("uCameraPos")};
   }
-  ok = shadow.Build("shadow", kPositionVertex, kEmptyFragment) && ok;
+  const std::string batch = "#define INSTANCE_BATCH " + std::to_string(kInstanceBatch) + "\n";
+  ok = shadow.Build("shadow", kInstancedDepthVertex, kEmptyFragment, batch) && ok;
   ok = outline.Build("outline", kOutlineVertex, kFlatFragment) && ok;
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
@@ -121,7 +122,8 @@ bool Renderer::Impl::InitGL() {
   ok = overlay.Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
   if (!ok) return false;
 
-  shadowU = {shadow.Uniform("uViewProj"), shadow.Uniform("uWorld")};
+  shadowU = {shadow.Uniform("uTransforms")};
+  instanceScratch.resize(size_t(kInstanceBatch) * 16);
   outlineU = {outline.Uniform("uViewProj"), outline.Uniform("uWorld"), outline.Uniform("uNormalMatrix"),
               outline.Uniform("uViewport"), outline.Uniform("uWidth"), outline.Uniform("uColor")};
   flatU = {flat.Uniform("uViewProj"), flat.Uniform("uWorld"), flat.Uniform("uColor")};
@@ -161,7 +163,10 @@ bool Renderer::Impl::InitGL() {
   whiteTexture = MakeTexture2D(GL_RGBA8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-  shadowTexture = MakeTexture2D(GL_DEPTH_COMPONENT24, shadowSize, shadowSize, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
+  // 16-bit depth: the map spans a few metres, so steps stay well under a
+  // millimetre, and it halves the memory every shadow lookup reads.
+  shadowTexture =
+      MakeTexture2D(GL_DEPTH_COMPONENT16, shadowSize, shadowSize, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   // Beyond the map's edge the border depth (the far plane) leaves everything lit.
@@ -202,6 +207,7 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteFramebuffer(resolveFbo);
   DeleteTexture(resolveTexture);
   DeleteFramebuffer(outputFbo);
+  DeleteFramebuffer(directFbo);
   DeleteTexture(outputTexture);
   targetWidth = targetHeight = 0;
 }
@@ -250,6 +256,13 @@ void Renderer::Impl::EnsureTargets() {
   FramebufferComplete("output");
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
+  if (samples == 1) {
+    glGenFramebuffers(1, &directFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, directFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (!FramebufferComplete("direct output")) DeleteFramebuffer(directFbo);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -12,7 +12,8 @@
  * One frame: Render(frame) draws the shadow map, the opaque objects
  * (multisampled), the outlines, the transparent objects and billboards, then
  * resolves into the output image, through the colour filter and vignette
- * when either is set (the post pass costs a full-screen pass). 2D
+ * when either is set (the post pass costs a full-screen pass; without it and
+ * without multisampling the scene is drawn straight into the output). 2D
  * quads queued with DrawQuad2D land on top of that (in queue order) when
  * Present or ReadPixels runs; Present then shows the image in the window.
  *

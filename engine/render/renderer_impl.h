@@ -105,8 +105,10 @@ constexpr int kLitTextured = 1;
 constexpr int kLitUnlit = 2;
 constexpr int kLitShadowed = 4;
 constexpr int kLitVariants = 8;
-struct PositionUniforms {
-  GLint viewProj, world;
+// Instances a batched draw takes (the size of the programs' uniform arrays).
+constexpr int kInstanceBatch = 32;
+struct ShadowUniforms {
+  GLint transforms;
 };
 struct FlatUniforms {
   GLint viewProj, world, color;
@@ -136,7 +138,7 @@ struct Renderer::Impl {
   GLProgram lit[kLitVariants];
   LitUniforms litU[kLitVariants]{};
   GLProgram shadow, outline, flat, billboard, post, overlay;
-  PositionUniforms shadowU{};
+  ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};
   FlatUniforms flatU{};
   BillboardUniforms billboardU{};
@@ -148,6 +150,9 @@ struct Renderer::Impl {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // renderbuffers when multisampled
   GLuint resolveFbo = 0, resolveTexture = 0;            // scene colour when not multisampled
   GLuint outputFbo = 0, outputTexture = 0;
+  // Without multisampling: the output texture over the scene depth, so a
+  // frame without a post pass is drawn straight into the output (no copy).
+  GLuint directFbo = 0;
   int shadowSize = 1024;
   GLuint shadowFbo = 0, shadowTexture = 0;
 
@@ -159,6 +164,7 @@ struct Renderer::Impl {
   // Per-frame scratch, kept to avoid allocating every frame.
   std::vector<VisibleItem> opaque, transparent, casters;
   std::vector<const VisibleItem*> outlined;
+  std::vector<float> instanceScratch;  // kInstanceBatch matrices
   std::vector<uint32_t> billboardOrder;
   std::vector<BillboardVertex> billboardVertices;
   std::vector<float> uploadScratch;

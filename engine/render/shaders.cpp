@@ -17,12 +17,24 @@ out vec3 vNormal;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
+#ifdef SHADOWED
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+out vec3 vShadowPos;
+#endif
 void main() {
   vec4 world = uWorld * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
 #ifdef TEXTURED
   vUv = aUv;
+#endif
+#ifdef SHADOWED
+  // Shadow-map coordinates, pushed out along the normal against acne. The
+  // light's projection is orthographic (affine), so they interpolate exactly;
+  // back faces are culled, so the normal never needs flipping.
+  vec3 n = vNormal * inversesqrt(max(dot(vNormal, vNormal), 1e-12));
+  vShadowPos = (uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProj * world;
 }
@@ -41,12 +53,10 @@ uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uShadowStrength;
 uniform float uShadowRadius;
-uniform float uNormalOffset;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uRim;
@@ -60,17 +70,18 @@ vec3 SrgbToLinear(vec3 c) {
 #endif
 
 #ifdef SHADOWED
-float ShadowAt(vec3 worldPos, vec3 n) {
-  vec4 p = uLightViewProj * vec4(worldPos + n * uNormalOffset, 1.0);
-  vec3 c = p.xyz * 0.5 + 0.5;
-  // Two bilinear compares half a filter radius apart on a diagonal, the
-  // diagonal flipping from pixel to pixel: neighbouring pixels together see
-  // four taps, for soft edges at half the cost. Outside the map (clamped to
-  // its border) nothing is in shadow.
-  float flip = mod(gl_FragCoord.x + gl_FragCoord.y, 2.0) < 1.0 ? 1.0 : -1.0;
-  vec2 r = vec2(uShadowRadius, -uShadowRadius * flip) * 0.5;
-  float s = texture(uShadowMap, c + vec3(r, 0.0)) + texture(uShadowMap, c - vec3(r, 0.0));
-  return c.z >= 1.0 ? 1.0 : s * 0.5;
+in vec3 vShadowPos;
+float ShadowAt() {
+  vec3 c = vShadowPos;
+  // One bilinear compare (2x2 PCF in one fetch) half a filter radius off
+  // the centre, the offset turning through the four diagonals over each 2x2
+  // block of pixels: neighbouring pixels together see four taps, for soft
+  // edges at a quarter of the cost. Outside the map (clamped to its border)
+  // nothing is in shadow.
+  vec2 cell = mod(gl_FragCoord.xy, 2.0);
+  vec2 r = (step(1.0, cell) * 2.0 - 1.0) * (uShadowRadius * 0.5);
+  float s = texture(uShadowMap, c + vec3(r, 0.0));
+  return c.z >= 1.0 ? 1.0 : s;
 }
 #endif
 
@@ -95,7 +106,7 @@ void main() {
   float ndl = dot(n, uLightDir);
   float diffuse = clamp(ndl * 0.77 + 0.23, 0.0, 1.0);
 #ifdef SHADOWED
-  float shadow = 1.0 - uShadowStrength * (1.0 - ShadowAt(vWorldPos, n));
+  float shadow = 1.0 - uShadowStrength * (1.0 - ShadowAt());
 #else
   float shadow = 1.0;
 #endif
@@ -122,6 +133,14 @@ layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
 uniform mat4 uWorld;
 void main() { gl_Position = uViewProj * (uWorld * vec4(aPosition, 1.0)); }
+)";
+
+// Draws up to kInstanceBatch copies of a mesh, each through its own
+// complete transform (light view-projection times world).
+const char* const kInstancedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uTransforms[INSTANCE_BATCH];
+void main() { gl_Position = uTransforms[gl_InstanceID] * vec4(aPosition, 1.0); }
 )";
 
 const char* const kEmptyFragment = R"(#version 330 core

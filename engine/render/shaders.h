@@ -8,7 +8,8 @@ namespace duvetta::shaders {
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-extern const char* const kPositionVertex;  // position only: shadow map, stencil mask
+extern const char* const kPositionVertex;  // position only: stencil mask
+extern const char* const kInstancedDepthVertex;  // shadow map: kInstanceBatch transforms a draw
 extern const char* const kEmptyFragment;   // depth only
 extern const char* const kOutlineVertex;
 extern const char* const kFlatFragment;  // one uniform colour (outline hull, stencil mask)
