@@ -35,6 +35,9 @@ std::string Nested(int depth) {
 // and the load goes on with defaults.
 TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
   const std::string nested = R"({"$type": "Scene", "objects": [)" + Nested(80) + "]}";
+  const std::string deepScene = R"({"$type": "Scene", "objects": [)" + Nested(100000) + "]}";
+  const std::string deepAsset = R"({"$type": "KindsAsset", "values": )" + std::string(100000, '[') +
+                                std::string(100000, ']') + "}";
   auto kinds = [](std::function<void(KindsAsset&)> f) {
     return [f](Asset* a) {
       auto* k = dynamic_cast<KindsAsset*>(a);
@@ -106,6 +109,10 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
        Action::Scene, "S10.scene.json: /objects/0/components/0/speed: expected a float, got \"fast\" (left at its default)"},
       {"S11.scene.json", nested.c_str(), Action::Scene,
        "S11.scene.json: /objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"},
+      {"S13.scene.json", deepScene.c_str(), Action::Scene,
+       "S13.scene.json: /: not valid JSON: nested deeper than 256 levels at line 1, column 1810 (nothing loaded)"},
+      {"Deep.asset.json", deepAsset.c_str(), Action::Asset,
+       "Deep.asset.json: /: not valid JSON: nested deeper than 256 levels at line 1, column 290 (nothing loaded)"},
       {"S12.scene.json", R"({"$type": "Template"})", Action::Scene,
        "S12.scene.json: /: a scene file is an object with \"$type\": \"Scene\" (scene left empty)"},
       {"templates/Loop.template.json", R"({"$type": "Template", "children": [{"template": "templates/Loop"}]})",
