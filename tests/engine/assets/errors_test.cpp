@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/loader.h"
 #include "tests/engine/assets/fixture_types.h"
 #include "tests/engine/assets/temp_content.h"
 
@@ -155,6 +156,60 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
     EXPECT_EQ(db.ErrorCount(), 1);
     if (c.check) c.check(asset);
   }
+}
+
+size_t CountObjects(const Transform& t) {
+  size_t n = 1;
+  for (const Transform* child : t.Children()) n += CountObjects(*child);
+  return n;
+}
+
+// Chains of files naming the next, and templates that multiply, stop at a bound with one
+// line per file that hit it, naming the template or asset; the load goes on.
+TEST(ContentErrors, NestedAndMultiplyingReferencesAreBounded) {
+  TempContent tmp;
+  auto name = [](const char* stem, int i) { return std::string(stem) + std::to_string(i); };
+  for (int i = 0; i < 10000; ++i) {
+    tmp.Write("content/chain/" + name("T", i) + ".template.json",
+              R"({"$type": "Template", "children": [{"template": "chain/)" + name("T", i + 1) + R"("}]})");
+    tmp.Write("content/chain/" + name("A", i) + ".asset.json",
+              R"({"$type": "KindsAsset", "other": {"asset": "chain/)" + name("A", i + 1) + R"("}})");
+  }
+  for (int i = 0; i < 24; ++i) {
+    const std::string next = R"({"template": "twice/)" + name("D", i + 1) + R"("})";
+    tmp.Write("content/twice/" + name("D", i) + ".template.json",
+              i == 23 ? R"({"$type": "Template"})" : R"({"$type": "Template", "children": [)" + next + ", " + next + "]}");
+  }
+  Runtime rt;
+  AssetDatabase& db = rt.Get<AssetDatabase>();
+  db.SetRoot(tmp.Root());
+  CaptureLog log;
+  ASSERT_NE(db.LoadTemplate("chain/T0"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text,
+            "chain/T31.template.json: /children/0/template: 'chain/T32.template.json' is reached through more than 32 "
+            "nested references to templates and assets (an empty object stands in)");
+  log.Clear();
+  ASSERT_NE(db.LoadPath("chain/A0"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text.rfind("chain/A31.asset.json: /other: 'chain/A32.asset.json' is reached through", 0), 0u)
+      << log.Lines()[0].text;
+  // A shallower load still reads what was too deep before.
+  EXPECT_NE(db.LoadPath("chain/A32"), nullptr);
+
+  log.Clear();
+  GameObject* root = db.LoadTemplate("twice/D0");
+  ASSERT_NE(root, nullptr);
+  EXPECT_LE(CountObjects(root->GetTransform()), ObjectFileReader::kMaxObjects);
+  ASSERT_EQ(log.Lines().size(), 11u);  // D10 down to D0 each refuse their second copy
+  EXPECT_EQ(log.Lines()[0].text,
+            "twice/D10.template.json: /children/1/template: a copy of template 'twice/D11' makes 8191 objects, more "
+            "than the 1808 this file may still make (an empty object stands in)");
+  for (const LogLine& line : log.Lines()) EXPECT_NE(line.text.find("/children/1/template: a copy of template"), std::string::npos);
+  // A copy of the bounded template stays within the bound too.
+  GameObject* copy = Instantiate(*root);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(CountObjects(copy->GetTransform()), CountObjects(root->GetTransform()));
 }
 
 // Names that leave the content folder are refused before any file is opened.
