@@ -435,6 +435,13 @@ bool AssetDatabase::InstallBuildList(std::string_view path) {
       }
     }
   });
+  if (entries.empty()) {
+    if (reader.ErrorCount() == 0) {
+      reader.Path().PushKey("scenes");
+      reader.Error("no scenes listed (the first one is the start scene)", "build list left as it was");
+    }
+    return false;
+  }
   Runtime& rt = d.runtime ? *d.runtime : Runtime::Current();
   rt.Scenes().SetBuildList(std::move(entries));
   return reader.ErrorCount() == 0;

@@ -129,6 +129,10 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
        "build.json: /scenes/0: '../up.scene.json' leaves the content folder (not opened; skipped)"},
       {"build.json", R"({"$type": "BuildList", "scenes": [3]})", Action::BuildList,
        "build.json: /scenes/0: expected a scene path, got 3 (skipped)"},
+      {"build.json", R"({"$type": "BuildList", "scenes": []})", Action::BuildList,
+       "build.json: /scenes: no scenes listed (the first one is the start scene) (build list left as it was)"},
+      {"build.json", R"({"$type": "BuildList"})", Action::BuildList,
+       "build.json: /scenes: no scenes listed (the first one is the start scene) (build list left as it was)"},
   };
   TempContent tmp;
   tmp.Write("content/sounds/Hit.asset.json", R"({"$type": "SoundParams"})");
