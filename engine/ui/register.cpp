@@ -11,6 +11,25 @@ void Sprite::Describe(TypeBuilder<Sprite>& t) {
 }
 DUVETTA_REGISTER(Sprite, void, "UI.Sprite");
 
+void PersistentCall::Describe(TypeBuilder<PersistentCall>& t) {
+  t.Field("target", &PersistentCall::target);
+  t.Field("component", &PersistentCall::component);
+  t.Field("method", &PersistentCall::method);
+  t.Field("passValue", &PersistentCall::passValue);
+  t.Field("boolArgument", &PersistentCall::boolArgument);
+  t.Field("intArgument", &PersistentCall::intArgument);
+  t.Field("floatArgument", &PersistentCall::floatArgument);
+  t.Field("stringArgument", &PersistentCall::stringArgument);
+}
+DUVETTA_REGISTER(PersistentCall, void, "UI.PersistentCall");
+[[maybe_unused]] static const TypeInfo& g_uiEvent = RegisterType<UiEvent<>, void>("UiEvent", "UI.UiEvent", &UiEvent<>::Describe);
+[[maybe_unused]] static const TypeInfo& g_uiEventBool =
+    RegisterType<UiEvent<bool>, void>("UiEventBool", "UI.UiEventBool", &UiEvent<bool>::Describe);
+[[maybe_unused]] static const TypeInfo& g_uiEventInt =
+    RegisterType<UiEvent<int>, void>("UiEventInt", "UI.UiEventInt", &UiEvent<int>::Describe);
+[[maybe_unused]] static const TypeInfo& g_uiEventFloat =
+    RegisterType<UiEvent<float>, void>("UiEventFloat", "UI.UiEventFloat", &UiEvent<float>::Describe);
+
 void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
   t.Field("normalColor", &ColorBlock::normalColor);
   t.Field("highlightedColor", &ColorBlock::highlightedColor);
@@ -58,6 +77,7 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color);
   t.Field("raycastTarget", &Graphic::raycastTarget);
   t.Field("cullTransparentMesh", &Graphic::cullTransparentMesh);
+  t.Method("SetRenderAlpha", &Graphic::SetRenderAlpha);
 }
 DUVETTA_REGISTER(Graphic, Component, "UI.Graphic");
 
@@ -70,6 +90,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
   t.Field("fillClockwise", &Image::fillClockwise);
   t.Field("preserveAspect", &Image::preserveAspect);
   t.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+  t.Method("SetFillAmount", &Image::SetFillAmount);
 }
 DUVETTA_REGISTER(Image, Graphic, "UI.Image");
 
@@ -95,6 +116,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("bestFit", &Text::bestFit);
   t.Field("minSize", &Text::minSize);
   t.Field("lineSpacing", &Text::lineSpacing);
+  t.Method("SetText", &Text::SetText);
 }
 DUVETTA_REGISTER(Text, Graphic, "UI.Text");
 
@@ -105,12 +127,14 @@ void Selectable::Describe(TypeBuilder<Selectable>& t) {
 }
 DUVETTA_REGISTER(Selectable, Component, "UI.Selectable");
 
-void Button::Describe(TypeBuilder<Button>&) {}
+void Button::Describe(TypeBuilder<Button>& t) { t.Field("onClick", &Button::onClick); }
 DUVETTA_REGISTER(Button, Selectable, "UI.Button");
 
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
   t.Field("isOn", &Toggle::isOn_);
   t.Field("graphic", &Toggle::graphic);
+  t.Field("onValueChanged", &Toggle::onValueChanged);
+  t.Method("SetIsOn", &Toggle::SetIsOn);
 }
 DUVETTA_REGISTER(Toggle, Selectable, "UI.Toggle");
 
@@ -119,6 +143,8 @@ void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
   t.Field("value", &Dropdown::value_);
   t.Field("captionText", &Dropdown::captionText);
   t.Field("itemHeight", &Dropdown::itemHeight);
+  t.Field("onValueChanged", &Dropdown::onValueChanged);
+  t.Method("SetValue", &Dropdown::SetValue);
 }
 DUVETTA_REGISTER(Dropdown, Selectable, "UI.Dropdown");
 
@@ -127,6 +153,8 @@ void Scrollbar::Describe(TypeBuilder<Scrollbar>& t) {
   t.Field("value", &Scrollbar::value_);
   t.Field("size", &Scrollbar::size);
   t.Field("handleRect", &Scrollbar::handleRect);
+  t.Field("onValueChanged", &Scrollbar::onValueChanged);
+  t.Method("SetValue", &Scrollbar::SetValue);
 }
 DUVETTA_REGISTER(Scrollbar, Selectable, "UI.Scrollbar");
 

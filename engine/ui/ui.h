@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -52,11 +53,43 @@ class EventSystem;
 // ---------------------------------------------------------------------------
 // Listener lists.
 
-// A list of listeners; Invoke calls them in the order they were added. A
-// listener added during Invoke is first called by the next Invoke.
+// A call authored in content, run by a control's event after its code
+// listeners: a method registered on a component type (TypeBuilder::Method),
+// called on the first such component of the target object, with the constant
+// argument matching its parameter or, with passValue, the control's own value
+// (a bool, int or float). A call whose target is gone gives a warning; an
+// unknown type or method, a missing component or an argument that does not
+// fit gives an error line; either is skipped and the list goes on.
+struct PersistentCall {
+  static void Describe(TypeBuilder<PersistentCall>& t);
+  Handle<GameObject> target;
+  std::string component;  // registered component type name, e.g. "Toggle"
+  std::string method;     // e.g. "SetIsOn"
+  bool passValue = false;
+  bool boolArgument = false;
+  int intArgument = 0;
+  float floatArgument = 0;
+  std::string stringArgument;
+};
+
+namespace detail {
+// Runs the calls in order; value points to the event's value of the given kind, or is null.
+void RunPersistentCalls(const std::vector<PersistentCall>& calls, const void* value, FieldKind kind);
+template <class... Args> constexpr FieldKind EventValueKind() {
+  if constexpr (sizeof...(Args) == 1) return ::duvetta::detail::SimpleKind<std::tuple_element_t<0, std::tuple<Args...>>>();
+  else return FieldKind::Record;  // no value
+}
+}  // namespace detail
+
+// A list of listeners; Invoke calls them in the order they were added, then
+// the authored calls (serialized as {"calls": [...]}). A listener added during
+// Invoke is first called by the next Invoke.
 template <class... Args>
 class UiEvent {
  public:
+  static_assert(sizeof...(Args) <= 1, "interface events carry no value or one");
+  static void Describe(TypeBuilder<UiEvent>& t) { t.Field("calls", &UiEvent::calls); }
+
   int AddListener(std::function<void(Args...)> fn) {
     listeners_.push_back({++nextId_, std::move(fn)});
     return nextId_;
@@ -65,6 +98,7 @@ class UiEvent {
     for (auto& l : listeners_)
       if (l.id == id) l.fn = nullptr;
   }
+  // Removes the code listeners (the authored calls stay).
   void RemoveAllListeners() {
     for (auto& l : listeners_) l.fn = nullptr;
   }
@@ -81,7 +115,16 @@ class UiEvent {
         fn(args...);
       }
     std::erase_if(listeners_, [](const Listener& l) { return !l.fn; });
+    if (calls.empty()) return;
+    if constexpr (sizeof...(Args) == 1) {
+      const void* values[] = {&args...};
+      detail::RunPersistentCalls(calls, values[0], detail::EventValueKind<Args...>());
+    } else {
+      detail::RunPersistentCalls(calls, nullptr, FieldKind::Record);
+    }
   }
+
+  std::vector<PersistentCall> calls;
 
  private:
   struct Listener {
