@@ -11,6 +11,9 @@ void Sprite::Describe(TypeBuilder<Sprite>& t) {
 }
 DUVETTA_REGISTER(Sprite, void, "UI.Sprite");
 
+void SpriteSettings::Describe(TypeBuilder<SpriteSettings>& t) { t.Field("border", &SpriteSettings::border); }
+DUVETTA_REGISTER(SpriteSettings, Asset, "UI.SpriteSettings");
+
 void PersistentCall::Describe(TypeBuilder<PersistentCall>& t) {
   t.Field("target", &PersistentCall::target);
   t.Field("component", &PersistentCall::component);

@@ -150,13 +150,26 @@ struct UiTexture {
 };
 
 // A picture: a rectangle of a texture (pixels) with a nine-slice border.
+// texture names a texture of the UiSystem store or a PNG in the content folder
+// ("sprites/Panel.png"; ".png" may be left out), read on first use and kept for
+// the run. A PNG may have an asset file beside it (sprites/Panel.asset.json, a
+// SpriteSettings) with its nine-slice border. A name with "..", an absolute
+// path or a file that cannot be read gives one error line and draws as the
+// missing sprite (a magenta checker).
 struct Sprite {
-  std::string texture;  // texture name in the UiSystem store
+  std::string texture;
   Vector4 rect;         // x, y, width, height in texture pixels; zero width: the whole texture
-  Vector4 border;       // left, bottom, right, top in pixels, for sliced drawing
+  Vector4 border;       // left, bottom, right, top in pixels, for sliced drawing; zero: the file's border
   float pixelsPerUnit = 100;
   static void Describe(TypeBuilder<Sprite>& t);
   bool IsSet() const { return !texture.empty(); }
+};
+
+// What a sprite's PNG carries beside its pixels (the asset file next to it).
+class SpriteSettings : public Asset {
+ public:
+  static void Describe(TypeBuilder<SpriteSettings>& t);
+  Vector4 border;  // left, bottom, right, top in pixels
 };
 
 // ---------------------------------------------------------------------------
@@ -427,7 +440,7 @@ class Text : public Graphic {
  public:
   static void Describe(TypeBuilder<Text>& t);
   std::string text;
-  std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";  // TTF path
+  std::string font = "fonts/DejaVuSans-Bold.ttf";  // TTF in the content folder
   int fontSize = 40;      // canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;       // wrap at word boundaries to the rect width
@@ -691,11 +704,20 @@ class UiSystem final : public System {
   int AddTexture(std::string name, int width, int height, PixelFormat format, std::vector<uint8_t> pixels);
   // Decodes a PNG (or any format stb_image reads) to RGBA8; -1 and a log line on failure.
   int LoadTexture(const std::string& path, std::string name = {});
+  // A sprite's texture (a store name or a content PNG, see Sprite) and the border of its
+  // settings file; the missing sprite when it cannot be read. Read once per name.
+  struct SpriteImage {
+    int texture = 0;
+    Vector4 border;
+  };
+  const SpriteImage& SpriteFor(const std::string& name);
+  int MissingTexture() const { return missingTexture_; }
   const UiTexture* GetTexture(int id) const;
   int FindTexture(const std::string& name) const;  // -1 if unknown
   const std::vector<UiTexture>& Textures() const { return textures_; }
-  // The font at path (baked on first use); null and a log line if it cannot be read.
-  const Font* GetFont(const std::string& path);
+  // The font of a TTF in the content folder (baked on first use); null and a log line if it
+  // cannot be read.
+  const Font* GetFont(const std::string& name);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
 
   UiSystem();
@@ -716,6 +738,7 @@ class UiSystem final : public System {
   void LayoutCanvas(Canvas& canvas);
   void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha, bool raycasts);
   void EmitQuads(const Element& e, int sort);
+  int Decode(const std::string& path, std::string name, std::string& why);
 
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;  // draw order
@@ -724,6 +747,8 @@ class UiSystem final : public System {
   UiDrawList drawList_;
   std::vector<UiTexture> textures_;
   std::unordered_map<std::string, int> textureNames_;
+  std::unordered_map<std::string, SpriteImage> sprites_;  // by the name sprites give
+  int missingTexture_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Font>> fonts_;
 };
 

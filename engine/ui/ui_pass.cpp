@@ -1,9 +1,11 @@
 // Layout of canvases and rect transforms, raycasts, the draw list and the texture store.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <stb/stb_image.h>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -146,10 +148,20 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 
 UiSystem::UiSystem() {
   AddTexture("white", 1, 1, PixelFormat::RGBA8, {255, 255, 255, 255});
+  // The missing sprite: a magenta and dark grey checker of four cells.
+  std::vector<uint8_t> checker(8 * 8 * 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool magenta = (x < 4) == (y < 4);
+      uint8_t* p = &checker[size_t(y * 8 + x) * 4];
+      p[0] = magenta ? 255 : 40, p[1] = magenta ? 0 : 40, p[2] = magenta ? 255 : 40, p[3] = 255;
+    }
+  missingTexture_ = AddTexture("missing sprite", 8, 8, PixelFormat::RGBA8, std::move(checker));
 }
 UiSystem::~UiSystem() = default;
 
 int UiSystem::AddTexture(std::string name, int width, int height, PixelFormat format, std::vector<uint8_t> pixels) {
+  sprites_.erase(name);  // a sprite of that name shows these pixels from now on
   auto it = textureNames_.find(name);
   UiTexture* t;
   if (it != textureNames_.end()) {
@@ -169,11 +181,16 @@ int UiSystem::AddTexture(std::string name, int width, int height, PixelFormat fo
   return t->id;
 }
 
-int UiSystem::LoadTexture(const std::string& path, std::string name) {
+int UiSystem::Decode(const std::string& path, std::string name, std::string& why) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {  // a FIFO or a folder would block or fail in the decoder
+    why = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
+    return -1;
+  }
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    Log::Error("ui: cannot read image " + path + " (" + stbi_failure_reason() + "); sprites naming it draw white");
+    why = stbi_failure_reason();
     return -1;
   }
   std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
@@ -182,6 +199,46 @@ int UiSystem::LoadTexture(const std::string& path, std::string name) {
     std::copy_n(data + size_t(h - 1 - y) * row, row, pixels.data() + size_t(y) * row);
   stbi_image_free(data);
   return AddTexture(name.empty() ? path : std::move(name), w, h, PixelFormat::RGBA8, std::move(pixels));
+}
+
+int UiSystem::LoadTexture(const std::string& path, std::string name) {
+  std::string why;
+  int id = Decode(path, std::move(name), why);
+  if (id < 0) Log::Error("ui: cannot read image " + path + " (" + why + "); sprites naming it draw white");
+  return id;
+}
+
+const UiSystem::SpriteImage& UiSystem::SpriteFor(const std::string& name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  SpriteImage image;
+  if (int id = FindTexture(name); id >= 0) return sprites_[name] = {id, {}};
+  // A content PNG, read once; failures keep the missing sprite for the run.
+  image.texture = missingTexture_;
+  const std::string file = std::filesystem::path(name).has_extension() ? name : name + ".png";
+  AssetDatabase& db = Runtime::Current().Get<AssetDatabase>();
+  std::filesystem::path full;
+  std::string why;
+  if (!db.ResolveFile(file, full, why)) {
+    Log::Error("sprite '" + name + "': " + why + " (drawn as the missing sprite)");
+  } else if (int id = FindTexture(full.string()); id >= 0) {
+    image.texture = id;  // the same file under another spelling
+  } else if (id = Decode(full.string(), full.string(), why); id < 0) {
+    Log::Error("sprite '" + name + "': cannot read " + file + ": " + why + " (drawn as the missing sprite)");
+  } else {
+    image.texture = id;
+  }
+  // The settings file beside the picture, when there is one.
+  std::filesystem::path settingsFile = full;
+  settingsFile.replace_extension(".asset.json");
+  std::error_code ec;
+  if (image.texture != missingTexture_ && std::filesystem::is_regular_file(settingsFile, ec)) {
+    std::string asset = std::filesystem::path(file).replace_extension(".asset.json").generic_string();
+    if (auto* settings = dynamic_cast<SpriteSettings*>(db.LoadPath(asset)))
+      image.border = settings->border;
+    else
+      Log::Error(asset + ": not a SpriteSettings asset (the sprite '" + name + "' has no border)");
+  }
+  return sprites_[name] = image;
 }
 
 const UiTexture* UiSystem::GetTexture(int id) const {
