@@ -161,6 +161,30 @@ void Scrollbar::Describe(TypeBuilder<Scrollbar>& t) {
 }
 DUVETTA_REGISTER(Scrollbar, Selectable, "UI.Scrollbar");
 
+void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
+  t.Field("cellSize", &GridLayoutGroup::cellSize);
+  t.Field("spacing", &GridLayoutGroup::spacing);
+  t.Field("columns", &GridLayoutGroup::columns);
+  t.Field("padding", &GridLayoutGroup::padding);
+  t.Field("childAlignment", &GridLayoutGroup::childAlignment);
+  t.Field("fitHeight", &GridLayoutGroup::fitHeight);
+}
+DUVETTA_REGISTER(GridLayoutGroup, Component, "UI.GridLayoutGroup");
+
+void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
+  t.Field("content", &ScrollRect::content);
+  t.Field("viewport", &ScrollRect::viewport);
+  t.Field("horizontal", &ScrollRect::horizontal);
+  t.Field("vertical", &ScrollRect::vertical);
+  t.Field("inertia", &ScrollRect::inertia);
+  t.Field("decelerationRate", &ScrollRect::decelerationRate);
+  t.Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar);
+  t.Field("verticalScrollbar", &ScrollRect::verticalScrollbar);
+  t.Method("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition);
+  t.Method("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition);
+}
+DUVETTA_REGISTER(ScrollRect, Component, "UI.ScrollRect");
+
 void Joystick::Describe(TypeBuilder<Joystick>& t) {
   t.Field("handle", &Joystick::handle);
   t.Field("handleRange", &Joystick::handleRange);

@@ -231,6 +231,7 @@ class RectTransform : public Component {
 
  private:
   friend class UiSystem;
+  friend class ScrollRect;
   Rect rect_;
   Affine2 toCanvas_;
   Canvas* canvas_ = nullptr;
@@ -655,6 +656,77 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
 
  private:
   float value_ = 0;
+};
+
+// Places the active children that carry a RectTransform in equal cells, row
+// by row from the upper left, in hierarchy order; children added or switched
+// on at run time take their cells at the next layout. Each child's anchors,
+// size and anchored position are set by the layout (anchors at the upper left).
+class GridLayoutGroup : public Component {
+ public:
+  static void Describe(TypeBuilder<GridLayoutGroup>& t);
+  Vector2 cellSize{100, 100};  // canvas units
+  Vector2 spacing;             // between cells, canvas units
+  int columns = 0;             // cells per row; 0: as many as fit the width
+  Vector4 padding;             // left, bottom, right, top, canvas units
+  TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the block of cells sits in the rect
+  bool fitHeight = false;      // the layout sets the own height to the rows (a scroll view's content)
+
+  // Columns for a rect of that width (at least 1).
+  int ColumnCount(float width) const;
+  // Height of the rows that count cells take, padding included.
+  float HeightFor(int count, float width) const;
+  // The children of t that take a cell (active, with a RectTransform).
+  static int CellCount(Transform& t);
+  // Sets the children's rects in a rect of the own object (the layout calls it).
+  void Arrange(Transform& t, const Rect& r) const;
+};
+
+// Scrolls its content (a RectTransform that is a child of the viewport) by
+// dragging with the mouse or a finger, keeps it inside the viewport, coasts
+// after the release and keeps its scrollbars in step (dragging a scrollbar
+// scrolls the content). Put a Mask on the viewport to clip the content. The
+// normalized position is 0 at the left and bottom end, 1 at the right and top.
+class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  static void Describe(TypeBuilder<ScrollRect>& t);
+  Handle<RectTransform> content;
+  Handle<RectTransform> viewport;  // empty: the scroll view's own rect
+  bool horizontal = false;
+  bool vertical = true;
+  bool inertia = true;
+  float decelerationRate = 0.135f;  // share of the speed kept after one second of coasting
+  Handle<Scrollbar> horizontalScrollbar;
+  Handle<Scrollbar> verticalScrollbar;
+
+  Vector2 NormalizedPosition() const;
+  void SetNormalizedPosition(Vector2 position);
+  void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, NormalizedPosition().y}); }
+  void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
+  Vector2 Velocity() const { return velocity_; }
+  void StopMovement() { velocity_ = {}; }
+  bool Dragging() const { return dragging_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnBeginDrag(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
+  void OnEndDrag(PointerEventData& e) override;
+  void LateUpdate() override;  // coasting and the scrollbars
+
+ private:
+  RectTransform* View() const;
+  // The content's rect in the viewport's space at its current anchored position; false
+  // when content or viewport is missing or the content is not the viewport's child.
+  bool Bounds(Rect& view, Rect& contentRect) const;
+  // Moves the content back inside the viewport; returns the correction made.
+  Vector2 Clamp();
+  void SyncScrollbars();
+  void BindScrollbars();
+  Vector2 dragStartPointer_, dragStartContent_, previous_, velocity_;
+  bool dragging_ = false;
+  int horizontalListener_ = 0, verticalListener_ = 0;
+  ObjectId boundHorizontal_, boundVertical_;
 };
 
 // On-screen stick: follows a drag that starts inside its rectangle and gives a

@@ -346,6 +346,8 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
 
 void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha,
                     bool raycasts) {
+  if (const GridLayoutGroup* grid = t.GetGameObject().GetComponent<GridLayoutGroup>(); grid && grid->IsActiveAndEnabled())
+    grid->Arrange(t, parent->rect_);
   for (Transform* child : t.Children()) {
     GameObject& go = child->GetGameObject();
     if (!go.ActiveInHierarchy()) continue;
@@ -355,6 +357,9 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
     Vector2 aMin{pr.x + pr.width * rt->anchorMin.x, pr.y + pr.height * rt->anchorMin.y};
     Vector2 aMax{pr.x + pr.width * rt->anchorMax.x, pr.y + pr.height * rt->anchorMax.y};
     Vector2 span = aMax - aMin;
+    if (const GridLayoutGroup* grid = go.GetComponent<GridLayoutGroup>();
+        grid && grid->fitHeight && grid->IsActiveAndEnabled())
+      rt->sizeDelta.y = grid->HeightFor(GridLayoutGroup::CellCount(*child), span.x + rt->sizeDelta.x) - span.y;
     Vector2 size = span + rt->sizeDelta;
     Vector2 ref{aMin.x + span.x * rt->pivot.x, aMin.y + span.y * rt->pivot.y};
     // The Transform's local x, y and the anchored position describe the same point; follow
