@@ -1,4 +1,5 @@
 // Serialized fields of the interface components, for content files and the inspector.
+#include "engine/render/components.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
@@ -57,7 +58,11 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("renderMode", &Canvas::renderMode);
   t.Field("sortingOrder", &Canvas::sortingOrder);
   t.Field("planeDistance", &Canvas::planeDistance);
+  t.Field("worldCamera", &Canvas::worldCamera);
+  t.Field("drawOnTop", &Canvas::drawOnTop);
 }
+[[maybe_unused]] static const bool g_renderModeNames =
+    RegisterEnumNames<CanvasRenderMode>({"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"});
 DUVETTA_REGISTER(Canvas, Component, "UI.Canvas");
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {

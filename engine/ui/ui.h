@@ -43,6 +43,7 @@
 
 namespace duvetta {
 
+class Camera;
 class Canvas;
 class Graphic;
 class RectTransform;
@@ -246,23 +247,44 @@ struct UiCamera {
   Vector2 screenSize;  // zero: the input's screen size
 };
 
-enum class CanvasRenderMode { Overlay, Camera, World };
+enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-class Canvas : public Component {
+// A canvas's render-mode switch, for components that change it (on events, for windows).
+class ICanvasRenderMode {
+ public:
+  using RenderMode = CanvasRenderMode;
+  virtual ~ICanvasRenderMode() = default;
+  virtual void SetRenderMode(RenderMode mode) = 0;
+  virtual RenderMode GetRenderMode() const = 0;
+};
+
+// The root of a tree of interface elements. Camera-mode canvases and World
+// canvases are seen through worldCamera (a Camera component), or through
+// customCamera when code sets one; a Camera-mode canvas without a camera
+// draws as an overlay. World canvases are hidden by the scene in front of
+// them unless drawOnTop is set.
+class Canvas : public Component, public ICanvasRenderMode {
  public:
   static void Describe(TypeBuilder<Canvas>& t);
-  CanvasRenderMode renderMode = CanvasRenderMode::Overlay;
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
   float planeDistance = 100;  // Camera mode: distance from the camera, world units
-  // Camera mode and raycasts into World canvases; empty: a Camera canvas draws as an overlay.
-  std::function<UiCamera()> worldCamera;
+  Handle<Camera> worldCamera;
+  bool drawOnTop = false;     // World mode: drawn over the scene instead of depth-tested against it
+  // Set by code: the camera of each layout, in place of worldCamera.
+  std::function<UiCamera()> customCamera;
+
+  void SetRenderMode(RenderMode mode) override { renderMode = mode; }
+  RenderMode GetRenderMode() const override { return renderMode; }
+  // The camera the canvas is seen through this frame; false when it has none.
+  bool ViewCamera(UiCamera& out) const;
 
   void OnEnable() override;
   void OnDisable() override;
   // Screen pixels per canvas unit (set by a CanvasScaler; 1 otherwise). World canvases: 1.
   float ScaleFactor() const { return scaleFactor_; }
   // Canvas space (root pivot at the origin) to screen pixels and depth (0 for overlays;
-  // normalised device z for Camera mode). World canvases project through worldCamera.
+  // normalised device z for Camera mode). World canvases project through their camera.
   Vector3 CanvasToScreen(Vector2 canvasPoint) const;
   // Canvas space to world space (World and Camera modes).
   Vector3 CanvasToWorld(Vector2 canvasPoint) const;
@@ -280,6 +302,8 @@ class Canvas : public Component {
   Vector2 rootOffset_;  // canvas space to bottom-left based canvas units (screen modes)
   bool projected_ = false;
   float sortDepth_ = 0;  // distance from the camera, for ordering canvases in the scene
+  UiCamera camera_;      // the camera of the last layout, when hasCamera_
+  bool hasCamera_ = false;
 };
 
 // Sets the canvas scale factor from a reference resolution.
@@ -337,7 +361,8 @@ struct UiQuad {
 // The quads of one canvas, drawn in order.
 struct UiLayer {
   ObjectId canvas;
-  CanvasRenderMode mode = CanvasRenderMode::Overlay;
+  CanvasRenderMode mode = CanvasRenderMode::ScreenSpaceOverlay;
+  bool depthTested = false;  // World canvases not drawn on top: hidden behind the scene
   int sortingOrder = 0;
   float planeDistance = 0;
   uint32_t firstQuad = 0, quadCount = 0;

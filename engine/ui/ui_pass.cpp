@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/components.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
@@ -95,11 +96,19 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() { std::erase(UiSystem::Get().canvases_, this); }
 
-Vector2 Canvas::ScreenSize() const {
-  if (worldCamera) {
-    Vector2 s = worldCamera().screenSize;
-    if (s.x > 0 && s.y > 0) return s;
+bool Canvas::ViewCamera(UiCamera& out) const {
+  if (customCamera) {
+    out = customCamera();
+    return true;
   }
+  const Camera* camera = worldCamera.Get();
+  if (!camera) return false;
+  out = {camera->WorldToCameraMatrix(), camera->ProjectionMatrix(), camera->PixelSize()};
+  return true;
+}
+
+Vector2 Canvas::ScreenSize() const {
+  if (hasCamera_ && camera_.screenSize.x > 0 && camera_.screenSize.y > 0) return camera_.screenSize;
   return Input::ScreenSize();
 }
 
@@ -266,15 +275,16 @@ void UiSystem::Layout() {
   // sorting order, then overlays; by sorting order.
   for (Canvas* c : sorted_) {
     c->sortDepth_ = 0;
-    if (c->renderMode == CanvasRenderMode::Camera && c->worldCamera) {
+    c->hasCamera_ = c->ViewCamera(c->camera_);
+    if (c->renderMode == CanvasRenderMode::ScreenSpaceCamera && c->hasCamera_) {
       c->sortDepth_ = c->planeDistance;
-    } else if (c->renderMode == CanvasRenderMode::World && c->worldCamera) {
-      c->sortDepth_ = c->worldCamera().view.MultiplyPoint3x4(c->GetTransform().Position()).z;
+    } else if (c->renderMode == CanvasRenderMode::WorldSpace && c->hasCamera_) {
+      c->sortDepth_ = c->camera_.view.MultiplyPoint3x4(c->GetTransform().Position()).z;
     }
   }
   auto before = [](const Canvas* a, const Canvas* b) {
-    bool ao = a->renderMode == CanvasRenderMode::Overlay || (a->renderMode == CanvasRenderMode::Camera && !a->worldCamera);
-    bool bo = b->renderMode == CanvasRenderMode::Overlay || (b->renderMode == CanvasRenderMode::Camera && !b->worldCamera);
+    bool ao = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay || (a->renderMode == CanvasRenderMode::ScreenSpaceCamera && !a->hasCamera_);
+    bool bo = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay || (b->renderMode == CanvasRenderMode::ScreenSpaceCamera && !b->hasCamera_);
     if (ao != bo) return !ao;
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->sortDepth_ > b->sortDepth_;
@@ -292,7 +302,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   canvas.projected_ = false;
   canvas.scaleFactor_ = 1;
   Vector2 size;
-  if (canvas.renderMode == CanvasRenderMode::World) {
+  if (canvas.renderMode == CanvasRenderMode::WorldSpace) {
     size = root->sizeDelta;
   } else {
     if (CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>()) canvas.scaleFactor_ = scaler->ScaleFor(screen);
@@ -303,17 +313,14 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   root->canvas_ = &canvas;
   canvas.rootOffset_ = {size.x * root->pivot.x, size.y * root->pivot.y};
 
-  if (canvas.renderMode == CanvasRenderMode::World) {
+  if (canvas.renderMode == CanvasRenderMode::WorldSpace) {
     const Transform& t = canvas.GetTransform();
     canvas.canvasToWorld_ = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
-    if (canvas.worldCamera) {
-      UiCamera cam = canvas.worldCamera();
-      canvas.viewProjection_ = cam.projection * cam.view;
-    }
+    if (canvas.hasCamera_) canvas.viewProjection_ = canvas.camera_.projection * canvas.camera_.view;
     canvas.projected_ = true;
-  } else if (canvas.renderMode == CanvasRenderMode::Camera && canvas.worldCamera) {
+  } else if (canvas.renderMode == CanvasRenderMode::ScreenSpaceCamera && canvas.hasCamera_) {
     // Fill the camera's view at planeDistance.
-    UiCamera cam = canvas.worldCamera();
+    const UiCamera& cam = canvas.camera_;
     const Matrix4x4& p = cam.projection;
     bool ortho = p(3, 3) == 1 && p(3, 2) == 0;
     float d = canvas.planeDistance;
@@ -468,7 +475,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
   const Affine2& m = e.rt->toCanvas_;
   const Canvas& canvas = *e.canvas;
   Rect clip = e.clip;
-  if (e.clipped && canvas.renderMode != CanvasRenderMode::World) {
+  if (e.clipped && canvas.renderMode != CanvasRenderMode::WorldSpace) {
     // The clip rectangle in screen pixels, for scissoring what could not be cut here.
     Vector3 a = canvas.CanvasToScreen(clip.Min()), b = canvas.CanvasToScreen(clip.Max());
     clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
@@ -501,7 +508,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
       }
     }
     for (auto& p : q.corners)
-      p = canvas.renderMode == CanvasRenderMode::World ? canvas.CanvasToWorld({p.x, p.y}) : canvas.CanvasToScreen({p.x, p.y});
+      p = canvas.renderMode == CanvasRenderMode::WorldSpace ? canvas.CanvasToWorld({p.x, p.y}) : canvas.CanvasToScreen({p.x, p.y});
     q.sortOrder = sort;
     drawList_.quads.push_back(q);
   }
@@ -517,7 +524,8 @@ void UiSystem::Build() {
     UiLayer layer;
     layer.canvas = canvas->Id();
     layer.mode = canvas->renderMode;
-    if (layer.mode == CanvasRenderMode::Camera && !canvas->worldCamera) layer.mode = CanvasRenderMode::Overlay;
+    if (layer.mode == CanvasRenderMode::ScreenSpaceCamera && !canvas->hasCamera_) layer.mode = CanvasRenderMode::ScreenSpaceOverlay;
+    layer.depthTested = layer.mode == CanvasRenderMode::WorldSpace && !canvas->drawOnTop;
     layer.sortingOrder = canvas->sortingOrder;
     layer.planeDistance = canvas->planeDistance;
     layer.firstQuad = uint32_t(drawList_.quads.size());
