@@ -46,8 +46,11 @@ struct AssetDatabase::Impl {
     Found status = Found::Ok;
     std::string why;
     bool building = false;
+    size_t objects = 0;  // objects of the built template, copies of other templates included
   };
   std::unordered_map<std::string, std::unique_ptr<TemplateSlot>> templates;
+  // Data of the files that fields name (WAV clips), by relative path; null when unreadable.
+  std::unordered_map<std::string, std::shared_ptr<const void>> files;
   std::unordered_map<uint64_t, std::string> templateOfRoot;  // root object id -> relative path
 
   // One error line about a whole file.
@@ -70,6 +73,18 @@ struct AssetDatabase::Impl {
   GameObject* LoadTemplate(std::string_view name, Found& status, std::string& why, bool& building);
 
   static uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+  // Loads nested through references (an asset naming an asset, a template holding a copy
+  // of another) stop this deep, and object entries this deep across all of them, so a
+  // hostile chain of files cannot exhaust the stack.
+  static constexpr int kMaxFileDepth = 32;
+  static constexpr int kMaxObjectDepth = 64;
+  int fileDepth = 0;
+  int objectDepth = 0;
+  // False (with the reason in why) when a load of rel would nest too deep.
+  bool MayNest(const std::string& rel, std::string& why) const;
+  // The number of objects a copy of this template root makes.
+  size_t ObjectsIn(const GameObject& templateRoot) const;
 };
 
 // Reads values of one content file; references to assets and templates load them.
@@ -84,11 +99,26 @@ class ContentReader : public JsonReader {
  protected:
   bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type) override;
   bool ReadAssetRef(const Json& j, void* slot, const ValueType& type) override;
+  bool ReadFileRef(const Json& j, void* slot, const ValueType& type) override;
   void OnError(const std::string& line) override;
   // {"ref": id}: only files with objects can resolve it.
   virtual bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type);
 
   AssetDatabase::Impl& db_;
+};
+
+// Writes values as content files hold them: assets and templates by path, files by path.
+class ContentWriter : public JsonWriter {
+ public:
+  explicit ContentWriter(const AssetDatabase& db) : db_(db) { compact = true; }
+
+ protected:
+  Json WriteAssetRef(const Asset* asset, const ValueType& type) override;
+  Json WriteFileRef(const void* value, const ValueType& type) override;
+  Json WriteObjectRef(ObjectId id, const ValueType& type) override;  // templates only; else null
+
+ private:
+  const AssetDatabase& db_;
 };
 
 // Builds the objects of a template or scene file.
@@ -103,8 +133,21 @@ class ObjectFileReader : public ContentReader {
   void Finish();
   // Called with the root as soon as it exists (templates register it before their children load).
   std::function<void(GameObject&)> onRootCreated;
+  // Objects this file made so far, copies of templates included.
+  size_t ObjectsMade() const { return objectsMade_; }
+  // For the content tool: when set, the entry behind each object and component that an
+  // entry of this file made or, in a copy of a template, set, in file order.
+  struct Entry {
+    ObjectId object;
+    std::string path;   // JSON path in the file
+    bool copy = false;  // in a copy of a template: the entry sets only the fields it names
+  };
+  std::vector<Entry>* entryPaths = nullptr;
+  // The file's ids ("id", "$id") and what they name.
+  const std::unordered_map<int64_t, ObjectId>& Ids() const { return ids_; }
 
-  static constexpr int kMaxObjectDepth = 64;
+  // One file (with the copies of templates it holds) makes at most this many objects.
+  static constexpr size_t kMaxObjects = 10000;
 
  protected:
   bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type) override;
@@ -127,7 +170,7 @@ class ObjectFileReader : public ContentReader {
   std::unordered_map<int64_t, ObjectId> ids_;
   std::vector<Fixup> fixups_;
   GameObject* holder_ = nullptr;  // parks copies of templates made at the scene root
-  int objectDepth_ = 0;
+  size_t objectsMade_ = 0;
 };
 
 }  // namespace duvetta

@@ -53,6 +53,7 @@ struct RenderMatrix {
   // General inverse; a singular matrix gives the identity.
   RenderMatrix Inverse() const;
   RenderMatrix Transposed() const;
+  bool operator==(const RenderMatrix&) const = default;
 };
 
 }  // namespace duvetta
