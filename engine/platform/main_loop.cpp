@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/inspector.h"
 #include "engine/render/components.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui_draw.h"
@@ -117,6 +118,15 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
+  // The inspector draws over the interface, after it; it goes before the
+  // presentation clears the overlays, with no frame in between.
+  Inspector inspector(window);
+  InspectorSystem& inspection = InspectorSystem::Get();
+  inspection.Show(&inspector);
+  RenderSystem::Get().AddOverlay([&](Renderer& r) {
+    inspection.Sync();
+    inspector.Draw(r, float(runtime.Clock().unscaledDeltaTime));
+  });
   RunProgress progress;
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
@@ -127,7 +137,11 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize({float(window.Width()), float(window.Height())});
-      Input::FeedSdlEvent(e);
+      if (inspector.IsToggleKey(e)) {
+        inspection.SetVisible(!inspection.Visible());
+        continue;
+      }
+      if (!inspector.ProcessEvent(e)) Input::FeedSdlEvent(e);
     }
     if (!running) break;
     const uint64_t now = SDL_GetPerformanceCounter();
@@ -137,6 +151,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     progress.Count(runtime);
     if (LimitReached(runtime, o, progress)) break;
   }
+  inspection.Show(nullptr);
   return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
 }
 

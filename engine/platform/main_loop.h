@@ -5,7 +5,9 @@
  * The loop owns the RenderWindow and Renderer for the length of the run and
  * attaches the renderer to the RenderSystem; both are gone (detached first)
  * when the call returns. Window mode feeds SDL events to the input (quit and
- * window close end the run, resizes set the screen size) and advances by the
+ * window close end the run, resizes set the screen size), shows the runtime
+ * inspector over the game (F1 or the backquote key toggles it; the events it
+ * takes do not reach the game, see inspector.h) and advances by the
  * real frame time (capped at 0.1 s); offscreen and headless runs advance by
  * fixed frames of 1/60 s. The loop does not call Runtime::Quit.
  */
