@@ -57,30 +57,18 @@ int RunHeadless(Runtime& runtime, const LoopOptions& o) {
   return 0;
 }
 
-namespace {
+Presentation::Presentation(Renderer& renderer) : cache_(renderer) {
+  RenderSystem& render = RenderSystem::Get();
+  render.Attach(&renderer);
+  render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
+}
 
-// The scene and the interface drawn on a renderer for as long as this lives.
-class Presentation {
- public:
-  explicit Presentation(Renderer& renderer) : cache_(renderer) {
-    RenderSystem& render = RenderSystem::Get();
-    render.Attach(&renderer);
-    render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
-  }
-  ~Presentation() {
-    RenderSystem& render = RenderSystem::Get();
-    render.ClearOverlays();
-    cache_.Clear();
-    render.Detach();
-  }
-  Presentation(const Presentation&) = delete;
-  Presentation& operator=(const Presentation&) = delete;
-
- private:
-  UiTextureCache cache_;
-};
-
-}  // namespace
+Presentation::~Presentation() {
+  RenderSystem& render = RenderSystem::Get();
+  render.ClearOverlays();
+  cache_.Clear();
+  render.Detach();
+}
 
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   RenderWindowConfig config;

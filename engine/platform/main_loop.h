@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/ui/ui_draw.h"
 
 namespace duvetta {
 
@@ -26,6 +27,20 @@ struct LoopOptions {
   double seconds = 0;             // stop after this many game seconds (0: no limit)
   std::string screenshot;         // offscreen: write a PNG of the last frame here
   std::string title = "Duvetta";
+};
+
+// The scene and the interface drawn on a renderer, each Runtime frame, for as
+// long as this lives (what the offscreen and window loops run with; tools and
+// benchmarks that drive the frames themselves use it too).
+class Presentation {
+ public:
+  explicit Presentation(Renderer& renderer);
+  ~Presentation();
+  Presentation(const Presentation&) = delete;
+  Presentation& operator=(const Presentation&) = delete;
+
+ private:
+  UiTextureCache cache_;
 };
 
 // A window until it is closed, the runtime asks to quit or a limit is reached;
