@@ -71,35 +71,6 @@ void SetLinearRgb(GLint location, RenderColor c, float scale = 1) {
 
 }  // namespace
 
-// A receiver can only be shadowed where a caster stands between it and the
-// light: its box in light space (x, y across the light, z along it) must
-// overlap the casters' boxes across and reach beyond the nearest of them.
-// The others (walls, far floors) skip the shadow lookup, a good part of a
-// software rasterizer's cost of a pixel, and look the same.
-void Renderer::Impl::MarkShadowReach(const RenderMatrix& lightView) {
-  constexpr float kHuge = 1e30f;
-  Vector3 lo{kHuge, kHuge, kHuge}, hi{-kHuge, -kHuge, -kHuge};
-  auto grow = [](Vector3& a, Vector3& b, Vector3 p) {
-    a = {std::min(a.x, p.x), std::min(a.y, p.y), std::min(a.z, p.z)};
-    b = {std::max(b.x, p.x), std::max(b.y, p.y), std::max(b.z, p.z)};
-  };
-  for (const VisibleItem& c : casters) {
-    const Vector3 p = lightView.MultiplyPoint(c.centre), r{c.radius, c.radius, c.radius};
-    grow(lo, hi, p - r);
-    grow(lo, hi, p + r);
-  }
-  for (auto* list : {&opaque, &transparent})
-    for (VisibleItem& v : *list) {
-      const RenderMatrix toLight = lightView * v.item->world;
-      const Bounds& b = v.mesh->bounds;
-      Vector3 rlo{kHuge, kHuge, kHuge}, rhi{-kHuge, -kHuge, -kHuge};
-      for (int corner = 0; corner < 8; ++corner)
-        grow(rlo, rhi, toLight.MultiplyPoint({corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
-                                              corner & 4 ? b.max.z : b.min.z}));
-      v.inShadowReach = rlo.x <= hi.x && rhi.x >= lo.x && rlo.y <= hi.y && rhi.y >= lo.y && rhi.z >= lo.z;
-    }
-}
-
 void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   const RenderCamera& cam = f.camera;
   const float aspect = float(targetWidth) / float(targetHeight);
@@ -177,7 +148,6 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     lightView = LookAlong(eye, lightDir);
     lightViewProj = RenderMatrix::Orthographic(radius, 1, 0, 4 * radius) * lightView;
     normalOffset = texel * 1.5f;
-    MarkShadowReach(lightView);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
@@ -272,7 +242,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
       }
     }
     const GLuint tex = m.texture.IsEmpty() ? 0 : TextureId(m.texture);
-    const bool shadowed = shadowStrength > 0 && v.item->receiveShadows && !m.unlit && v.inShadowReach;
+    const bool shadowed = shadowStrength > 0 && v.item->receiveShadows && !m.unlit;
     const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0);
     if (variant != boundVariant) {
       boundVariant = variant;

@@ -73,7 +73,6 @@ struct VisibleItem {
   float viewDepth;  // of the bounds' centre, along the view direction
   Vector3 centre;   // world bounding sphere
   float radius;
-  bool inShadowReach = true;  // some shadow caster lies between it and the light (else no lookup)
 };
 
 // Shape terms ride on every vertex so quads of any shape share one batch:
@@ -197,7 +196,6 @@ struct Renderer::Impl {
 
   // render_passes.cpp
   void DrawFrame(const RenderFrame& frame);
-  void MarkShadowReach(const RenderMatrix& lightView);
 };
 
 // Upper 3x3 of the inverse transpose of m, column-major, for normals.
