@@ -30,6 +30,7 @@ class InspectorProbe : public Component {
 
   void Update() override {
     const int frame = int(visible.size());
+    if (frame == 0) test::KeepGLDriverLoaded();  // the run makes and ends the GL context
     InspectorSystem& system = InspectorSystem::Get();
     visible.push_back(system.Visible());
     shown.push_back(system.Shown() != nullptr);
@@ -76,7 +77,6 @@ struct InspectorRunFixture : testing::Test {
 
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a window run without a display
-    test::KeepGLDriverLoaded();
     probe = GameObject::Create("Probe")->AddComponent<InspectorProbe>();
     loop.width = 320;
     loop.height = 480;
