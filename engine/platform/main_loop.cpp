@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/inspector.h"
 #include "engine/render/components.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui_draw.h"
@@ -58,30 +59,18 @@ int RunHeadless(Runtime& runtime, const LoopOptions& o) {
   return 0;
 }
 
-namespace {
+Presentation::Presentation(Renderer& renderer) : cache_(renderer) {
+  RenderSystem& render = RenderSystem::Get();
+  render.Attach(&renderer);
+  render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
+}
 
-// The scene and the interface drawn on a renderer for as long as this lives.
-class Presentation {
- public:
-  explicit Presentation(Renderer& renderer) : cache_(renderer) {
-    RenderSystem& render = RenderSystem::Get();
-    render.Attach(&renderer);
-    render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
-  }
-  ~Presentation() {
-    RenderSystem& render = RenderSystem::Get();
-    render.ClearOverlays();
-    cache_.Clear();
-    render.Detach();
-  }
-  Presentation(const Presentation&) = delete;
-  Presentation& operator=(const Presentation&) = delete;
-
- private:
-  UiTextureCache cache_;
-};
-
-}  // namespace
+Presentation::~Presentation() {
+  RenderSystem& render = RenderSystem::Get();
+  render.ClearOverlays();
+  cache_.Clear();
+  render.Detach();
+}
 
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   RenderWindowConfig config;
@@ -108,7 +97,8 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
 namespace {
 
 // Starts SDL's video on a real display. Without one SDL would fall back to its offscreen
-// driver, and the game would run where nobody sees it; false (and why) then.
+// driver, and the game would run where nobody sees it; false (and why) then, unless
+// SDL_VIDEODRIVER itself asks for that driver.
 bool StartDisplay(std::string& why) {
   // Wayland is tried only where a compositor says it runs (it prints a line of its own otherwise).
   SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
@@ -117,7 +107,9 @@ bool StartDisplay(std::string& why) {
     return false;
   }
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (driver == "offscreen" || driver == "dummy") {
+  // A driver without a display is taken only when SDL_VIDEODRIVER names it (tests do).
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     why = "SDL_VIDEODRIVER asks for the " + driver + " driver";
     return false;
@@ -154,16 +146,29 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
-  // A still scene is not drawn again: the picture follows the scene frame, the interface and the size.
+  // The inspector draws over the interface, after it; it goes before the
+  // presentation clears the overlays, with no frame in between.
+  Inspector inspector(window);
+  InspectorSystem& inspection = InspectorSystem::Get();
+  inspection.Show(&inspector);
+  RenderSystem::Get().AddOverlay([&](Renderer& r) {
+    inspection.Sync();
+    inspector.Draw(r, float(runtime.Clock().unscaledDeltaTime));
+  });
+  // A still scene is not drawn again: the picture follows the scene frame, the interface and
+  // the size; while the inspector shows, every frame is drawn.
   RenderSystem& render = RenderSystem::Get();
   UiDrawList shownUi;
   std::pair<int, int> shownSize;
+  bool shownInspector = false;
   render.SetSkipStillFrames([&] {
     const UiDrawList& ui = UiSystem::Get().DrawList();
     const std::pair<int, int> size = {window.Width(), window.Height()};
-    if (ui == shownUi && size == shownSize) return false;
+    const bool inspector = inspection.Visible();
+    if (!inspector && !shownInspector && ui == shownUi && size == shownSize) return false;
     shownUi = ui;
     shownSize = size;
+    shownInspector = inspector;
     return true;
   });
   struct SkipOff {  // the render system outlives this loop
@@ -183,7 +188,12 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize({float(window.Width()), float(window.Height())});
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) render.RedrawNext();
-      Input::FeedSdlEvent(e);
+      if (inspector.IsToggleKey(e)) {
+        inspection.SetVisible(!inspection.Visible());
+        render.RedrawNext();
+        continue;
+      }
+      if (!inspector.ProcessEvent(e)) Input::FeedSdlEvent(e);
     }
     if (!running) break;
     // A scene that is still being loaded draws no camera; the window waits for one (half a
@@ -206,6 +216,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     else if (end - deadline > period)
       deadline = end;  // far behind: start the pace afresh rather than rush to catch up
   }
+  inspection.Show(nullptr);
   return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
 }
 
