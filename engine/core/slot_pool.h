@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,7 @@ class SlotPool {
 
   // Does nothing for an id that is not live.
   void Destroy(Id id) {
-    if (!Get(id)) return;
+    if (!Matches(id) || !slots_[id.index].alive) return;
     Slot& slot = slots_[id.index];
     slot.value = Value{};
     slot.alive = false;
@@ -97,8 +98,8 @@ class SlotPool {
   }
 
   // The live value of id, or null.
-  Element* Get(Id id) { return Live(id) ? Of(slots_[id.index].value) : nullptr; }
-  ConstElement* Get(Id id) const { return Live(id) ? Of(slots_[id.index].value) : nullptr; }
+  Element* Get(Id id) { return Matches(id) ? Of(slots_[id.index].value) : nullptr; }
+  ConstElement* Get(Id id) const { return Matches(id) ? Of(slots_[id.index].value) : nullptr; }
 
   // The live value in slot index, or null.
   Element* AtIndex(uint32_t index) { return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr; }
@@ -126,10 +127,18 @@ class SlotPool {
  private:
   static Element* Of(Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
   static ConstElement* Of(const Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
-  bool Live(Id id) const {
-    return id.generation != 0 && id.index < slots_.size() && slots_[id.index].alive &&
-           slots_[id.index].generation == id.generation;
+  // True when id names its slot's current generation and, for inline values,
+  // the slot is live. (A destroyed heap record reads as null anyway, so its
+  // pools skip the liveness test; Get is their hottest call.)
+  bool Matches(Id id) const {
+    if (id.generation == 0 || id.index >= slots_.size()) return false;
+    const Slot& slot = slots_[id.index];
+    if constexpr (!kHeapValues) {
+      if (!slot.alive) return false;
+    }
+    return slot.generation == id.generation;
   }
+  static constexpr bool kHeapValues = !std::is_same_v<Element, Value>;
 
   struct Slot {
     Value value{};
