@@ -102,7 +102,9 @@ class SlotPool {
   ConstElement* Get(Id id) const { return Matches(id) ? Of(slots_[id.index].value) : nullptr; }
 
   // The live value in slot index, or null.
-  Element* AtIndex(uint32_t index) { return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr; }
+  Element* AtIndex(uint32_t index) {
+    return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr;
+  }
   ConstElement* AtIndex(uint32_t index) const {
     return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr;
   }
