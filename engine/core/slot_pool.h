@@ -82,8 +82,9 @@ class SlotPool {
 
   // Does nothing for an id that is not live.
   void Destroy(Id id) {
-    if (!Matches(id) || !slots_[id.index].alive) return;
+    if (id.generation == 0 || id.index >= slots_.size()) return;
     Slot& slot = slots_[id.index];
+    if (!slot.alive || slot.generation != id.generation) return;
     slot.value = Value{};
     slot.alive = false;
     slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
@@ -98,15 +99,23 @@ class SlotPool {
   }
 
   // The live value of id, or null.
-  Element* Get(Id id) { return Matches(id) ? Of(slots_[id.index].value) : nullptr; }
-  ConstElement* Get(Id id) const { return Matches(id) ? Of(slots_[id.index].value) : nullptr; }
+  Element* Get(Id id) {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    Slot& slot = slots_[id.index];
+    return Live(slot) && slot.generation == id.generation ? Of(slot.value) : nullptr;
+  }
+  ConstElement* Get(Id id) const {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return Live(slot) && slot.generation == id.generation ? Of(slot.value) : nullptr;
+  }
 
   // The live value in slot index, or null.
   Element* AtIndex(uint32_t index) {
-    return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr;
+    return index < slots_.size() && Live(slots_[index]) ? Of(slots_[index].value) : nullptr;
   }
   ConstElement* AtIndex(uint32_t index) const {
-    return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr;
+    return index < slots_.size() && Live(slots_[index]) ? Of(slots_[index].value) : nullptr;
   }
   // The id of slot index as it stands (live or not); index < Capacity().
   Id IdAt(uint32_t index) const { return Id{index, slots_[index].generation}; }
@@ -127,26 +136,22 @@ class SlotPool {
   }
 
  private:
-  static Element* Of(Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
-  static ConstElement* Of(const Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
-  // True when id names its slot's current generation and, for inline values,
-  // the slot is live. (A destroyed heap record reads as null anyway, so its
-  // pools skip the liveness test; Get is their hottest call.)
-  bool Matches(Id id) const {
-    if (id.generation == 0 || id.index >= slots_.size()) return false;
-    const Slot& slot = slots_[id.index];
-    if constexpr (!kHeapValues) {
-      if (!slot.alive) return false;
-    }
-    return slot.generation == id.generation;
-  }
-  static constexpr bool kHeapValues = !std::is_same_v<Element, Value>;
-
   struct Slot {
     Value value{};
     uint32_t generation = 1;
     bool alive = false;
   };
+
+  static Element* Of(Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
+  static ConstElement* Of(const Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
+  // A destroyed heap record reads as null anyway, so heap pools skip the
+  // liveness test on their hottest calls (Get, AtIndex).
+  static bool Live(const Slot& slot) {
+    if constexpr (kHeapValues) return true;
+    return slot.alive;
+  }
+  static constexpr bool kHeapValues = !std::is_same_v<Element, Value>;
+
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   uint32_t reserved_ = 0;
