@@ -149,7 +149,7 @@ void SoundController::PlaySound(eSoundType soundType, float force) {
   auto set = std::find_if(clipSetsForOverride.begin(), clipSetsForOverride.end(),
                           [&](const AudioClipsSetForLevel& s) { return s.soundType == soundType; });
   clip = set != clipSetsForOverride.end() ? set->GetRandomClip() : params->GetRandomClip();
-  float volume = Clamp01(params->volumeForceMultiplayer * force + params->defaultVolume);
+  float volume = Mathf::Clamp01(params->volumeForceMultiplayer * force + params->defaultVolume);
   source->SetPitch(pitch);
   source->SetVolume(volume);
   source->SetClip(clip ? *clip : AudioClip());
@@ -159,19 +159,19 @@ void SoundController::PlaySound(eSoundType soundType, float force) {
 void SoundController::SetSourceVolume(eSoundType soundType, float volume, float blendTime) {
   AudioSource* source = PickSource(soundType);
   if (!source) return;
-  musicFade_.Kill();
+  TweenSystem& tweens = Tweens::Get();
+  tweens.Kill(source);  // a new fade replaces the running one
   if (blendTime <= 0) {
     source->SetVolume(volume);
     return;
   }
   Handle<AudioSource> target = source;
-  musicFade_ = Tweens::Get()
-                   .To<float>([target] { return target ? target->Volume() : 0.0f; },
+  tweens.To<float>([target] { return target ? target->Volume() : 0.0f; },
                               [target](float v) {
                                 if (AudioSource* s = target.Get()) s->SetVolume(v);
                               },
                               volume, blendTime)
-                   .SetTarget(this);
+      .SetTarget(source);
 }
 
 }  // namespace duvetta

@@ -19,7 +19,6 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "engine/tween/tween.h"
 #include "game/audio/sound_type.h"
 #include "game/framework/singleton.h"
 
@@ -94,7 +93,6 @@ class SoundController : public Singleton<SoundController> {
 
  private:
   void OnLevelEnd();
-  Tween musicFade_;
 };
 
 }  // namespace duvetta
