@@ -37,8 +37,6 @@ void UiTextureCache::Clear() {
 
 namespace {
 
-RenderColor ToRender(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
 // Projects world points to target pixels; false when one lies on or behind the camera plane.
 struct WorldProjection {
   Matrix4x4 viewProjection;
@@ -81,7 +79,7 @@ void DrawUi(Renderer& renderer, const UiDrawList& list, const UiSystem& ui, UiTe
         else
           quad.corners[k] = {q.corners[k].x * scale.x, q.corners[k].y * scale.y};
         quad.uv[k] = q.uv[k];
-        quad.colors[k] = ToRender(q.colors[k]);
+        quad.colors[k] = q.colors[k];
       }
       if (!visible) continue;
       if (q.shape == UiQuad::Shape::Rounded) {
