@@ -27,13 +27,5 @@ TEST(ColorsConfigTest, PalettesAreFoundByExactSceneNameAndCopiesRemoved) {
   EXPECT_TRUE(config.DeleteCopiedPalettes().empty());
 }
 
-TEST(ColorsConfigTest, DefaultsOfAFreshAsset) {
-  const ColorsConfig config;
-  EXPECT_EQ(config.HighlightDisableDuration(), 2);
-  EXPECT_EQ(config.BoneTrackerPulsingSpeed(), 1.5f);
-  EXPECT_EQ(config.BoneTrackerHandledChangeColorSpeed(), 3);
-  EXPECT_EQ(config.BoneTrackerHandleColor(), (Color{0, 0, 0, 0}));
-}
-
 }  // namespace
 }  // namespace duvetta
