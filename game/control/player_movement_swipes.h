@@ -80,7 +80,6 @@ class PlayerMovementSwipes : public PlayerMovementBase {
 
   Handle<Camera> cam;
   LimbsChain* currentChain = nullptr;
-  bool inputSubscribed_ = false;
 };
 
 }  // namespace duvetta
