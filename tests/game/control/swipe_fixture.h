@@ -113,6 +113,17 @@ struct SwipeFixture : ::testing::Test {
   }
   void AddTouchInput() { touch = GameObject::Create("Touch")->AddComponent<TouchInputHandler>(); }
 
+  // Every bone back at its place, at rest.
+  void ResetBones() {
+    const std::vector<BoneSpec> specs = Bones();
+    size_t i = 0;
+    for (Transform* child : root->GetTransform().Children()) {
+      Rigidbody* body = child->GetComponent<Rigidbody>();
+      body->SetPosition(specs[i++].position);
+      body->SetVelocity({});
+    }
+    Physics::SyncTransforms();
+  }
   LimbsChain& Chain(eBonesChain type) { return chains->GetChainByType(type); }
   Rigidbody* Bone(eBonesChain type, size_t index) { return Chain(type).chain[index].bone.Get(); }
   void Step() { rt.Frame(0.02); }

@@ -98,8 +98,7 @@ TEST_F(SwipeFixture, AdditionalGravityPullsEveryBoneEquallyOutsideTheWinTrigger)
   for (const Case& c : cases) {
     config.additionalGravity = c.additionalGravity;
     character->SetIsInWinTrigger(c.inWinTrigger);
-    for (LimbsChain& chain : chains->chains())
-      for (CharacterBone& bone : chain.chain) bone.bone->SetVelocity({});
+    ResetBones();
     ASSERT_TRUE(movement->SetCurrentChain(HitAt(-0.8f, 0.5f)));  // 0.2 from each bone
     Step();
     EXPECT_NEAR(Bone(eBonesChain::l_arm, 0)->Velocity().x, -0.2f * c.near, 1e-4f) << c.additionalGravity << c.inWinTrigger;
