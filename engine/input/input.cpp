@@ -8,9 +8,13 @@ namespace duvetta {
 
 Input& Input::I() { return Runtime::Current().Get<Input>(); }
 
-int Input::TouchCount() { return int(I().touches_.size()); }
+namespace {
+bool InStep() { return Runtime::Current().Clock().inFixedStep; }
+}  // namespace
+
+int Input::TouchCount() { return int((InStep() ? I().stepList_ : I().touches_).size()); }
 Touch Input::GetTouch(int index) {
-  const auto& t = I().touches_;
+  const auto& t = InStep() ? I().stepList_ : I().touches_;
   return index >= 0 && size_t(index) < t.size() ? t[size_t(index)] : Touch{};
 }
 bool Input::MultiTouchEnabled() { return I().multiTouch_; }
@@ -53,7 +57,8 @@ void Input::BeginFrame() {
       case EventType::Down:
         if (p) break;  // already down
         if (!multiTouch_ && !pointers_.empty()) break;
-        pointers_.push_back({e.pointer, nextFingerId_++, e.position, e.position, TouchPhase::Began, false, false});
+        pointers_.push_back(
+            {e.pointer, nextFingerId_++, e.position, e.position, TouchPhase::Began, false, false, nextSerial_++});
         break;
       case EventType::Move:
         if (!p || p->phase == TouchPhase::Ended || p->phase == TouchPhase::Canceled) break;
@@ -91,6 +96,42 @@ void Input::BeginFrame() {
     primaryReleased_ = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     primaryDown_ = !primaryReleased_;
   }
+  UpdateStepTouches();
+}
+
+void Input::UpdateStepTouches() {
+  for (const Pointer& p : pointers_) {
+    auto it = std::find_if(stepTouches_.begin(), stepTouches_.end(), [&](const StepTouch& s) { return s.serial == p.serial; });
+    if (it == stepTouches_.end()) it = stepTouches_.insert(stepTouches_.end(), {p.serial, {}});
+    it->touch = {p.fingerId, p.position, p.position - p.reported, p.phase};
+  }
+  // A touch gone from the frame keeps its last (ending) phase until a step sees it.
+  auto ended = [](const StepTouch& s) { return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled; };
+  for (auto extra = std::count_if(stepTouches_.begin(), stepTouches_.end(), ended) - kMaxUnseenEnds; extra > 0; --extra)
+    stepTouches_.erase(std::find_if(stepTouches_.begin(), stepTouches_.end(), ended));
+  BuildStepList();
+}
+
+void Input::BuildStepList() {
+  stepList_.clear();
+  for (StepTouch& s : stepTouches_) {
+    s.shown = multiTouch_ || stepList_.empty();
+    if (!s.shown) continue;
+    Touch t = s.touch;
+    if (!s.beganSeen)
+      t.phase = TouchPhase::Began;
+    else if (t.phase == TouchPhase::Began)
+      t.phase = TouchPhase::Stationary;  // seen by an earlier step of this frame
+    stepList_.push_back(t);
+  }
+}
+
+void Input::FixedStep() {
+  std::erase_if(stepTouches_, [](const StepTouch& s) {
+    return s.shown && s.beganSeen && (s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled);
+  });
+  for (StepTouch& s : stepTouches_) s.beganSeen |= s.shown;
+  BuildStepList();
 }
 
 bool Input::FeedSdlEvent(const SDL_Event& e) {

@@ -10,6 +10,17 @@
  * Ended in the next, so no press is lost. With multi-touch off (the default)
  * only the first pointer down is tracked; others are ignored until it lifts.
  *
+ * Physics steps see the touches through a list of their own (what GetTouch
+ * returns inside FixedUpdate): there a touch shows Began until a physics step
+ * has run, and its Ended or Canceled until a step has run after that (it stays
+ * in the list past the frame it left), so a press or release made in frames
+ * without a step is never lost to the step; otherwise it shows the frame's
+ * phase. A step sees each phase change once: the list is moved on after the
+ * FixedUpdate calls of each step. With multi-touch off the step's list holds
+ * one touch, the oldest it has not seen end. At most kMaxUnseenEnds ended
+ * touches wait for a step (while the time scale is 0 no step runs); older
+ * ones are dropped.
+ *
  * Coordinates are screen pixels, origin at the bottom left, y up (SDL's
  * top-left coordinates are converted once, in FeedSdlEvent). The primary
  * pointer (GetMouseButton and friends) is the first touch.
@@ -36,10 +47,14 @@ struct Touch {
 
 class Input final : public System {
  public:
+  static constexpr int kMaxUnseenEnds = 4;
+
   int Order() const override { return -100; }
   void BeginFrame() override;
+  // After the step's FixedUpdate calls: what they were shown counts as seen.
+  void FixedStep() override;
 
-  // The frame's touches, in the order they began.
+  // The frame's touches, in the order they began (inside a physics step: the step's list).
   static int TouchCount();
   static Touch GetTouch(int index);
   static bool MultiTouchEnabled();
@@ -79,14 +94,27 @@ class Input final : public System {
     TouchPhase phase;
     bool releaseQueued;    // lifted in the frame it began: ends next frame
     bool cancelQueued;
+    uint64_t serial;       // tells the touch apart from every other of the run
+  };
+  // A touch as the physics steps see it.
+  struct StepTouch {
+    uint64_t serial;
+    Touch touch;             // as the latest frame saw it
+    bool beganSeen = false;  // a step has been shown its Began
+    bool shown = false;      // in the step's list now
   };
   static Input& I();
   void Queue(EventType type, int pointer, Vector2 position);
   Pointer* FindPointer(int id);
+  void UpdateStepTouches();
+  void BuildStepList();
 
   std::vector<Event> events_;
   std::vector<Pointer> pointers_;
   std::vector<Touch> touches_;
+  std::vector<StepTouch> stepTouches_;  // in the order they began, ended ones included
+  std::vector<Touch> stepList_;
+  uint64_t nextSerial_ = 1;
   bool multiTouch_ = false;
   bool primaryDown_ = false, primaryPressed_ = false, primaryReleased_ = false;
   Vector2 lastPosition_;

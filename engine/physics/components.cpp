@@ -391,8 +391,8 @@ ConfigurableJointDesc ConfigurableJoint::Desc(BodyId body, BodyId connected) con
   ConfigurableJointDesc d;
   d.body = body;
   d.connectedBody = connected;
-  d.anchor = anchor;
-  d.connectedAnchor = connectedAnchor;
+  d.anchor = PivotAnchor();
+  d.connectedAnchor = PivotConnectedAnchor();
   d.autoConfigureConnectedAnchor = autoConfigureConnectedAnchor;
   d.axis = axis;
   d.secondaryAxis = secondaryAxis;
@@ -418,6 +418,17 @@ ConfigurableJointDesc ConfigurableJoint::Desc(BodyId body, BodyId connected) con
 
 JointId ConfigurableJoint::Create(PhysicsWorld& world, BodyId body, BodyId connected) {
   return world.CreateConfigurableJoint(Desc(body, connected));
+}
+
+Vector3 ConfigurableJoint::PivotAnchor() const { return Vector3::Scale(anchor, GetTransform().LossyScale()); }
+
+Vector3 ConfigurableJoint::PivotConnectedAnchor() const {
+  const Rigidbody* connected = connectedBody_.Get();
+  return connected ? Vector3::Scale(connectedAnchor, connected->GetTransform().LossyScale()) : connectedAnchor;
+}
+
+void ConfigurableJoint::SeatAnchors(PhysicsWorld& world) {
+  world.SetJointAnchors(WorldJoint(), PivotAnchor(), PivotConnectedAnchor());
 }
 
 void ConfigurableJoint::ApplySettings() {

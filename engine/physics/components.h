@@ -29,6 +29,7 @@
  */
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -144,6 +145,34 @@ class Physics final : public System {
   std::unique_ptr<Impl> impl_;
 };
 
+// One row of the layer collision matrix: `layer` collides only with the
+// layers in `collidesWith` (names, or numbers written as text).
+struct LayerCollisions {
+  static void Describe(TypeBuilder<LayerCollisions>& t);
+  std::string layer;
+  std::vector<std::string> collidesWith;
+};
+
+// The project's physics settings, one content asset (config/PhysicsSettings):
+// layer names, which layers collide, and whether queries hit triggers.
+// Loading it applies it to the run (LayerMask's names, Physics' matrix and
+// query setting); the game loads it when it is installed, the content loader
+// when it first meets a layer name it does not know. Two layers collide unless
+// the row of either leaves the other out; layers without a row collide with
+// every layer that allows them.
+class PhysicsSettings final : public Asset {
+ public:
+  static void Describe(TypeBuilder<PhysicsSettings>& t);
+  std::map<int, std::string> layerNames;  // layer 0..31 -> name; unlisted layers have none
+  std::vector<LayerCollisions> collisionMatrix;
+  bool queriesHitTriggers = false;
+
+  void OnLoaded() override { Apply(); }
+  // Replaces the run's names, matrix and query setting; a bad entry gives an
+  // error line naming the file and its place, and is left out.
+  void Apply() const;
+};
+
 class Rigidbody final : public Component {
  public:
   static void Describe(TypeBuilder<Rigidbody>& t);
@@ -216,6 +245,7 @@ class Rigidbody final : public Component {
     BodyId body;
     RigidPose written;  // the pose last taken from or written to the transform
     int depth = 0;      // hierarchy depth, for parents-first write-back
+    bool teleported = false;  // moved through its transform since the last step
   };
   PhysicsWorld* WorldIfLive() const;
 
@@ -355,6 +385,8 @@ class Joint : public Component {
   Joint() = default;
   // Creates the world joint between body and connected (null: the world).
   virtual JointId Create(PhysicsWorld& world, BodyId body, BodyId connected) = 0;
+  // Gives the made joint its anchors again, from the objects' scales now.
+  virtual void SeatAnchors(PhysicsWorld&) {}
   PhysicsWorld* WorldIfMade() const;
 
   Handle<Rigidbody> connectedBody_;
@@ -367,6 +399,8 @@ class Joint : public Component {
   struct State {
     JointId id;
     bool registered = false;
+    Vector3 scale{1, 1, 1};           // the objects' scales the anchors were given with
+    Vector3 connectedScale{1, 1, 1};
   };
   detail::Uncopied<State> state_;
 };
@@ -380,13 +414,20 @@ class FixedJoint final : public Joint {
 };
 
 // Setters of limits, motions, the target rotation and the drive take effect in
-// the next step. Anchors and axes are read when the joint is made.
+// the next step. Anchors and axes are read when the joint is made. Anchors are
+// in their object's scaled frame, as TransformPoint takes them: a joint on an
+// object at scale 1.5 holds 1.5 times as far from its pivot. At each step a new
+// scale of either object gives the anchors again, and moving the joint's own
+// body through its transform (teleporting, reparenting onto a spot) takes an
+// automatic connected anchor again from where the anchor is now, so the body
+// stays where it was put. Moving only the connected body re-seats nothing: the
+// joint pulls its body along.
 class ConfigurableJoint final : public Joint {
  public:
   static void Describe(TypeBuilder<ConfigurableJoint>& t);
 
-  Vector3 anchor;           // in the object's frame
-  Vector3 connectedAnchor;  // in the connected body's frame, or world; ignored when auto
+  Vector3 anchor;           // in the object's frame (scaled)
+  Vector3 connectedAnchor;  // in the connected body's frame (scaled), or world; ignored when auto
   bool autoConfigureConnectedAnchor = true;
   Vector3 axis{1, 0, 0};
   Vector3 secondaryAxis{0, 1, 0};
@@ -416,9 +457,13 @@ class ConfigurableJoint final : public Joint {
 
  protected:
   JointId Create(PhysicsWorld& world, BodyId body, BodyId connected) override;
+  void SeatAnchors(PhysicsWorld& world) override;
 
  private:
   ConfigurableJointDesc Desc(BodyId body, BodyId connected) const;
+  // The anchors in the bodies' pivot frames (the objects' scales applied).
+  Vector3 PivotAnchor() const;
+  Vector3 PivotConnectedAnchor() const;
   void ApplySettings();
 
   JointMotion xMotion_ = JointMotion::Free;

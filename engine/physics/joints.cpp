@@ -154,16 +154,20 @@ void PhysicsWorld::Impl::ConfigureJoint(JointRecord& joint) {
                         d.slerpDrive.maximumForce);
 }
 
+void PhysicsWorld::Impl::ApplyJointFrames(JointRecord& joint) {
+  if (!joint.sixDof) return;
+  const BodyRecord& own = *bodies.Get(joint.desc.body);
+  const BodyRecord* connected = bodies.Get(joint.desc.connectedBody);
+  const btTransform ownFrame = own.comFrame.inverse() * joint.frameOwn;
+  const btTransform connectedFrame =
+      connected ? connected->comFrame.inverse() * joint.frameConnected : joint.frameConnected;
+  joint.sixDof->setFrames(connectedFrame, ownFrame);
+  if (joint.extra) joint.extra->SetFrames(ownFrame, connectedFrame);
+}
+
 void PhysicsWorld::Impl::RefreshJointFrames(BodyId body) {
   joints.ForEach([&](JointId, JointRecord& joint) {
-    if (!joint.sixDof || (joint.desc.body != body && joint.desc.connectedBody != body)) return;
-    const BodyRecord& own = *bodies.Get(joint.desc.body);
-    const BodyRecord* connected = bodies.Get(joint.desc.connectedBody);
-    const btTransform ownFrame = own.comFrame.inverse() * joint.frameOwn;
-    const btTransform connectedFrame =
-        connected ? connected->comFrame.inverse() * joint.frameConnected : joint.frameConnected;
-    joint.sixDof->setFrames(connectedFrame, ownFrame);
-    if (joint.extra) joint.extra->SetFrames(ownFrame, connectedFrame);
+    if (joint.desc.body == body || joint.desc.connectedBody == body) ApplyJointFrames(joint);
   });
 }
 
@@ -316,6 +320,25 @@ void PhysicsWorld::SetJointConnectedBody(JointId id, BodyId connectedBody) {
   joint->desc.connectedBody = connectedBody;
   w.SeatJoint(*joint);
   if (!joint->broken) w.BuildJoint(*joint);
+}
+
+void PhysicsWorld::SetJointAnchors(JointId id, Vector3 anchor, Vector3 connectedAnchor) {
+  Impl& w = *impl_;
+  Impl::JointRecord* joint = w.joints.Get(id);
+  if (!joint || joint->fixed) return;
+  ConfigurableJointDesc& d = joint->desc;
+  d.anchor = anchor;
+  joint->frameOwn.setOrigin(ToBt(anchor));
+  if (d.autoConfigureConnectedAnchor) {
+    const Impl::BodyRecord* connected = w.bodies.Get(d.connectedBody);
+    const btTransform connectedPivot = connected ? w.PivotOf(*connected) : btTransform::getIdentity();
+    const btVector3 anchorWorld = w.PivotOf(*w.bodies.Get(d.body)) * joint->frameOwn.getOrigin();
+    d.connectedAnchor = FromBt(connectedPivot.inverse() * anchorWorld);
+  } else {
+    d.connectedAnchor = connectedAnchor;
+  }
+  joint->frameConnected.setOrigin(ToBt(d.connectedAnchor));
+  w.ApplyJointFrames(*joint);
 }
 
 void PhysicsWorld::SetJointBreakForce(JointId id, float breakForce) {

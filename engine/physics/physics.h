@@ -464,6 +464,12 @@ class PhysicsWorld {
   void SetJointLinearLimit(JointId joint, const SoftJointLimit& limit);
   void SetJointTargetRotation(JointId joint, Quaternion targetRotation);
   void SetJointSlerpDrive(JointId joint, const JointDrive& drive);
+  // Moves the anchors (body's pivot frame; connected body's pivot frame or
+  // world). An automatically configured connected anchor is taken again from
+  // where the anchor is now, so the bodies' current placement becomes the
+  // joint's rest position; the rest rotation stays as it was. Fixed joints
+  // have no anchors.
+  void SetJointAnchors(JointId joint, Vector3 anchor, Vector3 connectedAnchor);
   // Re-attaches the joint (null: the world), keeping the current relative pose
   // as its rest pose.
   void SetJointConnectedBody(JointId joint, BodyId connectedBody);

@@ -193,7 +193,10 @@ void Physics::Impl::TryMakeJoint(Joint& j) {
   if (connected) SyncBody(*connected);
   const JointId id = j.Create(world, own->state_.value.body, connected ? connected->state_.value.body : BodyId{});
   if (id) world.SetJointUserData(id, PackObjectId(j.Id()));
-  j.state_.value.id = id;
+  Joint::State& s = j.state_.value;
+  s.id = id;
+  s.scale = j.GetTransform().LossyScale();
+  s.connectedScale = connected ? connected->GetTransform().LossyScale() : Vector3{1, 1, 1};
 }
 
 void Physics::Impl::DestroyWorldJoint(Joint& j) {
@@ -220,6 +223,23 @@ void Physics::Impl::SyncBody(Rigidbody& rb) {
   if (SamePose(pose, s.written)) return;
   world.SetPose(s.body, pose);
   s.written = pose;
+  s.teleported = true;
+}
+
+void Physics::Impl::SyncJoint(Joint& j) {
+  Joint::State& s = j.state_.value;
+  if (!s.id) return;
+  const Transform& t = j.GetTransform();
+  const Rigidbody* connected = j.connectedBody_.Get();
+  if (!t.HasChanged() && !(connected && connected->GetTransform().HasChanged())) return;
+  const Rigidbody* own = j.GetComponent<Rigidbody>();
+  const bool teleported = own && own->state_.value.teleported;
+  const Vector3 scale = t.LossyScale();
+  const Vector3 connectedScale = connected ? connected->GetTransform().LossyScale() : Vector3{1, 1, 1};
+  if (!teleported && scale == s.scale && connectedScale == s.connectedScale) return;
+  s.scale = scale;
+  s.connectedScale = connectedScale;
+  j.SeatAnchors(world);
 }
 
 void Physics::Impl::SyncCollider(Collider& c) {
@@ -257,7 +277,12 @@ void Physics::Impl::SyncCollider(Collider& c) {
 void Physics::Impl::PushTransforms() {
   for (Rigidbody* rb : bodies) SyncBody(*rb);
   for (Collider* c : colliders) SyncCollider(*c);
-  for (Rigidbody* rb : bodies) rb->GetTransform().SetHasChanged(false);
+  // Once every body is where its transform says, so anchors are taken from the new poses.
+  for (Joint* j : joints) SyncJoint(*j);
+  for (Rigidbody* rb : bodies) {
+    rb->GetTransform().SetHasChanged(false);
+    rb->state_.value.teleported = false;
+  }
   for (Collider* c : colliders) c->GetTransform().SetHasChanged(false);
 }
 

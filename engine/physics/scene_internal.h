@@ -30,6 +30,8 @@ struct Physics::Impl {
   // Makes the joint's world joint when its bodies exist.
   void TryMakeJoint(Joint& j);
   void DestroyWorldJoint(Joint& j);
+  // Seats the joint's anchors again when its own body was teleported or a scale changed.
+  void SyncJoint(Joint& j);
 
   // The nearest enabled body on the collider's object or above it.
   static Rigidbody* OwnerOf(const Collider& c);

@@ -179,6 +179,8 @@ struct PhysicsWorld::Impl {
   void BuildJoint(JointRecord& joint);
   void ConfigureJoint(JointRecord& joint);
   void RemoveJointConstraints(JointRecord& joint);
+  // Hands the joint's frames to its constraints (after a change of frames or centres of mass).
+  void ApplyJointFrames(JointRecord& joint);
   void RefreshJointFrames(BodyId body);
   void UpdateJointIterations();
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/render/components.h"
 
 namespace duvetta {
@@ -87,6 +88,7 @@ void VirtualCamera::OnEnable() {
   VirtualCameraSystem& s = VirtualCameraSystem::Get();
   enableOrder_ = ++s.enableCounter_;
   hasState_ = false;
+  lens.aspect = s.OutputAspect();
   s.cameras_.push_back(this);
 }
 
@@ -146,6 +148,10 @@ void CameraBrain::Step(float dt) {
   Camera* camera = GetComponent<Camera>();
   VirtualCamera* best = system.HighestPriority();
   if (!best) return;
+  // A tie keeps the live camera live.
+  VirtualCamera* live = live_.Get();
+  if (live && live->priority == best->priority && std::ranges::find(system.cameras_, live) != system.cameras_.end())
+    best = live;
   if (best != live_.Get()) {
     blending_ = hasOutput_ && defaultBlend.Weight(0) < 1;
     from_ = unshaken_;
@@ -182,20 +188,28 @@ void CameraBrain::Step(float dt) {
 }
 
 void CameraBrain::OnEnable() {
-  VirtualCameraSystem::Get().brains_.push_back(this);
+  VirtualCameraSystem& s = VirtualCameraSystem::Get();
+  s.brains_.push_back(this);
   live_.Reset();
   blending_ = hasOutput_ = false;
+  const float aspect = s.OutputAspect();
+  for (VirtualCamera* c : s.cameras_) c->lens.aspect = aspect;
 }
 
 void CameraBrain::OnDisable() { std::erase(VirtualCameraSystem::Get().brains_, this); }
 
+float VirtualCameraSystem::OutputAspect() const {
+  for (auto b = brains_.rbegin(); b != brains_.rend(); ++b)
+    if (const Camera* c = (*b)->GetComponent<Camera>()) return c->Aspect();
+  const Vector2 screen = Input::ScreenSize();
+  return screen.x > 0 && screen.y > 0 ? screen.x / screen.y : 1.0f;
+}
+
 void VirtualCameraSystem::LateFrame() {
   const float dt = Time::DeltaTime();
-  float aspect = 0;
-  for (CameraBrain* b : brains_)
-    if (const Camera* c = b->GetComponent<Camera>()) aspect = c->Aspect();
+  const float aspect = OutputAspect();
   for (VirtualCamera* c : cameras_) {
-    if (aspect > 0) c->lens.aspect = aspect;
+    c->lens.aspect = aspect;
     c->UpdateCameraState(dt);
   }
   for (CameraBrain* b : brains_) b->Step(dt);

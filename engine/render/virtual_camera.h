@@ -2,7 +2,8 @@
  * Virtual cameras: several authored camera rigs, each with a priority, a lens,
  * follow and look-at targets with damping and an optional noise (shake)
  * component; the CameraBrain on the main camera makes the one with the
- * highest priority live (on equal priorities the one enabled last) and drives
+ * highest priority live (on equal priorities the live one stays live; among
+ * others, the one enabled last) and drives
  * the main camera from it, blending over its default blend (ease in and out,
  * 2 s) when the live camera changes. ImpulseSources add short shakes that
  * decay on their own.
@@ -34,7 +35,7 @@ struct LensSettings {
   float orthographicSize = 5;  // half the view height, world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
-  float aspect = 1;            // width / height of the output; the brain keeps it current
+  float aspect = 1;            // width / height of the output: set on enabling, kept current each frame
   static LensSettings Lerp(const LensSettings& a, const LensSettings& b, float t);
 };
 
@@ -152,6 +153,8 @@ class VirtualCameraSystem final : public System {
 
   // The enabled virtual camera with the highest priority (ties: enabled last), or null.
   VirtualCamera* HighestPriority() const;
+  // Width / height of the output: the camera of the last enabled brain, else the screen.
+  float OutputAspect() const;
   // Sum of the running impulses at game time t (world-space offset); finished impulses are dropped.
   Vector3 ImpulseAt(float t);
   int ActiveImpulseCount() const { return int(impulses_.size()); }

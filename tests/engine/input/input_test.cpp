@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <string>
+
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 
@@ -68,6 +70,42 @@ TEST_F(InputFixture, SecondFingerIgnoredUnlessMultiTouch) {
   Frame();
   EXPECT_EQ(Input::TouchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).position, (Vector2{5, 5}));
+}
+
+// Writes down, every physics step, the phase of the first touch the step sees.
+class StepReader : public Component {
+ public:
+  std::string log;
+  void FixedUpdate() override { log += Input::TouchCount() == 0 ? '-' : "BMSEC"[int(Input::GetTouch(0).phase)]; }
+};
+
+TEST_F(InputFixture, PhysicsStepsSeeEveryBeganAndEndedOnceEvenFromFramesWithoutAStep) {
+  // d, u: press and release the mouse; '.' a frame without a physics step, 's' one with one, '2' with two.
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* steps;  // B M S E C per step, '-' for no touch
+  };
+  const Case cases[] = {
+      {"a tap between two steps", "d.u..sss", "BE-"},
+      {"two steps in a frame", "d2u2", "BSE-"},
+      {"taps queue up for the steps, oldest first", "d.u.d.u.d.ssssss", "BEBEBS"},
+      {"at most four unseen ends wait", "d.u.d.u.d.u.d.u.d.u.d.u.sssssssss", "BEBEBEBE-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime run;
+    run.Get<Input>();
+    auto* reader = GameObject::Create("Reader")->AddComponent<StepReader>();
+    for (const char* p = c.script; *p; ++p) {
+      if (*p == 'd') Input::PointerDown(-1, {10, 20});
+      if (*p == 'u') Input::PointerUp(-1, {30, 20});
+      if (*p == '.') run.Frame(0.0001);
+      if (*p == 's') run.Frame(0.02);
+      if (*p == '2') run.Frame(0.04);
+    }
+    EXPECT_EQ(reader->log, c.steps);
+  }
 }
 
 TEST_F(InputFixture, SdlCoordinatesBecomeBottomLeft) {

@@ -2,6 +2,7 @@
 // ways, collider ownership, message dispatch, scene queries, copies).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -340,6 +341,100 @@ TEST(PhysicsComponents, JointsWaitForTheirBodiesAndTakeLimitChangesAtTheNextStep
   Steps(rt, 5);
   EXPECT_EQ(hook->GetComponent<FixedJoint>(), nullptr);
   EXPECT_EQ(Physics::World().JointCount(), 1);
+}
+
+// A limb of two bones one unit apart (at scale 1), the lower one jointed to the
+// upper one at the point between them with authored (not automatic) anchors.
+struct Limb {
+  GameObject* root;
+  Rigidbody* upper;
+  Rigidbody* lower;
+};
+
+Limb MakeLimb(Vector3 rootScale) {
+  GameObject* root = GameObject::Create("Limb");
+  root->GetTransform().SetPosition({0, 5, 0});
+  root->GetTransform().SetLocalScale(rootScale);
+  GameObject* upper = GameObject::Create("Upper", &root->GetTransform());
+  auto* upperBody = upper->AddComponent<Rigidbody>();
+  upperBody->SetKinematic(true);
+  upper->AddComponent<SphereCollider>()->SetRadius(0.1f);
+  GameObject* lower = GameObject::Create("Lower", &root->GetTransform());
+  lower->GetTransform().SetLocalPosition({0, -1, 0});
+  auto* lowerBody = lower->AddComponent<Rigidbody>();
+  lower->AddComponent<SphereCollider>()->SetRadius(0.1f);
+  auto* joint = lower->AddComponent<ConfigurableJoint>();
+  joint->anchor = {0, 0.5f, 0};
+  joint->autoConfigureConnectedAnchor = false;
+  joint->connectedAnchor = {0, -0.5f, 0};
+  joint->SetLinearMotion(JointMotion::Locked, JointMotion::Locked, JointMotion::Locked);
+  joint->SetConnectedBody(upperBody);
+  return {root, upperBody, lowerBody};
+}
+
+TEST(PhysicsComponents, JointAnchorsAreInTheScaledFrameOfTheirObjects) {
+  struct Case {
+    const char* name;
+    bool scaledAfterTheJointIsMade;
+  };
+  for (const Case& c : {Case{"made at scale 1.5", false}, Case{"scaled to 1.5 once made", true}}) {
+    SCOPED_TRACE(c.name);
+    Runtime rt;
+    const Limb limb = MakeLimb(c.scaledAfterTheJointIsMade ? Vector3{1, 1, 1} : Vector3{1.5f, 1.5f, 1.5f});
+    ASSERT_TRUE(limb.lower->GetComponent<ConfigurableJoint>()->WorldJoint());
+    if (c.scaledAfterTheJointIsMade) limb.root->GetTransform().SetLocalScale({1.5f, 1.5f, 1.5f});
+    Physics::SetGravity({});
+    limb.lower->AddForce({2, 0, 1}, ForceMode::VelocityChange);
+    // The lower bone turns about the point 0.75 below the upper one, staying 0.75 from it.
+    const Vector3 hinge = limb.upper->Position() + Vector3{0, -0.75f, 0};
+    float worst = 0;
+    for (int step = 0; step < 60; ++step) {
+      Steps(rt, 1);
+      worst = std::max(worst, std::fabs(Distance(limb.lower->Position(), hinge) - 0.75f));
+      const Vector3 anchorWorld = limb.lower->GetTransform().TransformPoint({0, 0.5f, 0});
+      worst = std::max(worst, Distance(anchorWorld, hinge));
+    }
+    EXPECT_LT(worst, 0.02f);
+    EXPECT_GT(Distance(limb.lower->Position(), {0, 3.5f, 0}), 0.3f);  // it did swing
+  }
+}
+
+TEST(PhysicsComponents, ABodyMovedThroughItsTransformKeepsItsAutomaticJointToWhereItWasPut) {
+  Runtime rt;
+  GameObject* bed = BoxBody("Bed", {0, 0, 0});
+  auto* bedBody = bed->GetComponent<Rigidbody>();
+  bedBody->SetKinematic(true);
+  GameObject* spot = GameObject::Create("Spot");
+  spot->GetTransform().SetPosition({1.5f, 1, 0.5f});
+  spot->GetTransform().SetRotation(Quaternion::Euler({0, 90, 0}));
+  // A character whose hips are tied to the bed with a short limit, then placed on the spot.
+  GameObject* character = GameObject::Create("Character");
+  character->GetTransform().SetPosition({-2, 1, 0});
+  GameObject* hips = BoxBody("Hips", {-2, 1, 0});
+  hips->GetTransform().SetParent(&character->GetTransform());
+  GameObject* thigh = BoxBody("Thigh", {-2, 1, -1});
+  thigh->GetTransform().SetParent(&hips->GetTransform());
+  auto* thighJoint = thigh->AddComponent<ConfigurableJoint>();
+  thighJoint->SetLinearMotion(JointMotion::Locked, JointMotion::Locked, JointMotion::Locked);
+  thighJoint->SetConnectedBody(hips->GetComponent<Rigidbody>());
+  auto* bedJoint = hips->AddComponent<ConfigurableJoint>();
+  bedJoint->SetLinearMotion(JointMotion::Limited, JointMotion::Limited, JointMotion::Limited);
+  bedJoint->SetLinearLimit({0.05f});
+  bedJoint->SetConnectedBody(bedBody);
+  Steps(rt, 1);
+  character->GetTransform().SetParent(&spot->GetTransform());
+  character->GetTransform().SetLocalPosition({});
+  character->GetTransform().SetLocalRotation({});
+  Physics::SetGravity({});
+  Steps(rt, 50);
+  EXPECT_NEAR(Distance(hips->GetTransform().Position(), {1.5f, 1, 0.5f}), 0.0f, 0.06f);
+  EXPECT_NEAR(Distance(thigh->GetTransform().Position(), {0.5f, 1, 0.5f}), 0.0f, 0.06f);
+
+  // Moving the hips alone takes the thigh along: its joint still holds it one unit from them.
+  hips->GetTransform().SetPosition({1.5f, 3, 0.5f});
+  Steps(rt, 100);
+  EXPECT_NEAR(Distance(hips->GetTransform().Position(), {1.5f, 3, 0.5f}), 0.0f, 0.06f);
+  EXPECT_NEAR(Distance(thigh->GetTransform().Position(), hips->GetTransform().Position()), 1.0f, 0.03f);
 }
 
 TEST(PhysicsComponents, CopiesTakeAuthoredSettingsAndGetBodiesOfTheirOwn) {

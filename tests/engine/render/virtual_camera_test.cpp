@@ -1,4 +1,4 @@
-// Virtual cameras: priority, the default blend, follow damping, noise off, impulse decay.
+// Virtual cameras: priority and ties, the lens aspect, the default blend, follow damping, noise off, impulse decay.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,23 +36,67 @@ class VirtualCameras : public testing::Test {
   CameraBrain* brain_;
 };
 
-TEST_F(VirtualCameras, HighestPriorityIsLiveAndTiesGoToTheOneEnabledLast) {
+TEST_F(VirtualCameras, HighestPriorityIsLiveAndATieKeepsTheLiveOne) {
   VirtualCamera* a = Make("a", 10, {1, 0, 0});
   VirtualCamera* b = Make("b", 20, {2, 0, 0});
   VirtualCamera* c = Make("c", 20, {3, 0, 0});
   runtime_->RunFrames(1);
-  EXPECT_EQ(brain_->ActiveVirtualCamera(), c);
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), c) << "with none live yet, the one enabled last";
   EXPECT_FALSE(brain_->IsBlending()) << "the first live camera is cut to";
   EXPECT_NEAR(CameraPosition().x, 3, 1e-5f);
   b->GetGameObject().SetActive(false);
   b->GetGameObject().SetActive(true);
   runtime_->RunFrames(1);
-  EXPECT_EQ(brain_->ActiveVirtualCamera(), b);
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), c) << "enabled again at the live camera's priority";
+  // Priorities exchanged between the live camera and another, as a switch on an event does.
+  a->SetPriority(20);
+  c->SetPriority(10);
+  runtime_->RunFrames(1);
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), b) << "the tie between a and b goes to the one enabled last";
   a->SetPriority(30);
   runtime_->RunFrames(1);
   EXPECT_EQ(brain_->ActiveVirtualCamera(), a);
+  b->SetPriority(30);
+  runtime_->RunFrames(1);
+  EXPECT_EQ(brain_->ActiveVirtualCamera(), a) << "b, enabled after a, only ties with it";
   EXPECT_TRUE(a->IsLive());
   EXPECT_FALSE(b->IsLive());
+}
+
+// Fits the lens to a horizontal field of view once, in its first Update.
+class FitFieldOfViewOnce : public Component {
+ public:
+  float horizontal = 60;
+  float aspectSeen = 0;
+  void Update() override {
+    if (aspectSeen > 0) return;
+    VirtualCamera* v = GetComponent<VirtualCamera>();
+    aspectSeen = v->lens.aspect;
+    v->lens.fieldOfView = 2 * std::atan(std::tan(horizontal * Mathf::Deg2Rad / 2) / aspectSeen) * Mathf::Rad2Deg;
+  }
+};
+
+TEST(VirtualCameraLens, KnowsTheOutputAspectBeforeTheFirstFrame) {
+  for (const bool cameraFirst : {true, false}) {
+    SCOPED_TRACE(cameraFirst ? "main camera made first" : "virtual camera made first");
+    Runtime runtime;
+    runtime.Scenes().CreateScene("test");
+    Input::SetScreenSize({540, 960});
+    auto makeMain = [] {
+      GameObject* go = GameObject::Create("Main Camera");
+      go->SetTag("MainCamera");
+      go->AddComponent<Camera>();
+      go->AddComponent<CameraBrain>();
+    };
+    if (cameraFirst) makeMain();
+    GameObject* go = GameObject::Create("Virtual");
+    go->AddComponent<VirtualCamera>();
+    auto* fit = go->AddComponent<FitFieldOfViewOnce>();
+    if (!cameraFirst) makeMain();
+    runtime.RunFrames(1);
+    EXPECT_FLOAT_EQ(fit->aspectSeen, 540.0f / 960.0f);
+    EXPECT_NEAR(go->GetComponent<VirtualCamera>()->lens.fieldOfView, 91.49f, 0.01f);
+  }
 }
 
 TEST_F(VirtualCameras, ChangingTheLiveCameraEasesInAndOutOverTwoSeconds) {
