@@ -35,7 +35,9 @@
  * - Build list, "build.json": {"$type": "BuildList", "scenes": ["scenes/Start",
  *   ...]}: scene files in build order (index 0 is the start scene); a scene's
  *   name is its file name without ".scene.json".
- * - Object entry: {"id": 1, "name": "Bed", "tag": "Untagged", "layer": 0,
+ * - Object entry: {"id": 1, "name": "Bed", "tag": "Untagged", "layer": 0 (or
+ *   a layer name: "Movement"; names come from the PhysicsSettings asset, loaded
+ *   when the first name is met),
  *   "active": true, "position": [x, y, z], "rotation": [x, y, z] (Euler
  *   degrees) or [x, y, z, w], "scale": [x, y, z], "components": [...],
  *   "children": [<object>, ...]}; every key is optional. With "template":

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,11 +64,22 @@ class Asset {
   std::string assetPath_;
 };
 
-// A set of layers, stored as a 32-bit mask.
+// A set of layers, stored as a 32-bit mask. Layer names are run state: the
+// engine names layer 0 "Default" and layer 2 "Ignore Raycast"; the project's
+// physics settings asset replaces the whole table when it is loaded.
 struct LayerMask {
   uint32_t value = 0;
   constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
   constexpr bool operator==(const LayerMask&) const = default;
+
+  // The layer of that name, or -1.
+  static int NameToLayer(std::string_view name);
+  // The layer's name; "" when it has none or is outside 0..31.
+  static std::string_view LayerToName(int layer);
+  // The mask of the named layers; unknown names add nothing.
+  static LayerMask GetMask(std::initializer_list<std::string_view> names);
+  // Replaces the run's layer names (index = layer; empty: unnamed).
+  static void SetLayerNames(const std::array<std::string, 32>& names);
 };
 
 enum class FieldKind : uint8_t {

@@ -222,10 +222,7 @@ void CharactersController::SetupCharacters(BaseLevelConfig* config) {
     Log::Error("CharactersController: no level configuration, the bed stays empty", this);
     return;
   }
-  if (!charactersConfig) {
-    Log::Error("CharactersSetSO asset is missing: the bed stays empty", this);
-    return;
-  }
+  if (!charactersConfig) return;  // the asset loader reported the missing roster
   const int enemiesCount = std::min(config->PartnersCount(), 2);
   SpotsSet* spots = &singleHumanoidSpots;
   if (enemiesCount == 2) spots = &threeHumanoidsSpots;
