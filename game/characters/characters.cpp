@@ -7,6 +7,7 @@
 #include "game/characters/character_type.h"
 #include "game/characters/characters_controller.h"
 #include "game/characters/partner_params.h"
+#include "game/control/bone_trackers.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/utilities.h"
 #include "game/level/level_config.h"
@@ -52,7 +53,10 @@ void CharactersSetSO::Describe(TypeBuilder<CharactersSetSO>& t) {
   t.Field("charactersPrefabs", &CharactersSetSO::charactersPrefabs);
   t.Field("catPrefabs", &CharactersSetSO::catPrefabs);
   t.Field("babyPrefabs", &CharactersSetSO::babyPrefabs);
+  t.Field("boneTrackerPrefab", &CharactersSetSO::boneTrackerPrefab);
 }
+
+BoneTracker* CharactersSetSO::GetBoneTrackerPrefab() const { return boneTrackerPrefab.Get(); }
 
 void CharactersSetSO::OnInitialize() {
   ResetInternalValues();

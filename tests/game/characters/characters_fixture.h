@@ -25,6 +25,8 @@
 #include "game/characters/character.h"
 #include "game/characters/characters_controller.h"
 #include "game/characters/partner_body.h"
+#include "game/control/bone_trackers.h"
+#include "game/control/player_config.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/singleton.h"
@@ -82,6 +84,9 @@ struct CharactersFixture : ::testing::Test {
     settings.allowedCharacterCombinations = {{eCharacterType::boy, eCharacterType::girl}};
     configs.byName = {{"BalanceConfigSO", &balance}, {"OtherSettingsSO", &settings}, {"CharactersSetSO", &roster}};
     configs.Install();
+    level.playerConfig = &playerConfig;
+    roster.boneTrackerPrefab =
+        CreateGameObjectIn(rt.Scenes().TemplateStore(), "BoneTracker")->AddComponent<BoneTracker>();
     MakeBed();
     MakeTargets();
   }
@@ -202,6 +207,8 @@ struct CharactersFixture : ::testing::Test {
   CharactersSetSO roster;
   PartnerConfigSO attacks;
   PartnerParams partnerParams;
+  PlayerConfig playerConfig;
+  BaseLevelConfig level;
   Rigidbody* bed = nullptr;
   std::vector<PartnerBodyChainTarget*> targets;
 };
