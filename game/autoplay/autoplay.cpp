@@ -1,6 +1,7 @@
 #include "game/autoplay/autoplay.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/core.h"
@@ -24,7 +25,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFinger = 7;          // the bot's pointer id
 constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a drag
 constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
-constexpr float kPushBeyond = 0.8f; // how far past a partner (away from the middle) a drag aims
+constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
 
 // Counts the run's physics steps.
 struct StepCounter final : System {
@@ -132,7 +133,7 @@ bool AutoplayBot::PlanDrag() {
   if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
-  dragFrames_ = random_.Range(18, 40);
+  dragFrames_ = random_.Range(6, 16);
   return true;
 }
 
@@ -200,7 +201,8 @@ std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions&
     const double start = Time::PreciseNow();
     const int64_t steps = counter.steps;
     const auto wall = std::chrono::steady_clock::now();
-    while (outcome.empty() && manager && Time::PreciseNow() - start < options.levelSeconds && !runtime.QuitRequested()) {
+    const int64_t frames = std::llround(options.levelSeconds / kFrameSeconds);
+    for (int64_t frame = 0; outcome.empty() && manager && frame < frames && !runtime.QuitRequested(); ++frame) {
       bot.Think();
       runtime.Frame(kFrameSeconds);
     }
