@@ -68,10 +68,13 @@ int main(int argc, char** argv) {
     scenes.BuildScene("demo", duvetta::BuildDemoScene);  // the renderer's check scene, built in code
   } else {
     int startIndex = 0;
-    if (!options.scene.empty()) {
-      startIndex = scenes.BuildIndexOf(options.scene);
+    if (options.sceneGiven) {
+      startIndex = options.scene.empty() ? -1 : scenes.BuildIndexOf(options.scene);
       if (startIndex < 0) {
-        std::fprintf(stderr, "duvetta: --scene %s: no such scene in the build list\n", options.scene.c_str());
+        std::string names;
+        for (const duvetta::SceneEntry& entry : scenes.BuildList()) names += (names.empty() ? "" : ", ") + entry.name;
+        std::fprintf(stderr, "duvetta: --scene '%s': no such scene in the build list (its scenes: %s; or demo)\n",
+                     options.scene.c_str(), names.c_str());
         return 2;
       }
     }

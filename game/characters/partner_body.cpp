@@ -188,7 +188,7 @@ Coroutine PartnerBodyController::SetupAttacks() {
 Coroutine PartnerBodyController::AttackLoop(eBonesChain mainChain, eBonesChain alternateChain) {
   for (;;) {
     const ChainAndParams* current = &*chainRecords[size_t(mainChain)];
-    if (chainRecords[size_t(alternateChain)] && Random::Value() <= 0.5f)
+    if (chainRecords[size_t(alternateChain)] && !PicksMainChain(Random::Value()))
       current = &*chainRecords[size_t(alternateChain)];
     const AttackParamsForChain& p = current->attackParams();
     co_await WaitForSeconds(Random::Range(p.attackDelay.x, p.attackDelay.y) / DelayFactor());
@@ -210,7 +210,7 @@ Coroutine PartnerBodyController::BigJumps() {
     Vector2 pause = config->BigJumpsDelayRange();
     co_await WaitForSeconds(Random::Range(pause.x, pause.y));
     if (_failed) co_return;
-    const bool left = Random::Value() >= 0.5f;
+    const bool left = BigJumpGoesLeft(Random::Value());
     if (chainsForBigJumpList.size() >= 3)
       chainsForBigJumpList.erase(chainsForBigJumpList.begin() + 2,
                                  chainsForBigJumpList.begin() + std::min<size_t>(4, chainsForBigJumpList.size()));
