@@ -84,8 +84,13 @@ int main(int argc, char** argv) {
   const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
                    : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
                                                                  : duvetta::RunHeadless(runtime, loop);
-  runtime.Quit();
+  runtime.Quit();  // saves the preference store
+  int exitCode = code;
+  if (duvetta::PlayerPrefs::Store().HasUnsavedChanges()) {
+    std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
+    if (exitCode == 0) exitCode = 1;
+  }
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
-  return code;
+  return exitCode;
 }

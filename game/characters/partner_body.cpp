@@ -5,18 +5,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/characters/enum_name.h"
 #include "game/framework/delay_action.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {
 
 namespace {
-
-std::string ChainName(eBonesChain type) {
-  const std::vector<std::string>* names = EnumNamesSlot<eBonesChain>();
-  size_t index = size_t(type);
-  return names && index < names->size() ? (*names)[index] : std::to_string(int(type));
-}
 
 constexpr eBonesChain kChainOrder[6] = {eBonesChain::l_arm, eBonesChain::r_arm, eBonesChain::l_leg,
                                         eBonesChain::r_leg, eBonesChain::hips,  eBonesChain::head};
@@ -166,7 +161,7 @@ Coroutine PartnerBodyController::SetupAttacks() {
                           : !params[i] ? "no attack parameters"
                                        : nullptr;
     if (missing) {
-      Log::Error(GetGameObject().Name() + ": " + missing + " for chain type " + ChainName(type) +
+      Log::Error(GetGameObject().Name() + ": " + missing + " for chain type " + EnumName(type) +
                      ": it does not attack",
                  this);
       co_return;
