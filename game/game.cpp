@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "engine/assets/assets.h"
+#include "engine/physics/components.h"
 #include "game/framework/event_components.h"
 #include "game/framework/singleton.h"
 #include "game/level/save_manager.h"
@@ -12,6 +13,7 @@ bool InstallGame(Runtime& runtime, const std::filesystem::path& contentRoot) {
   assets.SetRoot(contentRoot);
   ConfigAssetLoader() = [&assets](const std::string& shortName) { return assets.LoadByName(shortName); };
   EnableOnLevel::LevelForPlayerSource() = [] { return SaveManager::LevelForPlayer(); };
+  assets.Load<PhysicsSettings>();  // layer names, collision matrix, queries and triggers: applied as it loads
   return assets.InstallBuildList("build.json");
 }
 

@@ -35,7 +35,9 @@
  * - Build list, "build.json": {"$type": "BuildList", "scenes": ["scenes/Start",
  *   ...]}: scene files in build order (index 0 is the start scene); a scene's
  *   name is its file name without ".scene.json".
- * - Object entry: {"id": 1, "name": "Bed", "tag": "Untagged", "layer": 0,
+ * - Object entry: {"id": 1, "name": "Bed", "tag": "Untagged", "layer": 0 (or
+ *   a layer name: "Movement"; names come from the PhysicsSettings asset, loaded
+ *   when the first name is met),
  *   "active": true, "position": [x, y, z], "rotation": [x, y, z] (Euler
  *   degrees) or [x, y, z, w], "scale": [x, y, z], "components": [...],
  *   "children": [<object>, ...]}; every key is optional. With "template":
@@ -118,6 +120,11 @@ class AssetDatabase {
     return out;
   }
   std::vector<Asset*> LoadAll(std::string_view subPath, const TypeInfo& type);
+
+  // The file a media name stands for ("sprites/Panel.png", "fonts/Body.ttf"). False, with the
+  // reason, for a name with "..", an absolute path or a link that leads out of the folder;
+  // nothing is opened and the file need not exist.
+  bool ResolveFile(std::string_view name, std::filesystem::path& full, std::string& why) const;
 
   // The root of a template ("characters/Boy" or ".../Boy.template.json"), built once into
   // the template store; null when the file is missing or broken.

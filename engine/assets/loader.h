@@ -21,6 +21,9 @@ struct ContentPath {
 
 enum class Found { Ok, Missing, Refused, Broken };
 
+// The short name of the asset that names the layers (engine/physics' PhysicsSettings).
+inline constexpr const char* kPhysicsSettingsAsset = "PhysicsSettings";
+
 struct AssetDatabase::Impl {
   Runtime* runtime = nullptr;
   std::filesystem::path root;
@@ -134,6 +137,8 @@ class ObjectFileReader : public ContentReader {
     std::string path;
   };
   void ReadComponents(const Json& list, GameObject& go, bool isInstance);
+  // The layer of that name (loading the physics settings asset when the name is new), or -1.
+  int LayerOfName(const std::string& name);
   void RegisterId(const Json& id, Object& object);
   GameObject* Instance(const GameObject& original, Transform* parent);
 

@@ -170,6 +170,18 @@ void ObjectFileReader::ReadComponents(const Json& list, GameObject& go, bool isI
   }
 }
 
+int ObjectFileReader::LayerOfName(const std::string& name) {
+  if (const int layer = LayerMask::NameToLayer(name); layer >= 0) return layer;
+  // The names come with the project's physics settings, which loading applies.
+  db_.EnsureIndex();
+  if (auto it = db_.byShortName.find(kPhysicsSettingsAsset); it != db_.byShortName.end()) {
+    Found status;
+    std::string why;
+    db_.LoadAsset(it->second, status, why);
+  }
+  return LayerMask::NameToLayer(name);
+}
+
 GameObject* ObjectFileReader::BuildObject(const Json& entry, Transform* parent, bool isTemplateRoot) {
   if (!entry.is_object()) {
     Error("expected an object entry, got " + DescribeJson(entry), "left out");
@@ -236,6 +248,13 @@ GameObject* ObjectFileReader::BuildObject(const Json& entry, Transform* parent, 
     } else if (key == "tag") {
       std::string tag;
       if (ReadValue(value, &tag, *ValueTypeOf<std::string>::Get())) go->SetTag(std::move(tag));
+    } else if (key == "layer" && value.is_string()) {
+      const std::string& layerName = value.get_ref<const std::string&>();
+      const int layer = LayerOfName(layerName);
+      if (layer < 0)
+        Error("no layer is named \"" + layerName + "\"", "left at " + std::to_string(go->Layer()));
+      else
+        go->SetLayer(layer);
     } else if (key == "layer") {
       int layer = 0;
       if (ReadValue(value, &layer, *ValueTypeOf<int>::Get())) {

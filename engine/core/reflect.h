@@ -27,6 +27,11 @@
  * values read from a file of the content folder and named by its path (an
  * AudioClip, say: see ContentFileValue).
  *
+ * Methods that content may call by name (a control's authored calls) are
+ * declared beside the fields: t.Method("Open", &Door::Open). A method takes
+ * no argument or one bool, int, float or string (by value or const&); its
+ * result is dropped.
+ *
  * Type information is process-wide and immutable once start-up is over.
  */
 #pragma once
@@ -34,10 +39,12 @@
 #include <array>
 #include <concepts>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -66,11 +73,22 @@ class Asset {
   std::string assetPath_;
 };
 
-// A set of layers, stored as a 32-bit mask.
+// A set of layers, stored as a 32-bit mask. Layer names are run state: the
+// engine names layer 0 "Default" and layer 2 "Ignore Raycast"; the project's
+// physics settings asset replaces the whole table when it is loaded.
 struct LayerMask {
   uint32_t value = 0;
   constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
   constexpr bool operator==(const LayerMask&) const = default;
+
+  // The layer of that name, or -1.
+  static int NameToLayer(std::string_view name);
+  // The layer's name; "" when it has none or is outside 0..31.
+  static std::string_view LayerToName(int layer);
+  // The mask of the named layers; unknown names add nothing.
+  static LayerMask GetMask(std::initializer_list<std::string_view> names);
+  // Replaces the run's layer names (index = layer; empty: unnamed).
+  static void SetLayerNames(const std::array<std::string, 32>& names);
 };
 
 enum class FieldKind : uint8_t {
@@ -147,6 +165,19 @@ struct FieldInfo {
   const void* Address(const void* object) const { return address(const_cast<void*>(object), member.get()); }
 };
 
+// A method content may call by name (see TypeBuilder::Method).
+struct MethodInfo {
+  std::string name;
+  bool takesArgument = false;
+  FieldKind parameter = FieldKind::Bool;  // Bool, Int, Float or String, when takesArgument
+  // Calls the method on an instance (its address as the fields expect it); argument points
+  // to a bool, int, float or std::string matching parameter, or is null without one.
+  void (*invoke)(void* object, const void* method, const void* argument) = nullptr;
+  std::shared_ptr<const void> method;  // the member function pointer, type-erased
+
+  void Invoke(void* object, const void* argument) const { invoke(object, method.get(), argument); }
+};
+
 struct TypeInfo {
   enum class Category : uint8_t { Record, Component, Asset };
   std::string name;           // short name, as files name it
@@ -155,6 +186,7 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;          // resolved by the registry once all types are in
   const std::type_info* baseCppType = nullptr;
   std::vector<FieldInfo> fields;  // own fields, in declaration order
+  std::vector<MethodInfo> methods;  // own callable methods
   bool isAbstract = false;
   const std::type_info* cppType = nullptr;
   void* (*create)() = nullptr;            // a default instance (records, assets, components)
@@ -172,6 +204,8 @@ struct TypeInfo {
   // Base fields first, then own fields.
   void AllFields(std::vector<const FieldInfo*>& out) const;
   const FieldInfo* FindField(std::string_view fieldName) const;  // by name or former name
+  // An own or inherited method by name; owner is the type that declares it.
+  const MethodInfo* FindMethod(std::string_view methodName, const TypeInfo** owner = nullptr) const;
   bool DerivesFrom(const TypeInfo& other) const;
 };
 
@@ -370,6 +404,30 @@ class TypeBuilder {
     };
     info_.fields.push_back(std::move(f));
     return FieldRef(info_.fields.back());
+  }
+
+  template <class Owner, class R, class... A>
+  void Method(std::string name, R (Owner::*method)(A...)) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    static_assert(sizeof...(A) <= 1, "callable methods take no argument or one");
+    MethodInfo m;
+    m.name = std::move(name);
+    using Ptr = R (Owner::*)(A...);
+    m.method = std::make_shared<Ptr>(method);
+    if constexpr (sizeof...(A) == 0) {
+      m.invoke = [](void* object, const void* p, const void*) { (static_cast<T*>(object)->*(*static_cast<const Ptr*>(p)))(); };
+    } else {
+      using Arg = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
+      static_assert(std::is_same_v<Arg, bool> || std::is_same_v<Arg, int> || std::is_same_v<Arg, float> ||
+                        std::is_same_v<Arg, std::string>,
+                    "callable methods take a bool, int, float or std::string");
+      m.takesArgument = true;
+      m.parameter = detail::SimpleKind<Arg>();
+      m.invoke = [](void* object, const void* p, const void* argument) {
+        (static_cast<T*>(object)->*(*static_cast<const Ptr*>(p)))(*static_cast<const Arg*>(argument));
+      };
+    }
+    info_.methods.push_back(std::move(m));
   }
 
   TypeInfo& Info() { return info_; }

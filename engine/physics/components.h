@@ -29,6 +29,7 @@
  */
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -142,6 +143,34 @@ class Physics final : public System {
   static Physics& Get();
   static Physics* Find();
   std::unique_ptr<Impl> impl_;
+};
+
+// One row of the layer collision matrix: `layer` collides only with the
+// layers in `collidesWith` (names, or numbers written as text).
+struct LayerCollisions {
+  static void Describe(TypeBuilder<LayerCollisions>& t);
+  std::string layer;
+  std::vector<std::string> collidesWith;
+};
+
+// The project's physics settings, one content asset (config/PhysicsSettings):
+// layer names, which layers collide, and whether queries hit triggers.
+// Loading it applies it to the run (LayerMask's names, Physics' matrix and
+// query setting); the game loads it when it is installed, the content loader
+// when it first meets a layer name it does not know. Two layers collide unless
+// the row of either leaves the other out; layers without a row collide with
+// every layer that allows them.
+class PhysicsSettings final : public Asset {
+ public:
+  static void Describe(TypeBuilder<PhysicsSettings>& t);
+  std::map<int, std::string> layerNames;  // layer 0..31 -> name; unlisted layers have none
+  std::vector<LayerCollisions> collisionMatrix;
+  bool queriesHitTriggers = false;
+
+  void OnLoaded() override { Apply(); }
+  // Replaces the run's names, matrix and query setting; a bad entry gives an
+  // error line naming the file and its place, and is left out.
+  void Apply() const;
 };
 
 class Rigidbody final : public Component {

@@ -76,11 +76,11 @@ bool FramebufferComplete(const char* name) {
 
 }  // namespace
 
-void NormalMatrix(const RenderMatrix& m, float out[9]) {
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
   // Inverse transpose of the upper 3x3 = cofactor matrix / determinant.
-  const float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
-  const float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
-  const float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+  const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+  const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+  const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
   const float c00 = e * i - f * h, c01 = -(d * i - f * g), c02 = d * h - e * g;
   const float c10 = -(b * i - c * h), c11 = a * i - c * g, c12 = -(a * h - b * g);
   const float c20 = b * f - c * e, c21 = -(a * f - c * d), c22 = a * e - b * d;
@@ -156,7 +156,7 @@ bool Renderer::Impl::InitGL() {
   glGenBuffers(1, &overlayVbo);
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-  SetupFloatAttributes(sizeof(QuadVertex), {2, 2, 4, 2, 2, 4});
+  SetupFloatAttributes(sizeof(QuadVertex), {2, 2, 4, 2, 2, 4, 1});
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -208,6 +208,8 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteTexture(resolveTexture);
   DeleteFramebuffer(outputFbo);
   DeleteFramebuffer(directFbo);
+  DeleteFramebuffer(depthOutputFbo);
+  DeleteRenderbuffer(outputDepth);
   DeleteTexture(outputTexture);
   targetWidth = targetHeight = 0;
 }
@@ -296,13 +298,11 @@ Renderer::Renderer(RenderWindow& window) : impl_(std::make_unique<Impl>(window))
 Renderer::~Renderer() {
   Impl& r = *impl_;
   if (r.gl) r.window.MakeCurrent();
-  if (r.meshes.alive > 0 || r.textures.alive > 0)
-    Log::Info("render: " + std::to_string(r.meshes.alive) + " meshes and " + std::to_string(r.textures.alive) +
+  if (r.meshes.Alive() > 0 || r.textures.Alive() > 0)
+    Log::Info("render: " + std::to_string(r.meshes.Alive()) + " meshes and " + std::to_string(r.textures.Alive()) +
               " textures still alive at shutdown; freeing them");
-  for (uint32_t i = 0; i < r.meshes.slots.size(); ++i)
-    if (r.meshes.slots[i].alive) DestroyMesh({i, r.meshes.slots[i].generation});
-  for (uint32_t i = 0; i < r.textures.slots.size(); ++i)
-    if (r.textures.slots[i].alive) DestroyTexture({i, r.textures.slots[i].generation});
+  r.meshes.ForEach([&](MeshHandle h, MeshSlot&) { DestroyMesh(h); });
+  r.textures.ForEach([&](TextureHandle h, TextureSlot&) { DestroyTexture(h); });
   if (r.gl) r.ReleaseGL();
 }
 
@@ -359,7 +359,7 @@ MeshHandle Renderer::CreateMesh(const MeshData& data) {
     Log::Error("render: mesh data is not valid (needs triangles, one normal per position and indices in range)");
     return {};
   }
-  const MeshHandle h = impl_->meshes.Allocate();
+  const MeshHandle h = impl_->meshes.Create();
   MeshSlot& slot = *impl_->meshes.Get(h);
   slot.bounds = data.ComputeBounds();
   slot.indexCount = GLsizei(data.indices.size());
@@ -395,7 +395,7 @@ void Renderer::DestroyMesh(MeshHandle mesh) {
     glDeleteBuffers(1, &slot->vbo);
     glDeleteBuffers(1, &slot->ebo);
   }
-  impl_->meshes.Free(mesh);
+  impl_->meshes.Destroy(mesh);
 }
 
 bool Renderer::IsValid(MeshHandle mesh) const { return impl_->meshes.Get(mesh) != nullptr; }
@@ -405,7 +405,7 @@ Bounds Renderer::GetMeshBounds(MeshHandle mesh) const {
   return slot ? slot->bounds : Bounds{};
 }
 
-int Renderer::MeshCount() const { return impl_->meshes.alive; }
+int Renderer::MeshCount() const { return impl_->meshes.Alive(); }
 
 // ---------------------------------------------------------------------------
 // Textures
@@ -424,7 +424,7 @@ TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t
     Log::Error("render: a texture needs a positive size and pixels");
     return {};
   }
-  const TextureHandle h = textures.Allocate();
+  const TextureHandle h = textures.Create();
   TextureSlot& slot = *textures.Get(h);
   slot.width = width;
   slot.height = height;
@@ -476,11 +476,11 @@ void Renderer::DestroyTexture(TextureHandle texture) {
   if (!slot) return;
   if (slot->id) impl_->window.MakeCurrent();
   DeleteTexture(slot->id);
-  impl_->textures.Free(texture);
+  impl_->textures.Destroy(texture);
 }
 
 bool Renderer::IsValid(TextureHandle texture) const { return impl_->textures.Get(texture) != nullptr; }
-int Renderer::TextureCount() const { return impl_->textures.alive; }
+int Renderer::TextureCount() const { return impl_->textures.Alive(); }
 
 // ---------------------------------------------------------------------------
 // Frames, 2D quads and read-back
@@ -494,7 +494,7 @@ void Renderer::Render(const RenderFrame& frame) {
   impl_->CheckGLError("the frame");
 }
 
-void Renderer::DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, RenderColor color) {
+void Renderer::DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, Color color) {
   Impl& r = *impl_;
   if (!r.gl) return;
   GLuint id = texture.IsEmpty() ? r.whiteTexture : r.TextureId(texture);
@@ -517,9 +517,10 @@ void Renderer::DrawQuad2D(const Quad2D& quad, TextureHandle texture) {
   QuadVertex corners[4];
   const Vector2 half = quad.shapeSize * 0.5f;
   for (int i = 0; i < 4; ++i) {
-    const RenderColor& c = quad.colors[i];
+    const Color& c = quad.colors[i];
     QuadVertex& v = corners[i];
     v = {quad.corners[i].x, quad.corners[i].y, quad.uv[i].x, quad.uv[i].y, c.r, c.g, c.b, c.a};
+    v.depth = quad.depth[i];
     if (quad.rounded) {
       v.sx = (quad.shapeUv[i].x - 0.5f) * quad.shapeSize.x;
       v.sy = (quad.shapeUv[i].y - 0.5f) * quad.shapeSize.y;
@@ -539,11 +540,12 @@ void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
   for (int i : {0, 1, 2, 0, 2, 3}) quadVertices.push_back(corners[i]);
   OverlayBatch* last = overlayBatches.empty() ? nullptr : &overlayBatches.back();
   const bool sameState = last && last->texture == texture && last->scissor == scissorOn &&
+                         last->depthTest == depthTestOn &&
                          (!scissorOn || std::memcmp(&last->scissorRect, &scissorRect, sizeof(Rect2D)) == 0);
   if (sameState)
     last->count += 6;
   else
-    overlayBatches.push_back({texture, scissorOn, scissorRect, first, 6});
+    overlayBatches.push_back({texture, scissorOn, scissorRect, depthTestOn, first, 6});
 }
 
 void Renderer::SetScissor2D(Rect2D rect) {
@@ -553,10 +555,35 @@ void Renderer::SetScissor2D(Rect2D rect) {
 
 void Renderer::ClearScissor2D() { impl_->scissorOn = false; }
 
+void Renderer::SetDepthTest2D(bool on) { impl_->depthTestOn = on; }
+
+GLuint Renderer::Impl::DepthOutput() {
+  if (samples == 1) return directFbo;  // the output over the scene depth already
+  if (!depthOutputFbo) {
+    glGenRenderbuffers(1, &outputDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, outputDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, targetWidth, targetHeight);
+    glGenFramebuffers(1, &depthOutputFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthOutputFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, outputDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!FramebufferComplete("depth output")) DeleteFramebuffer(depthOutputFbo);
+  }
+  if (!depthOutputFbo) return 0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);  // one sample per pixel of the scene's depth
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthOutputFbo);
+  glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  return depthOutputFbo;
+}
+
 void Renderer::Impl::FlushOverlay() {
   if (quadVertices.empty()) return;
   EnsureTargets();
-  glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+  // Depth-tested quads need the scene's depth beside the output; without it they are drawn plain.
+  const bool depth = std::any_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
+  const GLuint depthFbo = depth ? DepthOutput() : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, depthFbo ? depthFbo : outputFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   glDisable(GL_FRAMEBUFFER_SRGB);
   glDisable(GL_DEPTH_TEST);
@@ -580,12 +607,21 @@ void Renderer::Impl::FlushOverlay() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
+    if (b.depthTest && depthFbo) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats.drawCalls;
   }
   stats.quads2D += int(quadVertices.size() / 6);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   quadVertices.clear();

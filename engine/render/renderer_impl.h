@@ -7,60 +7,20 @@
 
 #include <vector>
 
+#include "engine/core/slot_pool.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
 namespace duvetta {
 
-// Slots addressed by handle index; a slot's generation changes when it is
-// freed, so older handles to it stop matching. Generation 0 is never used.
-template <class Slot, class Handle>
-struct HandlePool {
-  std::vector<Slot> slots;
-  std::vector<uint32_t> freeSlots;
-  int alive = 0;
-
-  Handle Allocate() {
-    uint32_t index;
-    if (!freeSlots.empty()) {
-      index = freeSlots.back();
-      freeSlots.pop_back();
-    } else {
-      index = uint32_t(slots.size());
-      slots.emplace_back();
-      slots.back().generation = 1;
-    }
-    slots[index].alive = true;
-    ++alive;
-    return {index, slots[index].generation};
-  }
-  Slot* Get(Handle h) {
-    if (h.generation == 0 || h.index >= slots.size()) return nullptr;
-    Slot& s = slots[h.index];
-    return s.alive && s.generation == h.generation ? &s : nullptr;
-  }
-  const Slot* Get(Handle h) const { return const_cast<HandlePool*>(this)->Get(h); }
-  void Free(Handle h) {
-    Slot& s = slots[h.index];
-    s = Slot{};
-    s.generation = h.generation + 1 == 0 ? 1 : h.generation + 1;
-    freeSlots.push_back(h.index);
-    --alive;
-  }
-};
-
 struct MeshSlot {
-  uint32_t generation = 0;
-  bool alive = false;
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   Bounds bounds;
 };
 
 struct TextureSlot {
-  uint32_t generation = 0;
-  bool alive = false;
   GLuint id = 0;
   int width = 0, height = 0;
 };
@@ -82,6 +42,7 @@ struct QuadVertex {
   float x, y, u, v, r, g, b, a;
   float sx = 0, sy = 0, hx = 0, hy = 0;
   float radius = 0, border = 0, falloff = 0, shape = 0;
+  float depth = 0;  // normalised device z
 };
 
 struct BillboardVertex {
@@ -92,6 +53,7 @@ struct OverlayBatch {
   GLuint texture;
   bool scissor;
   Rect2D scissorRect;
+  bool depthTest;
   GLint first;
   GLsizei count;
 };
@@ -129,8 +91,8 @@ struct OverlayUniforms {
 struct Renderer::Impl {
   RenderWindow& window;
   bool gl = false;
-  HandlePool<MeshSlot, MeshHandle> meshes;
-  HandlePool<TextureSlot, TextureHandle> textures;
+  SlotPool<MeshSlot, MeshHandle> meshes;
+  SlotPool<TextureSlot, TextureHandle> textures;
   RenderStats stats;
   bool reportedGLError = false;
 
@@ -153,6 +115,9 @@ struct Renderer::Impl {
   // Without multisampling: the output texture over the scene depth, so a
   // frame without a post pass is drawn straight into the output (no copy).
   GLuint directFbo = 0;
+  // With multisampling: the output texture over a resolved copy of the scene
+  // depth, for depth-tested 2D quads (made on first use).
+  GLuint depthOutputFbo = 0, outputDepth = 0;
   int shadowSize = 1024;
   GLuint shadowFbo = 0, shadowTexture = 0;
 
@@ -175,6 +140,7 @@ struct Renderer::Impl {
   std::vector<OverlayBatch> overlayBatches;
   bool scissorOn = false;
   Rect2D scissorRect;
+  bool depthTestOn = false;
 
   explicit Impl(RenderWindow& w) : window(w) {}
   bool InitGL();
@@ -183,6 +149,8 @@ struct Renderer::Impl {
   void ReleaseTargets();
   GLuint TextureId(TextureHandle h) const;
   void FlushOverlay();
+  // The output over the scene's depth (resolved now when multisampled); 0 when there is none.
+  GLuint DepthOutput();
   TextureHandle UploadTexture(int width, int height, const uint8_t* pixels, int channels, TextureOptions options);
   void QueueQuad(const QuadVertex corners[4], GLuint texture);
   void CheckGLError(const char* where);
@@ -192,6 +160,6 @@ struct Renderer::Impl {
 };
 
 // Upper 3x3 of the inverse transpose of m, column-major, for normals.
-void NormalMatrix(const RenderMatrix& m, float out[9]);
+void NormalMatrix(const Matrix4x4& m, float out[9]);
 
 }  // namespace duvetta

@@ -1,6 +1,7 @@
 #include "game/camera/highlight.h"
 
 #include "engine/core/time.h"
+#include "game/control/colors_config.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {
@@ -10,6 +11,10 @@ void HighlightEffectController::Describe(TypeBuilder<HighlightEffectController>&
 }
 
 void HighlightEffectController::Init() {
+  if (ColorsConfig* colors = ColorsConfig::Instance()) {
+    partnerHighlightColor() = colors->PartnerHighlightColor();
+    highlightDisableDuration() = colors->HighlightDisableDuration();
+  }
   smoothingTime() = kSmoothingShare * highlightDisableDuration();
   isInited() = true;
 }

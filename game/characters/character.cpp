@@ -2,9 +2,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/camera/camera_target.h"
 #include "game/camera/highlight.h"
 #include "game/characters/blend_shapes.h"
 #include "game/characters/partner_body.h"
+#include "game/control/bone_trackers.h"
+#include "game/control/player_movement_swipes.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/level/level_config.h"
@@ -74,11 +77,19 @@ void Character::SetupAsPlayer(Transform* parentTransform, BaseLevelConfig* level
     face->SetBlendShapes(face->AwakenedParams(), 0);
   if (HighlightEffectController* highlight = highlightEffectController.Get()) highlight->DisableThis();
   _isPlayer = true;
-  (void)levelConfig;  // the control set-up joins with the swipe control
+  OtherSettingsSO* settings = OtherSettingsSO::Instance();
+  if (settings && !settings->UseSwipeMovement())
+    Log::Error("The joystick control is not available in this build: the player uses swipes", this);
+  PlayerMovementSwipes* movement = GetGameObject().AddComponent<PlayerMovementSwipes>();
+  SetupBoneTracker(movement);
+  CharacterBodyPart* hips = hipsBone.Get();
+  movement->Init(levelConfig ? levelConfig->PlayerConfig() : nullptr, hips ? &hips->GetTransform() : nullptr, this);
   GetGameObject().AddComponent<Player>();
   ConnectToBed();
   SetParentTransform(parentTransform);
   InitBodyParts();
+  if (CameraTarget* cameraTarget = CameraTarget::Instance(); cameraTarget && hips)
+    cameraTarget->SetupParentConstraint(&hips->GetTransform());
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelDonePlayer(); });
   inited = true;
 }
@@ -128,6 +139,10 @@ void Character::InitBodyParts() {
   std::vector<CharacterBodyPart*> parts;
   GetComponentsInChildren(parts);
   for (CharacterBodyPart* part : parts) part->Init(this);
+}
+
+void Character::SetupBoneTracker(PlayerMovementSwipes* playerMovement) {
+  GetGameObject().AddComponent<BoneTrackersController>()->InitTrackers(playerMovement);
 }
 
 void Character::ProcessLevelConfig() { configProcessor().ProcessConfig(*this); }

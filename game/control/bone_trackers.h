@@ -67,7 +67,6 @@ class BoneTracker : public Component {
 class BoneTrackersController : public Component {
  public:
   void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
 
   void InitTrackers(PlayerMovementSwipes* playerMovement);

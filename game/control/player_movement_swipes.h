@@ -80,7 +80,7 @@ class PlayerMovementSwipes : public PlayerMovementBase {
 
   Handle<Camera> cam;
   LimbsChain* currentChain = nullptr;
-  bool inputSubscribed_ = false;
+  bool missingParamReported_ = false;
 };
 
 }  // namespace duvetta

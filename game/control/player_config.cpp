@@ -1,15 +1,6 @@
 #include "game/control/player_config.h"
-#include "game/control/player_movement.h"
-#include "game/framework/event_bus.h"
 
 namespace duvetta {
-
-void PlayerMovementBase::SendStartMovesEvent() {
-  bool& fired = playerStartMoveEventFiered();
-  if (fired) return;
-  fired = true;
-  EventisObjectExtension::OnEvent(nullptr, EventID::PLAYER_START_MOVE);
-}
 
 void PlayerConfig::PlayerLimbsChainParam::Describe(TypeBuilder<PlayerLimbsChainParam>& t) {
   t.Field("chainType", &PlayerLimbsChainParam::chainType);
