@@ -126,7 +126,10 @@ bool AutoplayBot::PlanDrag() {
       float best = 0;
       for (LimbsChain* c : chains) {
         const float d = c->GetSqrDistToClosestBoneInXZPlane(Xz(at));
-        if (!chain || d < best) chain = c, best = d;
+        if (!chain || d < best) {
+          chain = c;
+          best = d;
+        }
       }
     }
   }
