@@ -10,8 +10,32 @@
 #include "engine/core/core.h"
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/autoplay/autoplay.h"
 #include "game/game.h"
 #include "game/level/loader.h"
+#include "game/level/save_manager.h"
+
+namespace {
+
+// Plays the levels with the bot, one line per level on stdout, then the win rate.
+int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
+  duvetta::AutoplayOptions autoplay;
+  autoplay.firstLevel = options.levelsFrom > 0 ? options.levelsFrom : duvetta::SaveManager::LevelForPlayer();
+  autoplay.lastLevel = options.levelsFrom > 0 ? options.levelsTo : autoplay.firstLevel;
+  autoplay.seed = options.seed;
+  if (options.seconds > 0) autoplay.levelSeconds = options.seconds;
+  int won = 0;
+  const auto results = duvetta::RunAutoplay(runtime, autoplay, [&](const duvetta::AutoplayResult& r) {
+    won += r.result == "won";
+    std::printf("%s\n", duvetta::FormatAutoplayResult(r).c_str());
+    std::fflush(stdout);
+  });
+  std::printf("won %d of %zu\n", won, results.size());
+  runtime.Quit();
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   duvetta::AppOptions options;
@@ -25,11 +49,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
-  duvetta::PlayerPrefs::OpenIn(options.dataDir);
+  // The bot keeps its save data in memory unless a data folder is named, so its runs repeat.
+  if (!options.autoplay || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
   if (!duvetta::InstallGame(runtime)) {
     std::fprintf(stderr, "duvetta: the content's build list could not be installed\n");
     return 1;
   }
+  if (options.level > 0) {
+    duvetta::SaveManager::savedData().LevelForPlayer = options.level;
+    duvetta::SaveManager::Save();
+  }
+  if (options.autoplay) return RunAutoplay(runtime, options);
   // A screen that may dim exists only with a window; headless runs keep nothing awake.
   if (options.mode != duvetta::RunMode::Headless) duvetta::Loader::KeepScreenAwake() = [] { SDL_DisableScreenSaver(); };
 

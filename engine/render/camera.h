@@ -14,12 +14,6 @@
 
 namespace duvetta {
 
-struct Ray {
-  Vector3 origin;
-  Vector3 direction;  // unit length
-  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
-
 struct RenderCamera {
   Vector3 position;
   Quaternion rotation;

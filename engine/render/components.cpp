@@ -233,7 +233,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
 DUVETTA_REGISTER(MeshRenderer, Component, "Engine.MeshRenderer");
 static const bool kPrimitiveNames =
     RegisterEnumNames<PrimitiveKind>({"Box", "Sphere", "Capsule", "Cylinder", "Plane", "RoundedBox"}) &&
-    RegisterEnumNames<Axis>({"X", "Y", "Z"}) && RegisterEnumNames<ParticleTexture>({"SoftDot", "LetterZ"});
+    RegisterEnumNames<ParticleTexture>({"SoftDot", "LetterZ"});
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
   t.Field("radius", &SkinnedMeshRenderer::radius);
