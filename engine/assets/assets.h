@@ -118,6 +118,11 @@ class AssetDatabase {
   }
   std::vector<Asset*> LoadAll(std::string_view subPath, const TypeInfo& type);
 
+  // The file a media name stands for ("sprites/Panel.png", "fonts/Body.ttf"). False, with the
+  // reason, for a name with "..", an absolute path or a link that leads out of the folder;
+  // nothing is opened and the file need not exist.
+  bool ResolveFile(std::string_view name, std::filesystem::path& full, std::string& why) const;
+
   // The root of a template ("characters/Boy" or ".../Boy.template.json"), built once into
   // the template store; null when the file is missing or broken.
   GameObject* LoadTemplate(std::string_view path);

@@ -137,6 +137,18 @@ bool AssetDatabase::Impl::Resolve(std::string_view name, const char* suffix, Con
   return true;
 }
 
+bool AssetDatabase::ResolveFile(std::string_view name, fs::path& full, std::string& why) const {
+  for (const fs::path& part : fs::path(name))
+    if (part == "..") {
+      why = "'" + std::string(name) + "' contains '..'; media names stay inside the content folder";
+      return false;
+    }
+  ContentPath path;
+  if (!impl_->Resolve(name, nullptr, path, why)) return false;
+  full = std::move(path.full);
+  return true;
+}
+
 bool AssetDatabase::Impl::ReadText(const ContentPath& path, std::string& text, std::string& why) {
   std::error_code ec;
   fs::file_status st = fs::status(path.full, ec);

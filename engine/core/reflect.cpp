@@ -96,6 +96,17 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
   return base ? base->FindField(fieldName) : nullptr;
 }
 
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName, const TypeInfo** owner) const {
+  R().Resolve();
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const MethodInfo& m : t->methods)
+      if (m.name == methodName) {
+        if (owner) *owner = t;
+        return &m;
+      }
+  return nullptr;
+}
+
 bool TypeInfo::DerivesFrom(const TypeInfo& other) const {
   R().Resolve();
   for (const TypeInfo* t = this; t; t = t->base)

@@ -25,6 +25,11 @@
  * carries its kind), Handle<T> (a scene object, a component or a template),
  * and T* where T derives from Asset (a reference to an asset by path).
  *
+ * Methods that content may call by name (a control's authored calls) are
+ * declared beside the fields: t.Method("Open", &Door::Open). A method takes
+ * no argument or one bool, int, float or string (by value or const&); its
+ * result is dropped.
+ *
  * Type information is process-wide and immutable once start-up is over.
  */
 #pragma once
@@ -36,6 +41,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -137,6 +143,19 @@ struct FieldInfo {
   const void* Address(const void* object) const { return address(const_cast<void*>(object), member.get()); }
 };
 
+// A method content may call by name (see TypeBuilder::Method).
+struct MethodInfo {
+  std::string name;
+  bool takesArgument = false;
+  FieldKind parameter = FieldKind::Bool;  // Bool, Int, Float or String, when takesArgument
+  // Calls the method on an instance (its address as the fields expect it); argument points
+  // to a bool, int, float or std::string matching parameter, or is null without one.
+  void (*invoke)(void* object, const void* method, const void* argument) = nullptr;
+  std::shared_ptr<const void> method;  // the member function pointer, type-erased
+
+  void Invoke(void* object, const void* argument) const { invoke(object, method.get(), argument); }
+};
+
 struct TypeInfo {
   enum class Category : uint8_t { Record, Component, Asset };
   std::string name;           // short name, as files name it
@@ -145,6 +164,7 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;          // resolved by the registry once all types are in
   const std::type_info* baseCppType = nullptr;
   std::vector<FieldInfo> fields;  // own fields, in declaration order
+  std::vector<MethodInfo> methods;  // own callable methods
   bool isAbstract = false;
   const std::type_info* cppType = nullptr;
   void* (*create)() = nullptr;            // a default instance (records, assets, components)
@@ -162,6 +182,8 @@ struct TypeInfo {
   // Base fields first, then own fields.
   void AllFields(std::vector<const FieldInfo*>& out) const;
   const FieldInfo* FindField(std::string_view fieldName) const;  // by name or former name
+  // An own or inherited method by name; owner is the type that declares it.
+  const MethodInfo* FindMethod(std::string_view methodName, const TypeInfo** owner = nullptr) const;
   bool DerivesFrom(const TypeInfo& other) const;
 };
 
@@ -353,6 +375,30 @@ class TypeBuilder {
     };
     info_.fields.push_back(std::move(f));
     return FieldRef(info_.fields.back());
+  }
+
+  template <class Owner, class R, class... A>
+  void Method(std::string name, R (Owner::*method)(A...)) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    static_assert(sizeof...(A) <= 1, "callable methods take no argument or one");
+    MethodInfo m;
+    m.name = std::move(name);
+    using Ptr = R (Owner::*)(A...);
+    m.method = std::make_shared<Ptr>(method);
+    if constexpr (sizeof...(A) == 0) {
+      m.invoke = [](void* object, const void* p, const void*) { (static_cast<T*>(object)->*(*static_cast<const Ptr*>(p)))(); };
+    } else {
+      using Arg = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
+      static_assert(std::is_same_v<Arg, bool> || std::is_same_v<Arg, int> || std::is_same_v<Arg, float> ||
+                        std::is_same_v<Arg, std::string>,
+                    "callable methods take a bool, int, float or std::string");
+      m.takesArgument = true;
+      m.parameter = detail::SimpleKind<Arg>();
+      m.invoke = [](void* object, const void* p, const void* argument) {
+        (static_cast<T*>(object)->*(*static_cast<const Ptr*>(p)))(*static_cast<const Arg*>(argument));
+      };
+    }
+    info_.methods.push_back(std::move(m));
   }
 
   TypeInfo& Info() { return info_; }

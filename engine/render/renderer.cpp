@@ -156,7 +156,7 @@ bool Renderer::Impl::InitGL() {
   glGenBuffers(1, &overlayVbo);
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-  SetupFloatAttributes(sizeof(QuadVertex), {2, 2, 4, 2, 2, 4});
+  SetupFloatAttributes(sizeof(QuadVertex), {2, 2, 4, 2, 2, 4, 1});
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -208,6 +208,8 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteTexture(resolveTexture);
   DeleteFramebuffer(outputFbo);
   DeleteFramebuffer(directFbo);
+  DeleteFramebuffer(depthOutputFbo);
+  DeleteRenderbuffer(outputDepth);
   DeleteTexture(outputTexture);
   targetWidth = targetHeight = 0;
 }
@@ -520,6 +522,7 @@ void Renderer::DrawQuad2D(const Quad2D& quad, TextureHandle texture) {
     const RenderColor& c = quad.colors[i];
     QuadVertex& v = corners[i];
     v = {quad.corners[i].x, quad.corners[i].y, quad.uv[i].x, quad.uv[i].y, c.r, c.g, c.b, c.a};
+    v.depth = quad.depth[i];
     if (quad.rounded) {
       v.sx = (quad.shapeUv[i].x - 0.5f) * quad.shapeSize.x;
       v.sy = (quad.shapeUv[i].y - 0.5f) * quad.shapeSize.y;
@@ -539,11 +542,12 @@ void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
   for (int i : {0, 1, 2, 0, 2, 3}) quadVertices.push_back(corners[i]);
   OverlayBatch* last = overlayBatches.empty() ? nullptr : &overlayBatches.back();
   const bool sameState = last && last->texture == texture && last->scissor == scissorOn &&
+                         last->depthTest == depthTestOn &&
                          (!scissorOn || std::memcmp(&last->scissorRect, &scissorRect, sizeof(Rect2D)) == 0);
   if (sameState)
     last->count += 6;
   else
-    overlayBatches.push_back({texture, scissorOn, scissorRect, first, 6});
+    overlayBatches.push_back({texture, scissorOn, scissorRect, depthTestOn, first, 6});
 }
 
 void Renderer::SetScissor2D(Rect2D rect) {
@@ -553,10 +557,35 @@ void Renderer::SetScissor2D(Rect2D rect) {
 
 void Renderer::ClearScissor2D() { impl_->scissorOn = false; }
 
+void Renderer::SetDepthTest2D(bool on) { impl_->depthTestOn = on; }
+
+GLuint Renderer::Impl::DepthOutput() {
+  if (samples == 1) return directFbo;  // the output over the scene depth already
+  if (!depthOutputFbo) {
+    glGenRenderbuffers(1, &outputDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, outputDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, targetWidth, targetHeight);
+    glGenFramebuffers(1, &depthOutputFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthOutputFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, outputDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!FramebufferComplete("depth output")) DeleteFramebuffer(depthOutputFbo);
+  }
+  if (!depthOutputFbo) return 0;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);  // one sample per pixel of the scene's depth
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthOutputFbo);
+  glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  return depthOutputFbo;
+}
+
 void Renderer::Impl::FlushOverlay() {
   if (quadVertices.empty()) return;
   EnsureTargets();
-  glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+  // Depth-tested quads need the scene's depth beside the output; without it they are drawn plain.
+  const bool depth = std::any_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
+  const GLuint depthFbo = depth ? DepthOutput() : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, depthFbo ? depthFbo : outputFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   glDisable(GL_FRAMEBUFFER_SRGB);
   glDisable(GL_DEPTH_TEST);
@@ -580,12 +609,21 @@ void Renderer::Impl::FlushOverlay() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
+    if (b.depthTest && depthFbo) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats.drawCalls;
   }
   stats.quads2D += int(quadVertices.size() / 6);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   quadVertices.clear();

@@ -134,6 +134,7 @@ struct Quad2D {
   Vector2 shapeUv[4];
   Vector2 shapeSize;
   float cornerRadius = 0, borderWidth = 0, falloff = 1;
+  float depth[4] = {0, 0, 0, 0};  // normalised device z of each corner, for depth-tested quads
 };
 
 struct RenderStats {
@@ -192,6 +193,8 @@ class Renderer {
   void DrawQuad2D(const Quad2D& quad, TextureHandle texture);
   void SetScissor2D(Rect2D rect);
   void ClearScissor2D();
+  // Quads queued while on are hidden where the last frame's scene lies in front of their depth.
+  void SetDepthTest2D(bool on);
   // Draws the queued quads, then makes the output image the GL draw target with
   // its viewport, for tools that draw with their own GL (the inspector). They
   // must restore the GL state they change; nothing else is needed afterwards.

@@ -82,6 +82,7 @@ struct QuadVertex {
   float x, y, u, v, r, g, b, a;
   float sx = 0, sy = 0, hx = 0, hy = 0;
   float radius = 0, border = 0, falloff = 0, shape = 0;
+  float depth = 0;  // normalised device z
 };
 
 struct BillboardVertex {
@@ -92,6 +93,7 @@ struct OverlayBatch {
   GLuint texture;
   bool scissor;
   Rect2D scissorRect;
+  bool depthTest;
   GLint first;
   GLsizei count;
 };
@@ -153,6 +155,9 @@ struct Renderer::Impl {
   // Without multisampling: the output texture over the scene depth, so a
   // frame without a post pass is drawn straight into the output (no copy).
   GLuint directFbo = 0;
+  // With multisampling: the output texture over a resolved copy of the scene
+  // depth, for depth-tested 2D quads (made on first use).
+  GLuint depthOutputFbo = 0, outputDepth = 0;
   int shadowSize = 1024;
   GLuint shadowFbo = 0, shadowTexture = 0;
 
@@ -175,6 +180,7 @@ struct Renderer::Impl {
   std::vector<OverlayBatch> overlayBatches;
   bool scissorOn = false;
   Rect2D scissorRect;
+  bool depthTestOn = false;
 
   explicit Impl(RenderWindow& w) : window(w) {}
   bool InitGL();
@@ -183,6 +189,8 @@ struct Renderer::Impl {
   void ReleaseTargets();
   GLuint TextureId(TextureHandle h) const;
   void FlushOverlay();
+  // The output over the scene's depth (resolved now when multisampled); 0 when there is none.
+  GLuint DepthOutput();
   TextureHandle UploadTexture(int width, int height, const uint8_t* pixels, int channels, TextureOptions options);
   void QueueQuad(const QuadVertex corners[4], GLuint texture);
   void CheckGLError(const char* where);

@@ -189,6 +189,7 @@ out vec4 vColor;
 layout(location = 3) in vec2 aShapePos;
 layout(location = 4) in vec2 aShapeHalf;
 layout(location = 5) in vec4 aShapeParams;
+layout(location = 6) in float aDepth;
 out vec2 vShapePos;
 flat out vec2 vShapeHalf;
 flat out vec4 vShapeParams;
@@ -200,7 +201,7 @@ void main() {
   vShapePos = aShapePos;
   vShapeHalf = aShapeHalf;
   vShapeParams = aShapeParams;
-  gl_Position = vec4(aPosition / uSize * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(aPosition / uSize * 2.0 - 1.0, aDepth, 1.0);
 #else
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 #endif

@@ -1,10 +1,90 @@
 // Interactive controls: selectables, buttons, toggles, drop-down lists, scrollbars and the joystick.
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
+
+// ---------------------------------------------------------------------------
+// Authored calls.
+
+namespace {
+
+// The constant argument of a call for a parameter kind.
+const void* ConstantArgument(const PersistentCall& call, FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Bool: return &call.boolArgument;
+    case FieldKind::Int: return &call.intArgument;
+    case FieldKind::Float: return &call.floatArgument;
+    default: return &call.stringArgument;
+  }
+}
+
+void RunCall(const PersistentCall& call, const void* value, FieldKind kind) {
+  const std::string name = call.component + "." + call.method;
+  GameObject* go = call.target.Get();
+  if (!go) {
+    Log::Warning("interface call " + name + ": its target object is gone; the call is skipped");
+    return;
+  }
+  if (call.component == "GameObject" && call.method == "SetActive") {  // the one call on the object itself
+    if (call.passValue && kind != FieldKind::Bool) {
+      Log::Error("interface call " + name + " takes a bool, and the event gives none; the call is skipped", go);
+      return;
+    }
+    go->SetActive(call.passValue ? *static_cast<const bool*>(value) : call.boolArgument);
+    return;
+  }
+  const TypeInfo* type = TypeRegistry::Find(call.component);
+  if (!type || type->category != TypeInfo::Category::Component) {
+    Log::Error("interface call " + name + ": '" + call.component + "' is not a component type; the call is skipped", go);
+    return;
+  }
+  const TypeInfo* owner = nullptr;
+  const MethodInfo* method = type->FindMethod(call.method, &owner);
+  if (!method) {
+    Log::Error("interface call " + name + ": " + call.component + " has no callable method '" + call.method +
+                   "'; the call is skipped",
+               go);
+    return;
+  }
+  Component* component = nullptr;
+  for (Component* c : go->Components())
+    if (const TypeInfo* t = TypeRegistry::TypeOfComponent(*c); t && t->DerivesFrom(*type)) {
+      component = c;
+      break;
+    }
+  if (!component) {
+    Log::Error("interface call " + name + ": object '" + go->Name() + "' carries no " + call.component +
+                   "; the call is skipped",
+               go);
+    return;
+  }
+  const void* argument = nullptr;
+  if (method->takesArgument) {
+    if (!call.passValue) {
+      argument = ConstantArgument(call, method->parameter);
+    } else if (value && kind == method->parameter) {
+      argument = value;
+    } else {
+      Log::Error("interface call " + name + " takes a " + FieldKindName(method->parameter) + ", and the event gives " +
+                     (value ? std::string("a ") + FieldKindName(kind) : std::string("no value")) +
+                     "; the call is skipped",
+                 go);
+      return;
+    }
+  }
+  method->Invoke(owner->fromComponent(component), argument);
+}
+
+}  // namespace
+
+void detail::RunPersistentCalls(const std::vector<PersistentCall>& calls, const void* value, FieldKind kind) {
+  // Objects are freed only at the end of the frame, so a call may switch off or destroy the control.
+  for (size_t i = 0; i < calls.size(); ++i) RunCall(calls[i], value, kind);
+}
 
 // ---------------------------------------------------------------------------
 // Selectable.

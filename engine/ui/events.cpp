@@ -66,7 +66,7 @@ void EventSystem::Press(PointerEventData& e, GameObject* hit) {
 void EventSystem::Release(PointerEventData& e, GameObject* hit, bool canceled) {
   if (GameObject* press = Live(pressed_))
     ForEachOn<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
-  if (!canceled) {
+  if (!canceled && !e.dragging) {  // a drag (scrolling a list of buttons) is no click
     GameObject* clickOwner = nullptr;
     IPointerClickHandler* click = FindHandler<IPointerClickHandler>(hit, &clickOwner);
     if (click && clickOwner && clickOwner->Id() == clickCandidate_) click->OnPointerClick(e);

@@ -1,11 +1,13 @@
 // Images (simple, sliced, filled), rounded images, text labels and font atlases.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <stb/stb_truetype.h>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui.h"
 
@@ -35,15 +37,18 @@ UiQuad MakeQuad(const duvetta::Rect& r, const UvRect& uv, Color c, int texture) 
   return q;
 }
 
-// The texture id and uv rectangle of a sprite, and its size in pixels.
-int ResolveSprite(UiSystem& ui, const Sprite& s, UvRect& uv, Vector2& pixels) {
+// The texture id and uv rectangle of a sprite, its size in pixels and its nine-slice border.
+int ResolveSprite(UiSystem& ui, const Sprite& s, UvRect& uv, Vector2& pixels, Vector4& border) {
   uv = {};
   pixels = {1, 1};
+  border = {};
   if (!s.IsSet()) return 0;
-  int id = ui.FindTexture(s.texture);
+  const UiSystem::SpriteImage& image = ui.SpriteFor(s.texture);
+  int id = image.texture;
   const UiTexture* t = ui.GetTexture(id);
   if (!t || t->width == 0 || t->height == 0) return 0;
-  Vector4 r = s.rect;
+  border = s.border.x + s.border.y + s.border.z + s.border.w > 0 ? s.border : image.border;
+  Vector4 r = id == ui.MissingTexture() ? Vector4{} : s.rect;
   if (r.z <= 0 || r.w <= 0) r = {0, 0, float(t->width), float(t->height)};
   uv = {r.x / t->width, r.y / t->height, (r.x + r.z) / t->width, (r.y + r.w) / t->height};
   pixels = {r.z, r.w};
@@ -106,7 +111,8 @@ void RadialFill(const duvetta::Rect& r, const UvRect& uv, Color c, int texture, 
 void Image::Build(UiSystem& ui, const RectTransform& rt, Color c, std::vector<UiQuad>& out) const {
   UvRect uv;
   Vector2 pixels;
-  int tex = ResolveSprite(ui, sprite, uv, pixels);
+  Vector4 b;
+  int tex = ResolveSprite(ui, sprite, uv, pixels, b);
   duvetta::Rect r = rt.LocalRect();
   if (preserveAspect && type != ImageType::Sliced && sprite.IsSet()) r = FitAspect(r, pixels);
   switch (type) {
@@ -114,7 +120,6 @@ void Image::Build(UiSystem& ui, const RectTransform& rt, Color c, std::vector<Ui
       out.push_back(MakeQuad(r, uv, c, tex));
       return;
     case ImageType::Sliced: {
-      Vector4 b = sprite.border;
       if (b.x + b.y + b.z + b.w <= 0 || tex == 0) {
         out.push_back(MakeQuad(r, uv, c, tex));
         return;
@@ -193,25 +198,35 @@ const Font::Glyph* Font::Find(uint32_t cp) const {
   return &glyphs[cp - kFirst];
 }
 
-const Font* UiSystem::GetFont(const std::string& path) {
-  auto it = fonts_.find(path);
+const Font* UiSystem::GetFont(const std::string& name) {
+  auto it = fonts_.find(name);
   if (it != fonts_.end()) return it->second->ok ? it->second.get() : nullptr;
   auto font = std::make_unique<Font>();
-  font->path = path;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  font->path = name;
+  std::filesystem::path full;
+  std::string why;
+  std::vector<unsigned char> ttf;
+  std::error_code ec;
+  if (!Runtime::Current().Get<AssetDatabase>().ResolveFile(name, full, why)) {
+    Log::Error("ui: font '" + name + "': " + why + "; its labels are not drawn");
+    return (fonts_[name] = std::move(font), nullptr);
+  }
+  if (std::filesystem::is_regular_file(full, ec)) {  // never open what could block (a FIFO)
+    std::ifstream in(full, std::ios::binary);
+    ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   stbtt_fontinfo info;
   if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-    Log::Error("ui: cannot read font " + path + "; its labels are not drawn");
-    return (fonts_[path] = std::move(font), nullptr);
+    Log::Error("ui: cannot read font '" + name + "' in the content folder; its labels are not drawn");
+    return (fonts_[name] = std::move(font), nullptr);
   }
   constexpr int kSize = 1024;
   std::vector<uint8_t> bitmap(size_t(kSize) * kSize);
   stbtt_bakedchar baked[Font::kCount];
   if (stbtt_BakeFontBitmap(ttf.data(), 0, font->bakeSize, bitmap.data(), kSize, kSize, Font::kFirst, Font::kCount,
                            baked) == 0) {
-    Log::Error("ui: font " + path + " does not fit its atlas; its labels are not drawn");
-    return (fonts_[path] = std::move(font), nullptr);
+    Log::Error("ui: font '" + name + "' does not fit its atlas; its labels are not drawn");
+    return (fonts_[name] = std::move(font), nullptr);
   }
   int ascent, descent, gap;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -236,9 +251,9 @@ const Font* UiSystem::GetFont(const std::string& path) {
   std::vector<uint8_t> flipped(bitmap.size());
   for (int y = 0; y < kSize; ++y)
     std::copy_n(bitmap.data() + size_t(kSize - 1 - y) * kSize, kSize, flipped.data() + size_t(y) * kSize);
-  font->texture = AddTexture("font:" + path, kSize, kSize, PixelFormat::Alpha8, std::move(flipped));
+  font->texture = AddTexture("font:" + name, kSize, kSize, PixelFormat::Alpha8, std::move(flipped));
   font->ok = true;
-  return (fonts_[path] = std::move(font)).get();
+  return (fonts_[name] = std::move(font)).get();
 }
 
 // ---------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,7 @@
 
 namespace duvetta {
 
+class Camera;
 class Canvas;
 class Graphic;
 class RectTransform;
@@ -52,11 +54,43 @@ class EventSystem;
 // ---------------------------------------------------------------------------
 // Listener lists.
 
-// A list of listeners; Invoke calls them in the order they were added. A
-// listener added during Invoke is first called by the next Invoke.
+// A call authored in content, run by a control's event after its code
+// listeners: a method registered on a component type (TypeBuilder::Method),
+// called on the first such component of the target object, with the constant
+// argument matching its parameter or, with passValue, the control's own value
+// (a bool, int or float). A call whose target is gone gives a warning; an
+// unknown type or method, a missing component or an argument that does not
+// fit gives an error line; either is skipped and the list goes on.
+struct PersistentCall {
+  static void Describe(TypeBuilder<PersistentCall>& t);
+  Handle<GameObject> target;
+  std::string component;  // registered component type name, e.g. "Toggle"
+  std::string method;     // e.g. "SetIsOn"
+  bool passValue = false;
+  bool boolArgument = false;
+  int intArgument = 0;
+  float floatArgument = 0;
+  std::string stringArgument;
+};
+
+namespace detail {
+// Runs the calls in order; value points to the event's value of the given kind, or is null.
+void RunPersistentCalls(const std::vector<PersistentCall>& calls, const void* value, FieldKind kind);
+template <class... Args> constexpr FieldKind EventValueKind() {
+  if constexpr (sizeof...(Args) == 1) return ::duvetta::detail::SimpleKind<std::tuple_element_t<0, std::tuple<Args...>>>();
+  else return FieldKind::Record;  // no value
+}
+}  // namespace detail
+
+// A list of listeners; Invoke calls them in the order they were added, then
+// the authored calls (serialized as {"calls": [...]}). A listener added during
+// Invoke is first called by the next Invoke.
 template <class... Args>
 class UiEvent {
  public:
+  static_assert(sizeof...(Args) <= 1, "interface events carry no value or one");
+  static void Describe(TypeBuilder<UiEvent>& t) { t.Field("calls", &UiEvent::calls); }
+
   int AddListener(std::function<void(Args...)> fn) {
     listeners_.push_back({++nextId_, std::move(fn)});
     return nextId_;
@@ -65,6 +99,7 @@ class UiEvent {
     for (auto& l : listeners_)
       if (l.id == id) l.fn = nullptr;
   }
+  // Removes the code listeners (the authored calls stay).
   void RemoveAllListeners() {
     for (auto& l : listeners_) l.fn = nullptr;
   }
@@ -81,7 +116,16 @@ class UiEvent {
         fn(args...);
       }
     std::erase_if(listeners_, [](const Listener& l) { return !l.fn; });
+    if (calls.empty()) return;
+    if constexpr (sizeof...(Args) == 1) {
+      const void* values[] = {&args...};
+      detail::RunPersistentCalls(calls, values[0], detail::EventValueKind<Args...>());
+    } else {
+      detail::RunPersistentCalls(calls, nullptr, FieldKind::Record);
+    }
   }
+
+  std::vector<PersistentCall> calls;
 
  private:
   struct Listener {
@@ -107,13 +151,26 @@ struct UiTexture {
 };
 
 // A picture: a rectangle of a texture (pixels) with a nine-slice border.
+// texture names a texture of the UiSystem store or a PNG in the content folder
+// ("sprites/Panel.png"; ".png" may be left out), read on first use and kept for
+// the run. A PNG may have an asset file beside it (sprites/Panel.asset.json, a
+// SpriteSettings) with its nine-slice border. A name with "..", an absolute
+// path or a file that cannot be read gives one error line and draws as the
+// missing sprite (a magenta checker).
 struct Sprite {
-  std::string texture;  // texture name in the UiSystem store
+  std::string texture;
   Vector4 rect;         // x, y, width, height in texture pixels; zero width: the whole texture
-  Vector4 border;       // left, bottom, right, top in pixels, for sliced drawing
+  Vector4 border;       // left, bottom, right, top in pixels, for sliced drawing; zero: the file's border
   float pixelsPerUnit = 100;
   static void Describe(TypeBuilder<Sprite>& t);
   bool IsSet() const { return !texture.empty(); }
+};
+
+// What a sprite's PNG carries beside its pixels (the asset file next to it).
+class SpriteSettings : public Asset {
+ public:
+  static void Describe(TypeBuilder<SpriteSettings>& t);
+  Vector4 border;  // left, bottom, right, top in pixels
 };
 
 // ---------------------------------------------------------------------------
@@ -175,6 +232,7 @@ class RectTransform : public Component {
 
  private:
   friend class UiSystem;
+  friend class ScrollRect;
   Rect rect_;
   Affine2 toCanvas_;
   Canvas* canvas_ = nullptr;
@@ -189,23 +247,44 @@ struct UiCamera {
   Vector2 screenSize;  // zero: the input's screen size
 };
 
-enum class CanvasRenderMode { Overlay, Camera, World };
+enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-class Canvas : public Component {
+// A canvas's render-mode switch, for components that change it (on events, for windows).
+class ICanvasRenderMode {
+ public:
+  using RenderMode = CanvasRenderMode;
+  virtual ~ICanvasRenderMode() = default;
+  virtual void SetRenderMode(RenderMode mode) = 0;
+  virtual RenderMode GetRenderMode() const = 0;
+};
+
+// The root of a tree of interface elements. Camera-mode canvases and World
+// canvases are seen through worldCamera (a Camera component), or through
+// customCamera when code sets one; a Camera-mode canvas without a camera
+// draws as an overlay. World canvases are hidden by the scene in front of
+// them unless drawOnTop is set.
+class Canvas : public Component, public ICanvasRenderMode {
  public:
   static void Describe(TypeBuilder<Canvas>& t);
-  CanvasRenderMode renderMode = CanvasRenderMode::Overlay;
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
   float planeDistance = 100;  // Camera mode: distance from the camera, world units
-  // Camera mode and raycasts into World canvases; empty: a Camera canvas draws as an overlay.
-  std::function<UiCamera()> worldCamera;
+  Handle<Camera> worldCamera;
+  bool drawOnTop = false;     // World mode: drawn over the scene instead of depth-tested against it
+  // Set by code: the camera of each layout, in place of worldCamera.
+  std::function<UiCamera()> customCamera;
+
+  void SetRenderMode(RenderMode mode) override { renderMode = mode; }
+  RenderMode GetRenderMode() const override { return renderMode; }
+  // The camera the canvas is seen through this frame; false when it has none.
+  bool ViewCamera(UiCamera& out) const;
 
   void OnEnable() override;
   void OnDisable() override;
   // Screen pixels per canvas unit (set by a CanvasScaler; 1 otherwise). World canvases: 1.
   float ScaleFactor() const { return scaleFactor_; }
   // Canvas space (root pivot at the origin) to screen pixels and depth (0 for overlays;
-  // normalised device z for Camera mode). World canvases project through worldCamera.
+  // normalised device z for Camera mode). World canvases project through their camera.
   Vector3 CanvasToScreen(Vector2 canvasPoint) const;
   // Canvas space to world space (World and Camera modes).
   Vector3 CanvasToWorld(Vector2 canvasPoint) const;
@@ -223,6 +302,8 @@ class Canvas : public Component {
   Vector2 rootOffset_;  // canvas space to bottom-left based canvas units (screen modes)
   bool projected_ = false;
   float sortDepth_ = 0;  // distance from the camera, for ordering canvases in the scene
+  UiCamera camera_;      // the camera of the last layout, when hasCamera_
+  bool hasCamera_ = false;
 };
 
 // Sets the canvas scale factor from a reference resolution.
@@ -280,7 +361,8 @@ struct UiQuad {
 // The quads of one canvas, drawn in order.
 struct UiLayer {
   ObjectId canvas;
-  CanvasRenderMode mode = CanvasRenderMode::Overlay;
+  CanvasRenderMode mode = CanvasRenderMode::ScreenSpaceOverlay;
+  bool depthTested = false;  // World canvases not drawn on top: hidden behind the scene
   int sortingOrder = 0;
   float planeDistance = 0;
   uint32_t firstQuad = 0, quadCount = 0;
@@ -384,7 +466,7 @@ class Text : public Graphic {
  public:
   static void Describe(TypeBuilder<Text>& t);
   std::string text;
-  std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";  // TTF path
+  std::string font = "fonts/DejaVuSans-Bold.ttf";  // TTF in the content folder
   int fontSize = 40;      // canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;       // wrap at word boundaries to the rect width
@@ -601,6 +683,77 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
   float value_ = 0;
 };
 
+// Places the active children that carry a RectTransform in equal cells, row
+// by row from the upper left, in hierarchy order; children added or switched
+// on at run time take their cells at the next layout. Each child's anchors,
+// size and anchored position are set by the layout (anchors at the upper left).
+class GridLayoutGroup : public Component {
+ public:
+  static void Describe(TypeBuilder<GridLayoutGroup>& t);
+  Vector2 cellSize{100, 100};  // canvas units
+  Vector2 spacing;             // between cells, canvas units
+  int columns = 0;             // cells per row; 0: as many as fit the width
+  Vector4 padding;             // left, bottom, right, top, canvas units
+  TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the block of cells sits in the rect
+  bool fitHeight = false;      // the layout sets the own height to the rows (a scroll view's content)
+
+  // Columns for a rect of that width (at least 1).
+  int ColumnCount(float width) const;
+  // Height of the rows that count cells take, padding included.
+  float HeightFor(int count, float width) const;
+  // The children of t that take a cell (active, with a RectTransform).
+  static int CellCount(Transform& t);
+  // Sets the children's rects in a rect of the own object (the layout calls it).
+  void Arrange(Transform& t, const Rect& r) const;
+};
+
+// Scrolls its content (a RectTransform that is a child of the viewport) by
+// dragging with the mouse or a finger, keeps it inside the viewport, coasts
+// after the release and keeps its scrollbars in step (dragging a scrollbar
+// scrolls the content). Put a Mask on the viewport to clip the content. The
+// normalized position is 0 at the left and bottom end, 1 at the right and top.
+class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  static void Describe(TypeBuilder<ScrollRect>& t);
+  Handle<RectTransform> content;
+  Handle<RectTransform> viewport;  // empty: the scroll view's own rect
+  bool horizontal = false;
+  bool vertical = true;
+  bool inertia = true;
+  float decelerationRate = 0.135f;  // share of the speed kept after one second of coasting
+  Handle<Scrollbar> horizontalScrollbar;
+  Handle<Scrollbar> verticalScrollbar;
+
+  Vector2 NormalizedPosition() const;
+  void SetNormalizedPosition(Vector2 position);
+  void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, NormalizedPosition().y}); }
+  void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
+  Vector2 Velocity() const { return velocity_; }
+  void StopMovement() { velocity_ = {}; }
+  bool Dragging() const { return dragging_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnBeginDrag(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
+  void OnEndDrag(PointerEventData& e) override;
+  void LateUpdate() override;  // coasting and the scrollbars
+
+ private:
+  RectTransform* View() const;
+  // The content's rect in the viewport's space at its current anchored position; false
+  // when content or viewport is missing or the content is not the viewport's child.
+  bool Bounds(Rect& view, Rect& contentRect) const;
+  // Moves the content back inside the viewport; returns the correction made.
+  Vector2 Clamp();
+  void SyncScrollbars();
+  void BindScrollbars();
+  Vector2 dragStartPointer_, dragStartContent_, previous_, velocity_;
+  bool dragging_ = false;
+  int horizontalListener_ = 0, verticalListener_ = 0;
+  ObjectId boundHorizontal_, boundVertical_;
+};
+
 // On-screen stick: follows a drag that starts inside its rectangle and gives a
 // direction (x right, y up, each -1..1 inside the unit circle; (0, 0) when released).
 class Joystick : public Component, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
@@ -648,11 +801,20 @@ class UiSystem final : public System {
   int AddTexture(std::string name, int width, int height, PixelFormat format, std::vector<uint8_t> pixels);
   // Decodes a PNG (or any format stb_image reads) to RGBA8; -1 and a log line on failure.
   int LoadTexture(const std::string& path, std::string name = {});
+  // A sprite's texture (a store name or a content PNG, see Sprite) and the border of its
+  // settings file; the missing sprite when it cannot be read. Read once per name.
+  struct SpriteImage {
+    int texture = 0;
+    Vector4 border;
+  };
+  const SpriteImage& SpriteFor(const std::string& name);
+  int MissingTexture() const { return missingTexture_; }
   const UiTexture* GetTexture(int id) const;
   int FindTexture(const std::string& name) const;  // -1 if unknown
   const std::vector<UiTexture>& Textures() const { return textures_; }
-  // The font at path (baked on first use); null and a log line if it cannot be read.
-  const Font* GetFont(const std::string& path);
+  // The font of a TTF in the content folder (baked on first use); null and a log line if it
+  // cannot be read.
+  const Font* GetFont(const std::string& name);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
 
   UiSystem();
@@ -673,6 +835,7 @@ class UiSystem final : public System {
   void LayoutCanvas(Canvas& canvas);
   void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha, bool raycasts);
   void EmitQuads(const Element& e, int sort);
+  int Decode(const std::string& path, std::string name, std::string& why);
 
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;  // draw order
@@ -681,6 +844,8 @@ class UiSystem final : public System {
   UiDrawList drawList_;
   std::vector<UiTexture> textures_;
   std::unordered_map<std::string, int> textureNames_;
+  std::unordered_map<std::string, SpriteImage> sprites_;  // by the name sprites give
+  int missingTexture_ = 0;
   std::unordered_map<std::string, std::unique_ptr<Font>> fonts_;
 };
 

@@ -39,14 +39,16 @@ namespace {
 
 RenderColor ToRender(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-// Projects world points to target pixels; false when one lies on or behind the camera plane.
+// Projects world points to target pixels and normalised device depth; false when one lies
+// on or behind the camera plane.
 struct WorldProjection {
   Matrix4x4 viewProjection;
   Vector2 target;
-  bool Project(Vector3 world, Vector2& out) const {
+  bool Project(Vector3 world, Vector2& out, float* depth = nullptr) const {
     const Vector4 clip = viewProjection * Vector4{world.x, world.y, world.z, 1};
     if (clip.w <= 1e-6f) return false;
     out = {(clip.x / clip.w * 0.5f + 0.5f) * target.x, (clip.y / clip.w * 0.5f + 0.5f) * target.y};
+    if (depth) *depth = clip.z / clip.w;
     return true;
   }
 };
@@ -62,12 +64,13 @@ void DrawUi(Renderer& renderer, const UiDrawList& list, const UiSystem& ui, UiTe
   for (const UiLayer& layer : list.layers) {
     const Canvas* canvas = nullptr;
     WorldProjection world;
-    if (layer.mode == CanvasRenderMode::World) {
+    if (layer.mode == CanvasRenderMode::WorldSpace) {
       canvas = dynamic_cast<const Canvas*>(LookupObject(layer.canvas));
-      if (!canvas || !canvas->worldCamera) continue;
-      const UiCamera cam = canvas->worldCamera();
+      UiCamera cam;
+      if (!canvas || !canvas->ViewCamera(cam)) continue;
       world = {cam.projection * cam.view, target};
     }
+    if (layer.depthTested) renderer.SetDepthTest2D(true);
     const uint32_t end = std::min<uint32_t>(layer.firstQuad + layer.quadCount, uint32_t(list.quads.size()));
     bool scissored = false;
     Rect current;
@@ -77,7 +80,7 @@ void DrawUi(Renderer& renderer, const UiDrawList& list, const UiSystem& ui, UiTe
       bool visible = true;
       for (int k = 0; k < 4; ++k) {
         if (canvas)
-          visible = world.Project(q.corners[k], quad.corners[k]) && visible;
+          visible = world.Project(q.corners[k], quad.corners[k], &quad.depth[k]) && visible;
         else
           quad.corners[k] = {q.corners[k].x * scale.x, q.corners[k].y * scale.y};
         quad.uv[k] = q.uv[k];
@@ -128,6 +131,7 @@ void DrawUi(Renderer& renderer, const UiDrawList& list, const UiSystem& ui, UiTe
       renderer.DrawQuad2D(quad, texture);
     }
     if (scissored) renderer.ClearScissor2D();
+    if (layer.depthTested) renderer.SetDepthTest2D(false);
   }
 }
 

@@ -5,8 +5,9 @@
  * scissors for clipped quads); the quads land on top of the frame when the
  * renderer presents or reads pixels, in draw-list order. Overlay and Camera
  * canvases are drawn flat through their screen corners; World canvases
- * through their corners projected by the canvas's worldCamera (a World canvas
- * without one, or a quad reaching behind the camera, is skipped). Textures are
+ * through their corners projected by the canvas's camera (a World canvas
+ * without one, or a quad reaching behind the camera, is skipped), tested
+ * against the scene's depth unless the canvas is drawn on top. Textures are
  * interpolated across the screen-space quad, so a strongly tilted World canvas
  * shows the affine skew of its texture.
  *

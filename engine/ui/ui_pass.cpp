@@ -1,12 +1,15 @@
 // Layout of canvases and rect transforms, raycasts, the draw list and the texture store.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <stb/stb_image.h>
 
+#include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/components.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
@@ -93,11 +96,19 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() { std::erase(UiSystem::Get().canvases_, this); }
 
-Vector2 Canvas::ScreenSize() const {
-  if (worldCamera) {
-    Vector2 s = worldCamera().screenSize;
-    if (s.x > 0 && s.y > 0) return s;
+bool Canvas::ViewCamera(UiCamera& out) const {
+  if (customCamera) {
+    out = customCamera();
+    return true;
   }
+  const Camera* camera = worldCamera.Get();
+  if (!camera) return false;
+  out = {camera->WorldToCameraMatrix(), camera->ProjectionMatrix(), camera->PixelSize()};
+  return true;
+}
+
+Vector2 Canvas::ScreenSize() const {
+  if (hasCamera_ && camera_.screenSize.x > 0 && camera_.screenSize.y > 0) return camera_.screenSize;
   return Input::ScreenSize();
 }
 
@@ -146,10 +157,20 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 
 UiSystem::UiSystem() {
   AddTexture("white", 1, 1, PixelFormat::RGBA8, {255, 255, 255, 255});
+  // The missing sprite: a magenta and dark grey checker of four cells.
+  std::vector<uint8_t> checker(8 * 8 * 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool magenta = (x < 4) == (y < 4);
+      uint8_t* p = &checker[size_t(y * 8 + x) * 4];
+      p[0] = magenta ? 255 : 40, p[1] = magenta ? 0 : 40, p[2] = magenta ? 255 : 40, p[3] = 255;
+    }
+  missingTexture_ = AddTexture("missing sprite", 8, 8, PixelFormat::RGBA8, std::move(checker));
 }
 UiSystem::~UiSystem() = default;
 
 int UiSystem::AddTexture(std::string name, int width, int height, PixelFormat format, std::vector<uint8_t> pixels) {
+  sprites_.erase(name);  // a sprite of that name shows these pixels from now on
   auto it = textureNames_.find(name);
   UiTexture* t;
   if (it != textureNames_.end()) {
@@ -169,11 +190,16 @@ int UiSystem::AddTexture(std::string name, int width, int height, PixelFormat fo
   return t->id;
 }
 
-int UiSystem::LoadTexture(const std::string& path, std::string name) {
+int UiSystem::Decode(const std::string& path, std::string name, std::string& why) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {  // a FIFO or a folder would block or fail in the decoder
+    why = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
+    return -1;
+  }
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    Log::Error("ui: cannot read image " + path + " (" + stbi_failure_reason() + "); sprites naming it draw white");
+    why = stbi_failure_reason();
     return -1;
   }
   std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
@@ -182,6 +208,46 @@ int UiSystem::LoadTexture(const std::string& path, std::string name) {
     std::copy_n(data + size_t(h - 1 - y) * row, row, pixels.data() + size_t(y) * row);
   stbi_image_free(data);
   return AddTexture(name.empty() ? path : std::move(name), w, h, PixelFormat::RGBA8, std::move(pixels));
+}
+
+int UiSystem::LoadTexture(const std::string& path, std::string name) {
+  std::string why;
+  int id = Decode(path, std::move(name), why);
+  if (id < 0) Log::Error("ui: cannot read image " + path + " (" + why + "); sprites naming it draw white");
+  return id;
+}
+
+const UiSystem::SpriteImage& UiSystem::SpriteFor(const std::string& name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  SpriteImage image;
+  if (int id = FindTexture(name); id >= 0) return sprites_[name] = {id, {}};
+  // A content PNG, read once; failures keep the missing sprite for the run.
+  image.texture = missingTexture_;
+  const std::string file = std::filesystem::path(name).has_extension() ? name : name + ".png";
+  AssetDatabase& db = Runtime::Current().Get<AssetDatabase>();
+  std::filesystem::path full;
+  std::string why;
+  if (!db.ResolveFile(file, full, why)) {
+    Log::Error("sprite '" + name + "': " + why + " (drawn as the missing sprite)");
+  } else if (int id = FindTexture(full.string()); id >= 0) {
+    image.texture = id;  // the same file under another spelling
+  } else if (id = Decode(full.string(), full.string(), why); id < 0) {
+    Log::Error("sprite '" + name + "': cannot read " + file + ": " + why + " (drawn as the missing sprite)");
+  } else {
+    image.texture = id;
+  }
+  // The settings file beside the picture, when there is one.
+  std::filesystem::path settingsFile = full;
+  settingsFile.replace_extension(".asset.json");
+  std::error_code ec;
+  if (image.texture != missingTexture_ && std::filesystem::is_regular_file(settingsFile, ec)) {
+    std::string asset = std::filesystem::path(file).replace_extension(".asset.json").generic_string();
+    if (auto* settings = dynamic_cast<SpriteSettings*>(db.LoadPath(asset)))
+      image.border = settings->border;
+    else
+      Log::Error(asset + ": not a SpriteSettings asset (the sprite '" + name + "' has no border)");
+  }
+  return sprites_[name] = image;
 }
 
 const UiTexture* UiSystem::GetTexture(int id) const {
@@ -209,15 +275,16 @@ void UiSystem::Layout() {
   // sorting order, then overlays; by sorting order.
   for (Canvas* c : sorted_) {
     c->sortDepth_ = 0;
-    if (c->renderMode == CanvasRenderMode::Camera && c->worldCamera) {
+    c->hasCamera_ = c->ViewCamera(c->camera_);
+    if (c->renderMode == CanvasRenderMode::ScreenSpaceCamera && c->hasCamera_) {
       c->sortDepth_ = c->planeDistance;
-    } else if (c->renderMode == CanvasRenderMode::World && c->worldCamera) {
-      c->sortDepth_ = c->worldCamera().view.MultiplyPoint3x4(c->GetTransform().Position()).z;
+    } else if (c->renderMode == CanvasRenderMode::WorldSpace && c->hasCamera_) {
+      c->sortDepth_ = c->camera_.view.MultiplyPoint3x4(c->GetTransform().Position()).z;
     }
   }
   auto before = [](const Canvas* a, const Canvas* b) {
-    bool ao = a->renderMode == CanvasRenderMode::Overlay || (a->renderMode == CanvasRenderMode::Camera && !a->worldCamera);
-    bool bo = b->renderMode == CanvasRenderMode::Overlay || (b->renderMode == CanvasRenderMode::Camera && !b->worldCamera);
+    bool ao = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay || (a->renderMode == CanvasRenderMode::ScreenSpaceCamera && !a->hasCamera_);
+    bool bo = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay || (b->renderMode == CanvasRenderMode::ScreenSpaceCamera && !b->hasCamera_);
     if (ao != bo) return !ao;
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->sortDepth_ > b->sortDepth_;
@@ -235,7 +302,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   canvas.projected_ = false;
   canvas.scaleFactor_ = 1;
   Vector2 size;
-  if (canvas.renderMode == CanvasRenderMode::World) {
+  if (canvas.renderMode == CanvasRenderMode::WorldSpace) {
     size = root->sizeDelta;
   } else {
     if (CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>()) canvas.scaleFactor_ = scaler->ScaleFor(screen);
@@ -246,17 +313,14 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   root->canvas_ = &canvas;
   canvas.rootOffset_ = {size.x * root->pivot.x, size.y * root->pivot.y};
 
-  if (canvas.renderMode == CanvasRenderMode::World) {
+  if (canvas.renderMode == CanvasRenderMode::WorldSpace) {
     const Transform& t = canvas.GetTransform();
     canvas.canvasToWorld_ = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
-    if (canvas.worldCamera) {
-      UiCamera cam = canvas.worldCamera();
-      canvas.viewProjection_ = cam.projection * cam.view;
-    }
+    if (canvas.hasCamera_) canvas.viewProjection_ = canvas.camera_.projection * canvas.camera_.view;
     canvas.projected_ = true;
-  } else if (canvas.renderMode == CanvasRenderMode::Camera && canvas.worldCamera) {
+  } else if (canvas.renderMode == CanvasRenderMode::ScreenSpaceCamera && canvas.hasCamera_) {
     // Fill the camera's view at planeDistance.
-    UiCamera cam = canvas.worldCamera();
+    const UiCamera& cam = canvas.camera_;
     const Matrix4x4& p = cam.projection;
     bool ortho = p(3, 3) == 1 && p(3, 2) == 0;
     float d = canvas.planeDistance;
@@ -289,6 +353,8 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
 
 void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha,
                     bool raycasts) {
+  if (const GridLayoutGroup* grid = t.GetGameObject().GetComponent<GridLayoutGroup>(); grid && grid->IsActiveAndEnabled())
+    grid->Arrange(t, parent->rect_);
   for (Transform* child : t.Children()) {
     GameObject& go = child->GetGameObject();
     if (!go.ActiveInHierarchy()) continue;
@@ -298,6 +364,9 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
     Vector2 aMin{pr.x + pr.width * rt->anchorMin.x, pr.y + pr.height * rt->anchorMin.y};
     Vector2 aMax{pr.x + pr.width * rt->anchorMax.x, pr.y + pr.height * rt->anchorMax.y};
     Vector2 span = aMax - aMin;
+    if (const GridLayoutGroup* grid = go.GetComponent<GridLayoutGroup>();
+        grid && grid->fitHeight && grid->IsActiveAndEnabled())
+      rt->sizeDelta.y = grid->HeightFor(GridLayoutGroup::CellCount(*child), span.x + rt->sizeDelta.x) - span.y;
     Vector2 size = span + rt->sizeDelta;
     Vector2 ref{aMin.x + span.x * rt->pivot.x, aMin.y + span.y * rt->pivot.y};
     // The Transform's local x, y and the anchored position describe the same point; follow
@@ -406,7 +475,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
   const Affine2& m = e.rt->toCanvas_;
   const Canvas& canvas = *e.canvas;
   Rect clip = e.clip;
-  if (e.clipped && canvas.renderMode != CanvasRenderMode::World) {
+  if (e.clipped && canvas.renderMode != CanvasRenderMode::WorldSpace) {
     // The clip rectangle in screen pixels, for scissoring what could not be cut here.
     Vector3 a = canvas.CanvasToScreen(clip.Min()), b = canvas.CanvasToScreen(clip.Max());
     clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
@@ -439,7 +508,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
       }
     }
     for (auto& p : q.corners)
-      p = canvas.renderMode == CanvasRenderMode::World ? canvas.CanvasToWorld({p.x, p.y}) : canvas.CanvasToScreen({p.x, p.y});
+      p = canvas.renderMode == CanvasRenderMode::WorldSpace ? canvas.CanvasToWorld({p.x, p.y}) : canvas.CanvasToScreen({p.x, p.y});
     q.sortOrder = sort;
     drawList_.quads.push_back(q);
   }
@@ -455,7 +524,8 @@ void UiSystem::Build() {
     UiLayer layer;
     layer.canvas = canvas->Id();
     layer.mode = canvas->renderMode;
-    if (layer.mode == CanvasRenderMode::Camera && !canvas->worldCamera) layer.mode = CanvasRenderMode::Overlay;
+    if (layer.mode == CanvasRenderMode::ScreenSpaceCamera && !canvas->hasCamera_) layer.mode = CanvasRenderMode::ScreenSpaceOverlay;
+    layer.depthTested = layer.mode == CanvasRenderMode::WorldSpace && !canvas->drawOnTop;
     layer.sortingOrder = canvas->sortingOrder;
     layer.planeDistance = canvas->planeDistance;
     layer.firstQuad = uint32_t(drawList_.quads.size());

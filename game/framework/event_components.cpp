@@ -120,8 +120,7 @@ std::vector<std::string> EnableOnLevel::GetAllEventsNames() { return EventID::Ge
 
 // Enum names first: the field descriptions below take them when they are built.
 [[maybe_unused]] static const bool g_enumNames =
-    RegisterEnumNames<EnableOnLevel::eCheckLevelRule>({"equals", "lessOrEqualsThen", "moreOrEqualsThen", "notEquals"}) &&
-    RegisterEnumNames<ICanvasRenderMode::RenderMode>({"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"});
+    RegisterEnumNames<EnableOnLevel::eCheckLevelRule>({"equals", "lessOrEqualsThen", "moreOrEqualsThen", "notEquals"});
 DUVETTA_REGISTER(EventisEventCaller, Component, "_Scripts.Events.EventisEventCaller");
 DUVETTA_REGISTER(TalvoEventFromEventis, Component, "_Scripts.Events.TalvoEventFromEventis");
 DUVETTA_REGISTER(CanvasSetRenderModeOnEvent, Component, "_Scripts.Events.CanvasSetRenderModeOnEvent");

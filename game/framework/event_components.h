@@ -13,6 +13,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/ui.h"  // ICanvasRenderMode, which the interface's Canvas implements
 #include "game/framework/action_list.h"
 
 namespace duvetta {
@@ -37,16 +38,6 @@ class TalvoEventFromEventis : public Component {
 
   ActionList TalvoEvent;
   std::string eventId;
-};
-
-// What CanvasSetRenderModeOnEvent needs of a canvas. The interface layer's
-// canvas (or an adapter component beside it) implements this.
-class ICanvasRenderMode {
- public:
-  enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
-  virtual ~ICanvasRenderMode() = default;
-  virtual void SetRenderMode(RenderMode mode) = 0;
-  virtual RenderMode GetRenderMode() const = 0;
 };
 
 // Sets the canvas on its object to canvasRenderMode when eventId is raised.

@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <stb/stb_image_write.h>
 
+#include "engine/assets/assets.h"
+#include "tests/engine/assets/temp_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace duvetta {
@@ -165,7 +169,7 @@ TEST_F(UiFixture, TextBuildsGlyphQuadsFromTheFontAtlasAndWraps) {
   EXPECT_LE(text->PreferredSize().x, 400.0f);
 }
 
-TEST_F(UiFixture, PngSpritesLoadBottomRowFirstAndBadFilesDrawWhite) {
+TEST_F(UiFixture, PngSpritesLoadBottomRowFirstAndBadFilesDrawTheMissingSprite) {
   // 1 x 2 image: red on top, blue below (files store the top row first).
   const uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
   std::string path = (std::filesystem::temp_directory_path() / "duvetta_ui_test.png").string();
@@ -182,8 +186,92 @@ TEST_F(UiFixture, PngSpritesLoadBottomRowFirstAndBadFilesDrawWhite) {
   CaptureLog log;
   EXPECT_EQ(UiSystem::Get().LoadTexture("/nonexistent.png"), -1);
   EXPECT_EQ(log.Count(LogLevel::Error, "/nonexistent.png"), 1);
-  go->GetComponent<Image>()->sprite.texture = "/nonexistent.png";
-  EXPECT_EQ(Draw().quads[0].texture, 0);
+}
+
+// Sprites named by content path, in a content folder of their own.
+struct ContentSprites : UiFixture {
+  fixtures::TempContent content;
+  ContentSprites() { rt.Get<AssetDatabase>().SetRoot(content.Root()); }
+  // A width x height PNG of one colour at a path under the base directory.
+  void Png(const std::string& rel, int width, int height, uint8_t r) {
+    std::vector<uint8_t> pixels(size_t(width * height * 4), 255);
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = r;
+    content.Write(rel, "");
+    ASSERT_NE(stbi_write_png((content.Base() / rel).c_str(), width, height, 4, pixels.data(), width * 4), 0);
+  }
+};
+
+TEST_F(ContentSprites, APngUnderContentLoadsOnceWithTheBorderOfItsSettingsFile) {
+  Png("content/sprites/Panel.png", 30, 20, 200);
+  content.Write("content/sprites/Panel.asset.json", R"({"$type": "SpriteSettings", "border": [10, 5, 10, 5]})");
+  auto* image = Element("Panel", canvasGo, {0, 0}, {300, 200})->GetComponent<Image>();
+  image->sprite.texture = "sprites/Panel";  // ".png" left out
+  image->type = ImageType::Sliced;
+  CaptureLog log;
+  const UiDrawList& list = Draw();
+  ASSERT_EQ(list.quads.size(), 9u) << "nine slices from the settings file's border";
+  const UiTexture* t = UiSystem::Get().GetTexture(list.quads[0].texture);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 30);
+  EXPECT_EQ(t->pixels[0], 200);
+  // The corner slice keeps the border's size in canvas units (screen scale 0.5): 10 x 5 -> 5 x 2.5 pixels.
+  EXPECT_FLOAT_EQ(list.quads[0].corners[2].x - list.quads[0].corners[0].x, 5);
+  EXPECT_FLOAT_EQ(list.quads[0].corners[2].y - list.quads[0].corners[0].y, 2.5f);
+  EXPECT_TRUE(log.Lines().empty());
+
+  // Cached for the run: later frames and other spellings of the name read no file again.
+  const size_t textures = UiSystem::Get().Textures().size();
+  std::filesystem::remove(content.Root() / "sprites/Panel.png");
+  image->sprite.texture = "sprites/Panel.png";
+  EXPECT_EQ(Draw().quads[0].texture, t->id);
+  image->sprite.texture = "sprites/Panel";
+  EXPECT_EQ(Draw().quads[0].texture, t->id);
+  EXPECT_EQ(UiSystem::Get().Textures().size(), textures);
+  // A border of the sprite's own wins over the file's.
+  image->sprite.border = {4, 0, 4, 0};
+  EXPECT_EQ(Draw().quads.size(), 3u) << "three columns, one row";
+}
+
+TEST_F(ContentSprites, NamesOutsideTheFolderAndUnreadableFilesGiveOneLineAndTheMissingSprite) {
+  Png("outside.png", 4, 4, 10);
+  Png("content/sprites/ok.png", 4, 4, 10);
+  content.Write("content/sprites/broken.png", "not a picture");
+  content.Link("content/sprites/escape.png", (content.Base() / "outside.png").string());
+  ASSERT_EQ(mkfifo((content.Root() / "sprites/fifo.png").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"../outside.png", "contains '..'"},
+      {"sprites/../sprites/ok.png", "contains '..'"},
+      {"/tmp/outside.png", "is an absolute path"},
+      {"sprites/escape.png", "leaves the content folder"},
+      {"sprites/none.png", "cannot read sprites/none.png: no such file"},
+      {"sprites/broken.png", "cannot read sprites/broken.png"},
+      {"sprites/fifo.png", "not a regular file"},
+  };
+  auto* image = Element("Pic", canvasGo, {0, 0}, {10, 10})->GetComponent<Image>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureLog log;
+    image->sprite.texture = c.name;
+    EXPECT_EQ(Draw().quads[0].texture, UiSystem::Get().MissingTexture());
+    Draw();  // once per name, not once per frame
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, std::string("sprite '") + c.name + "'"), 1);
+    EXPECT_TRUE(log.Contains(c.line)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+  }
+}
+
+TEST_F(UiFixture, TheInterfaceFontShipsInTheContentFolder) {
+  CaptureLog log;
+  Text text;
+  const Font* font = UiSystem::Get().GetFont(text.font);
+  ASSERT_NE(font, nullptr) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+  EXPECT_GT(font->ascent, 0);
+  EXPECT_EQ(UiSystem::Get().GetFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "is an absolute path"), 1);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include "engine/assets/assets.h"
+#include "engine/render/components.h"
+#include "tests/engine/assets/temp_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace duvetta {
@@ -66,12 +69,12 @@ TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsIn
   UiSystem::Get().Layout();
   Rect overlay = e->GetComponent<RectTransform>()->ScreenRect();
 
-  canvas->renderMode = CanvasRenderMode::Camera;
+  canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
   canvas->planeDistance = 10;
-  canvas->worldCamera = [cam] { return cam; };
+  canvas->customCamera = [cam] { return cam; };
   const UiDrawList& list = Draw();
   ASSERT_EQ(list.layers.size(), 1u);
-  EXPECT_EQ(list.layers[0].mode, CanvasRenderMode::Camera);
+  EXPECT_EQ(list.layers[0].mode, CanvasRenderMode::ScreenSpaceCamera);
   Rect projected = e->GetComponent<RectTransform>()->ScreenRect();
   EXPECT_NEAR(projected.x, overlay.x, 0.01f);
   EXPECT_NEAR(projected.width, overlay.width, 0.01f);
@@ -84,8 +87,8 @@ TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsIn
   // A world canvas 200 x 100 units at z 20, scaled to 2 x 1 world units.
   GameObject* worldGo = GameObject::Create("World");
   auto* world = worldGo->AddComponent<Canvas>();
-  world->renderMode = CanvasRenderMode::World;
-  world->worldCamera = [cam] { return cam; };
+  world->renderMode = CanvasRenderMode::WorldSpace;
+  world->customCamera = [cam] { return cam; };
   worldGo->GetComponent<RectTransform>()->sizeDelta = {200, 100};
   worldGo->GetTransform().SetPosition({0, 0, 20});
   worldGo->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
@@ -94,13 +97,13 @@ TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsIn
   plate->AddComponent<Image>();
   const UiDrawList& both = Draw();
   ASSERT_EQ(both.layers.size(), 2u);
-  const UiLayer& worldLayer = both.layers[0].mode == CanvasRenderMode::World ? both.layers[0] : both.layers[1];
+  const UiLayer& worldLayer = both.layers[0].mode == CanvasRenderMode::WorldSpace ? both.layers[0] : both.layers[1];
   const UiQuad& q = both.quads[worldLayer.firstQuad];
   EXPECT_NEAR(q.corners[0].x, -1.0f, 1e-4f);
   EXPECT_NEAR(q.corners[2].y, 0.5f, 1e-4f);
   EXPECT_NEAR(q.corners[0].z, 20.0f, 1e-4f);
   // The camera canvas is nearer, so it is drawn later and hit first; without it the world plate is hit.
-  EXPECT_EQ(both.layers[1].mode, CanvasRenderMode::Camera);
+  EXPECT_EQ(both.layers[1].mode, CanvasRenderMode::ScreenSpaceCamera);
   EXPECT_EQ(EventSystem::RaycastAt({270, 480}), e);
   canvasGo->SetActive(false);
   EXPECT_EQ(EventSystem::RaycastAt({270, 480}), plate);
@@ -126,6 +129,49 @@ TEST_F(UiFixture, ContentFilesCanAuthorInterfaceFields) {
   for (const char* name : {"UI.RectTransform", "UI.Canvas", "UI.Text", "UI.Button", "UI.Toggle", "UI.Dropdown",
                            "UI.Scrollbar", "UI.Mask", "UI.RoundedImage", "UI.GradientEffect", "UI.Joystick"})
     EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+TEST_F(UiFixture, ACanvasCameraIsAReferenceToACameraComponentInTheScene) {
+  fixtures::TempContent content;
+  content.Write("content/scenes/Hud.scene.json", R"({"$type": "Scene", "objects": [
+    {"id": 1, "name": "Main Camera", "position": [0, 0, -10], "components": [{"$type": "Camera"}]},
+    {"name": "Hud", "components": [
+      {"$type": "Canvas", "renderMode": "ScreenSpaceCamera", "planeDistance": 5, "worldCamera": {"ref": 1}}],
+     "children": [{"name": "Badge", "components": [
+      {"$type": "RectTransform", "sizeDelta": [100, 100]}, {"$type": "Image"}]}]}
+  ]})");
+  AssetDatabase& db = rt.Get<AssetDatabase>();
+  db.SetRoot(content.Root());
+  rt.Scenes().BuildScene("Hud", AssetDatabase::SceneBuilder("scenes/Hud"));
+  ASSERT_EQ(db.ErrorCount(), 0);
+  auto* hud = GameObject::Find("Hud")->GetComponent<Canvas>();
+  auto* camera = GameObject::Find("Main Camera")->GetComponent<Camera>();
+  ASSERT_EQ(hud->worldCamera.Get(), camera);
+
+  // Drawn through the camera at its plane distance: 5 units in front of it, depth inside the view.
+  const UiDrawList& list = Draw();
+  ASSERT_EQ(list.layers.size(), 2u);  // the fixture's overlay canvas and this one
+  const UiLayer& layer = list.layers[0];
+  EXPECT_EQ(layer.mode, CanvasRenderMode::ScreenSpaceCamera);
+  EXPECT_NEAR(hud->CanvasToWorld({0, 0}).z, -5, 1e-4f);
+  const float depth = list.quads[layer.firstQuad].corners[0].z;
+  EXPECT_GT(depth, -1);
+  EXPECT_LT(depth, 1);
+  EXPECT_EQ(EventSystem::RaycastAt({270, 480}), GameObject::Find("Badge"));
+
+  // Without its camera the canvas draws as an overlay; the render-mode switch moves it into the world.
+  camera->GetGameObject().SetActive(false);
+  Destroy(camera);
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(Draw().layers.back().mode, CanvasRenderMode::ScreenSpaceOverlay);
+  static_cast<ICanvasRenderMode*>(hud)->SetRenderMode(CanvasRenderMode::WorldSpace);
+  EXPECT_EQ(hud->GetRenderMode(), CanvasRenderMode::WorldSpace);
 }
 
 }  // namespace

@@ -209,6 +209,19 @@ TEST_F(ComponentsFixture, CanvasTakesTheRenderModeOnItsEvent) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "no canvas on this object"), 1);
 }
 
+TEST_F(ComponentsFixture, TheInterfaceCanvasIsTheRenderModeSwitch) {
+  Canvas* canvas = nullptr;
+  Build([&] {
+    GameObject* go = GameObject::Create("interface");
+    canvas = go->AddComponent<Canvas>();
+    auto* setter = go->AddComponent<CanvasSetRenderModeOnEvent>();
+    setter->eventId = EventID::UPGRADE_WINDOW_OPENED;
+    setter->canvasRenderMode = CanvasRenderMode::ScreenSpaceCamera;
+  });
+  Ext::OnEvent(nullptr, EventID::UPGRADE_WINDOW_OPENED);
+  EXPECT_EQ(canvas->renderMode, CanvasRenderMode::ScreenSpaceCamera);
+}
+
 TEST_F(ComponentsFixture, OnAwakeRunsAtCreationAndEventOnDisableAtEveryDisable) {
   GameObject* bell = GameObject::Create("bell");
   bell->AddComponent<Recorder>();
