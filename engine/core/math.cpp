@@ -482,6 +482,11 @@ Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
   return {h.x, h.y, h.z};
 }
 
+Vector3 Matrix4x4::GetScale() const {
+  return {Vector3(m[0], m[1], m[2]).Magnitude(), Vector3(m[4], m[5], m[6]).Magnitude(),
+          Vector3(m[8], m[9], m[10]).Magnitude()};
+}
+
 // ---------------------------------------------------------------------------
 // Color, Gradient
 

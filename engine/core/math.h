@@ -294,6 +294,8 @@ struct Matrix4x4 {
   Vector3 MultiplyPoint3x4(Vector3 p) const;
   // Transform of a direction: the upper 3x3 only, no translation.
   Vector3 MultiplyVector(Vector3 v) const;
+  // Length of each basis column: the scale of a TRS matrix.
+  Vector3 GetScale() const;
 };
 
 // A half-line from origin along direction. Picking rays come with a unit

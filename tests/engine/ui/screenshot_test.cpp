@@ -86,7 +86,7 @@ class UiScreenshot : public testing::Test {
       }
   }
 
-  static constexpr RenderColor kBackground{0.08f, 0.08f, 0.1f};
+  static constexpr Color kBackground{0.08f, 0.08f, 0.1f};
   static std::unique_ptr<RenderWindow> window_;
   static std::unique_ptr<Renderer> renderer_;
   Runtime rt;
