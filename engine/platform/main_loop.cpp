@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/inspector.h"
 #include "engine/render/components.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui_draw.h"
@@ -56,30 +57,18 @@ int RunHeadless(Runtime& runtime, const LoopOptions& o) {
   return 0;
 }
 
-namespace {
+Presentation::Presentation(Renderer& renderer) : cache_(renderer) {
+  RenderSystem& render = RenderSystem::Get();
+  render.Attach(&renderer);
+  render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
+}
 
-// The scene and the interface drawn on a renderer for as long as this lives.
-class Presentation {
- public:
-  explicit Presentation(Renderer& renderer) : cache_(renderer) {
-    RenderSystem& render = RenderSystem::Get();
-    render.Attach(&renderer);
-    render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
-  }
-  ~Presentation() {
-    RenderSystem& render = RenderSystem::Get();
-    render.ClearOverlays();
-    cache_.Clear();
-    render.Detach();
-  }
-  Presentation(const Presentation&) = delete;
-  Presentation& operator=(const Presentation&) = delete;
-
- private:
-  UiTextureCache cache_;
-};
-
-}  // namespace
+Presentation::~Presentation() {
+  RenderSystem& render = RenderSystem::Get();
+  render.ClearOverlays();
+  cache_.Clear();
+  render.Detach();
+}
 
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   RenderWindowConfig config;
@@ -117,6 +106,15 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
+  // The inspector draws over the interface, after it; it goes before the
+  // presentation clears the overlays, with no frame in between.
+  Inspector inspector(window);
+  InspectorSystem& inspection = InspectorSystem::Get();
+  inspection.Show(&inspector);
+  RenderSystem::Get().AddOverlay([&](Renderer& r) {
+    inspection.Sync();
+    inspector.Draw(r, float(runtime.Clock().unscaledDeltaTime));
+  });
   RunProgress progress;
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
@@ -127,7 +125,11 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize({float(window.Width()), float(window.Height())});
-      Input::FeedSdlEvent(e);
+      if (inspector.IsToggleKey(e)) {
+        inspection.SetVisible(!inspection.Visible());
+        continue;
+      }
+      if (!inspector.ProcessEvent(e)) Input::FeedSdlEvent(e);
     }
     if (!running) break;
     const uint64_t now = SDL_GetPerformanceCounter();
@@ -137,6 +139,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     progress.Count(runtime);
     if (LimitReached(runtime, o, progress)) break;
   }
+  inspection.Show(nullptr);
   return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
 }
 

@@ -5,7 +5,9 @@
  * The loop owns the RenderWindow and Renderer for the length of the run and
  * attaches the renderer to the RenderSystem; both are gone (detached first)
  * when the call returns. Window mode feeds SDL events to the input (quit and
- * window close end the run, resizes set the screen size) and advances by the
+ * window close end the run, resizes set the screen size), shows the runtime
+ * inspector over the game (F1 or the backquote key toggles it; the events it
+ * takes do not reach the game, see inspector.h) and advances by the
  * real frame time (capped at 0.1 s); offscreen and headless runs advance by
  * fixed frames of 1/60 s. The loop does not call Runtime::Quit.
  */
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/ui/ui_draw.h"
 
 namespace duvetta {
 
@@ -24,6 +27,20 @@ struct LoopOptions {
   double seconds = 0;             // stop after this many game seconds (0: no limit)
   std::string screenshot;         // offscreen: write a PNG of the last frame here
   std::string title = "Duvetta";
+};
+
+// The scene and the interface drawn on a renderer, each Runtime frame, for as
+// long as this lives (what the offscreen and window loops run with; tools and
+// benchmarks that drive the frames themselves use it too).
+class Presentation {
+ public:
+  explicit Presentation(Renderer& renderer);
+  ~Presentation();
+  Presentation(const Presentation&) = delete;
+  Presentation& operator=(const Presentation&) = delete;
+
+ private:
+  UiTextureCache cache_;
 };
 
 // A window until it is closed, the runtime asks to quit or a limit is reached;
