@@ -84,18 +84,7 @@ void TruckRoofLevelCamera::OnLevelFail() {
 // --- canvas camera -----------------------------------------------------------------
 
 void CanvasCameraSetter::Awake() {
-  Canvas* canvas = GetComponent<Canvas>();
-  if (!canvas) return;
-  Handle<Camera> main = Camera::Main();
-  canvas->worldCamera = [main] {
-    UiCamera view;
-    if (Camera* camera = main.Get()) {
-      view.view = camera->WorldToCameraMatrix();
-      view.projection = camera->ProjectionMatrix();
-      view.screenSize = camera->PixelSize();
-    }
-    return view;
-  };
+  if (Canvas* canvas = GetComponent<Canvas>()) canvas->worldCamera = Camera::Main();
 }
 
 // --- screen wrapping -----------------------------------------------------------------

@@ -39,18 +39,7 @@ void BoneTracker::Initialize(Transform* bone) {
   if (!s.cam) s.cam = Camera::Main();
   if (!s.inited) InitValuesFromConfig();
   visual = GetGameObject().GetComponentInChildren<Canvas>(true);
-  if (Canvas* canvas = visual.Get()) {
-    Handle<Camera> camera = s.cam;
-    canvas->worldCamera = [camera] {
-      UiCamera view;
-      if (Camera* c = camera.Get()) {
-        view.view = c->WorldToCameraMatrix();
-        view.projection = c->ProjectionMatrix();
-        view.screenSize = c->PixelSize();
-      }
-      return view;
-    };
-  }
+  if (Canvas* canvas = visual.Get()) canvas->worldCamera = s.cam;
   boneToTrack = bone;
   handled = false;
 }

@@ -7,6 +7,7 @@
 #include "engine/render/animation.h"
 #include "engine/render/components.h"
 #include "engine/render/virtual_camera.h"
+#include "engine/ui/ui.h"
 #include "game/camera/camera_target.h"
 #include "game/camera/cameras.h"
 #include "game/framework/event_bus.h"
@@ -144,6 +145,16 @@ TEST_F(CameraFixture, ACameraTargetWithoutASourceTakesNone) {
   CameraTarget::Instance()->SetupParentConstraint(&hips->GetTransform());
   EXPECT_EQ(constraint->SourceCount(), 0);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(CameraFixture, ACanvasGetsTheMainCamera) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  Camera* main = cam->AddComponent<Camera>();
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>()->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+  canvas->AddComponent<CanvasCameraSetter>();
+  EXPECT_EQ(canvas->GetComponent<Canvas>()->worldCamera.Get(), main);
 }
 
 struct WrapperFixture : CameraFixture {

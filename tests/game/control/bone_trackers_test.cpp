@@ -32,7 +32,7 @@ struct TrackersFixture : SwipeFixture {
     };
     GameObject* prefab = GameObject::Create("TrackerTemplate");
     GameObject* canvas = GameObject::Create("Canvas", &prefab->GetTransform());
-    canvas->AddComponent<Canvas>()->renderMode = CanvasRenderMode::World;
+    canvas->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
     GameObject* image = GameObject::Create("Image", &canvas->GetTransform());
     image->AddComponent<RectTransform>();
     BoneTracker* tracker = prefab->AddComponent<BoneTracker>();
@@ -59,7 +59,8 @@ TEST_F(TrackersFixture, OneTrackerPerTrackedBoneHoversBeforeItFacingTheCamera) {
   EXPECT_EQ(trackers->MainTracker(), Of(eBonesChain::r_arm));
   BoneTracker* arm = Of(eBonesChain::l_arm);
   EXPECT_EQ(arm->boneToTrack.Get(), &Bone(eBonesChain::l_arm, 1)->GetTransform());
-  EXPECT_TRUE(arm->visual);
+  ASSERT_TRUE(arm->visual);
+  EXPECT_EQ(arm->visual->worldCamera.Get(), camera);
   // The bone at (-1, 0.3, 0.5), the camera at (0, 5, 0): 0.3 towards the camera.
   const Vector3 bone{-1, kHeight, 0.5f};
   const Vector3 expected = bone + (Vector3{0, 5, 0} - bone).Normalized() * 0.3f;
