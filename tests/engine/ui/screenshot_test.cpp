@@ -284,7 +284,7 @@ void WorldCanvasBehindABox(Renderer& renderer, Runtime& rt) {
   frame.camera = camera->View();
   DrawItem item;
   item.mesh = box;
-  item.world = RenderMatrix::Translation({0, 0, 4});
+  item.world = Matrix4x4::Translate({0, 0, 4});
   item.material.baseColor = {1, 0, 0};
   item.material.unlit = true;
   frame.items.push_back(item);
