@@ -115,6 +115,13 @@ void GradientEffect::Describe(TypeBuilder<GradientEffect>& t) {
 }
 DUVETTA_REGISTER(GradientEffect, Component, "UI.GradientEffect");
 
+void Shadow::Describe(TypeBuilder<Shadow>& t) {
+  t.Field("effectColor", &Shadow::effectColor);
+  t.Field("effectDistance", &Shadow::effectDistance);
+}
+DUVETTA_REGISTER(Shadow, Component, "UI.Shadow");
+DUVETTA_REGISTER_PLAIN(Outline, Shadow, "UI.Outline");
+
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text);
   t.Field("font", &Text::font);

@@ -442,6 +442,22 @@ class GradientEffect : public Component {
   void SetGradient(Gradient g) { gradient = std::move(g); }
 };
 
+// Draws the graphic on the same object once more behind itself, moved by effectDistance
+// (canvas units, y up) in effectColor (its alpha times the graphic's): a drop shadow that
+// keeps type readable over the scene.
+class Shadow : public Component {
+ public:
+  static void Describe(TypeBuilder<Shadow>& t);
+  Color effectColor{0, 0, 0, 0.5f};
+  Vector2 effectDistance{1, -1};
+};
+
+// A Shadow drawn four times, moved by (±x, ±y): an outline around type and icons.
+class Outline : public Shadow {
+ public:
+  static void Describe(TypeBuilder<Outline>&) {}
+};
+
 enum class TextAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
 
 // A font baked into an alpha8 atlas at one pixel size (scaled for other sizes).
@@ -835,12 +851,14 @@ class UiSystem final : public System {
   void LayoutCanvas(Canvas& canvas);
   void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha, bool raycasts);
   void EmitQuads(const Element& e, int sort);
+  size_t AddShadow(const Graphic& g, std::vector<UiQuad>& quads);
   int Decode(const std::string& path, std::string name, std::string& why);
 
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;  // draw order
   std::vector<Element> elements_;
   std::vector<UiQuad> scratch_;
+  std::vector<UiQuad> shadow_;
   UiDrawList drawList_;
   std::vector<UiTexture> textures_;
   std::unordered_map<std::string, int> textureNames_;
