@@ -67,6 +67,7 @@ DUVETTA_REGISTER(Canvas, Component, "UI.Canvas");
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
   t.Field("referenceResolution", &CanvasScaler::referenceResolution);
+  t.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
   t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 DUVETTA_REGISTER(CanvasScaler, Component, "UI.CanvasScaler");

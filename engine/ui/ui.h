@@ -309,8 +309,12 @@ class Canvas : public Component, public ICanvasRenderMode {
 // Sets the canvas scale factor from a reference resolution.
 class CanvasScaler : public Component {
  public:
+  // MatchWidthOrHeight log-blends the two ratios; Expand takes the smaller, so the whole
+  // reference rectangle fits the screen and the canvas grows along the longer side.
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
   static void Describe(TypeBuilder<CanvasScaler>& t);
   Vector2 referenceResolution{1080, 1920};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;  // 0: match width, 1: match height, log-blended between
   // Scale for a screen of this size.
   float ScaleFor(Vector2 screen) const;

@@ -148,6 +148,7 @@ bool Canvas::ScreenToCanvas(Vector2 screen, Vector2& out) const {
 float CanvasScaler::ScaleFor(Vector2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(lw, lh));
   return std::exp2(Mathf::Lerp(lw, lh, matchWidthOrHeight));
 }
 
