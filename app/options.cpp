@@ -27,6 +27,8 @@ const char* UsageText() {
          "  --seed N            seed every random source with N\n"
          "  --scene NAME        start in scene NAME\n"
          "  --screenshot FILE   write the last frame to FILE (PNG)\n"
+         "  --screenshot-windows DIR  (with --offscreen) play through the windows and write\n"
+         "                      start, settings, game, win and lost PNGs into DIR\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
          "  --dump-prefs        print the stored preferences when the run ends\n"
          "  --level N           start at level N as if the save data held it\n"
@@ -86,6 +88,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (arg == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
+    } else if (arg == "--screenshot-windows") {
+      if (!value(v)) return false;
+      o.screenshotWindows = v;
+      if (o.screenshotWindows.empty()) return error = "--screenshot-windows needs a folder", false;
     } else if (arg == "--size") {
       if (!value(v)) return false;
       std::string s = v;
@@ -99,6 +105,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     }
   }
   if (o.autoplay && o.mode != RunMode::Headless) return error = "--autoplay runs with --headless only", false;
+  if (!o.screenshotWindows.empty() && o.mode != RunMode::Offscreen)
+    return error = "--screenshot-windows runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
   return true;
 }
