@@ -75,6 +75,17 @@ TEST_F(ShellFlow, PlayWinAndGoOnToLevelTwo) {
   ASSERT_GT(reward, 8);
   rt.RunFrames(30);
 
+  // Settings: the game pauses, the music switch (bound in the template) stores its state.
+  Tap("Settings Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Settings));
+  EXPECT_EQ(Time::TimeScale(), 0);
+  Tap("Card/MUSIC/Switch");
+  EXPECT_FALSE(FindInCurrentWindow("Card/MUSIC/Switch/On")->ActiveSelf());
+  EXPECT_EQ(PlayerPrefs::GetString("SETTINGS_SAVE"), R"({"soundEnabled":true,"musicEnabled":false,"vibrationEnabled":true})");
+  Tap("Card/Close Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  EXPECT_EQ(Time::TimeScale(), 1);
+
   Tap("Play Button");
   ASSERT_TRUE(WaitFor(eWindowType::Game));
   ASSERT_TRUE(first->GetLevelProgressInfo()->GetLevelInProgress());
