@@ -139,3 +139,32 @@ TEST_F(ShellFlow, PlayWinAndGoOnToLevelTwo) {
 
 }  // namespace
 }  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+TEST_F(ShellFlow, RetryReplaysTheSameConfiguration) {
+  SaveManager::savedData().LevelForPlayer = 3;
+  rt.Scenes().LoadSceneNow(0);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  LevelManager* first = LevelManager::Instance();
+  BaseLevelConfig* config = first->LevelConfig();
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  first->SetLevelEnd(false);  // the player fell off
+  ASSERT_TRUE(WaitFor(eWindowType::Lost));
+  EXPECT_EQ(FindInCurrentWindow("Card/Ribbon/Label")->GetComponent<Text>()->text, "LEVEL 3");
+  Tap("Restart Button");
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_RESTARTED"), 1);
+  rt.RunFrames(2);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  LevelManager* replay = LevelManager::Instance();
+  EXPECT_NE(replay, first);
+  EXPECT_TRUE(LevelManager::levelRestarted());
+  EXPECT_EQ(replay->LevelConfig(), config);
+  EXPECT_EQ(SaveManager::LevelForPlayer(), 3);
+  EXPECT_EQ(SaveManager::PlayerMoney(), 0);
+}
+
+}  // namespace
+}  // namespace duvetta
