@@ -92,25 +92,10 @@ int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::functi
 }
 
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
-  RenderWindowConfig config;
-  config.mode = RenderMode::Offscreen;
-  config.width = o.width;
-  config.height = o.height;
-  RenderWindow window(config);
-  Renderer renderer(window);
-  Input::SetScreenSize({float(window.Width()), float(window.Height())});
-  int code = 0;
-  {
-    Presentation presentation(renderer);
+  return RunOffscreenScript(runtime, o, [&](OffscreenDriver& driver) {
     RunFixed(runtime, o);
-    if (!o.screenshot.empty()) {
-      if (renderer.SavePng(o.screenshot))
-        Log::Info("screenshot written to " + o.screenshot);
-      else
-        code = 1;
-    }
-  }
-  return code;
+    return o.screenshot.empty() || driver.savePng(o.screenshot) ? 0 : 1;
+  });
 }
 
 int RunWindowed(Runtime& runtime, const LoopOptions& o) {
