@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <stb/stb_truetype.h>
 
@@ -212,8 +211,10 @@ const Font* UiSystem::GetFont(const std::string& name) {
     return (fonts_[name] = std::move(font), nullptr);
   }
   if (std::filesystem::is_regular_file(full, ec)) {  // never open what could block (a FIFO)
+    const uintmax_t size = std::filesystem::file_size(full, ec);
     std::ifstream in(full, std::ios::binary);
-    ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!ec && size < (uintmax_t(64) << 20)) ttf.resize(size_t(size));  // fonts are a few hundred KiB
+    if (!in.read(reinterpret_cast<char*>(ttf.data()), std::streamsize(ttf.size()))) ttf.clear();
   }
   stbtt_fontinfo info;
   if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {

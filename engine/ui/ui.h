@@ -707,7 +707,7 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
 // by row from the upper left, in hierarchy order; children added or switched
 // on at run time take their cells at the next layout. Each child's anchors,
 // size and anchored position are set by the layout (anchors at the upper left).
-class GridLayoutGroup : public Component {
+class GridLayoutGroup final : public Component {
  public:
   static void Describe(TypeBuilder<GridLayoutGroup>& t);
   Vector2 cellSize{100, 100};  // canvas units
@@ -853,7 +853,10 @@ class UiSystem final : public System {
     float alpha;             // product of canvas group alphas
   };
   void LayoutCanvas(Canvas& canvas);
-  void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha, bool raycasts);
+  // Lays out the children of t; grid is the enabled grid on t, or null.
+  void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha, bool raycasts,
+            const GridLayoutGroup* grid);
+  static const GridLayoutGroup* GridOn(const GameObject& go);
   void EmitQuads(const Element& e, int sort);
   size_t AddShadow(const Graphic& g, std::vector<UiQuad>& quads);
   int Decode(const std::string& path, std::string name, std::string& why);

@@ -349,13 +349,20 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     clipped = true;
     if (!elements_.empty() && elements_.back().rt == root) elements_.back().draws = m->showMaskGraphic;
   }
-  Walk(canvas.GetTransform(), root, canvas, clip, clipped, alpha, raycasts);
+  Walk(canvas.GetTransform(), root, canvas, clip, clipped, alpha, raycasts, GridOn(canvas.GetGameObject()));
+}
+
+const GridLayoutGroup* UiSystem::GridOn(const GameObject& go) {
+  // By kind, not by cast: the layout asks every element each frame, and nothing derives from the grid.
+  for (Component* c : go.Components())
+    if (&c->Kind() == &KindOf<GridLayoutGroup>())
+      return c->IsActiveAndEnabled() ? static_cast<const GridLayoutGroup*>(c) : nullptr;
+  return nullptr;
 }
 
 void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha,
-                    bool raycasts) {
-  if (const GridLayoutGroup* grid = t.GetGameObject().GetComponent<GridLayoutGroup>(); grid && grid->IsActiveAndEnabled())
-    grid->Arrange(t, parent->rect_);
+                    bool raycasts, const GridLayoutGroup* grid) {
+  if (grid) grid->Arrange(t, parent->rect_);
   for (Transform* child : t.Children()) {
     GameObject& go = child->GetGameObject();
     if (!go.ActiveInHierarchy()) continue;
@@ -365,9 +372,9 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
     Vector2 aMin{pr.x + pr.width * rt->anchorMin.x, pr.y + pr.height * rt->anchorMin.y};
     Vector2 aMax{pr.x + pr.width * rt->anchorMax.x, pr.y + pr.height * rt->anchorMax.y};
     Vector2 span = aMax - aMin;
-    if (const GridLayoutGroup* grid = go.GetComponent<GridLayoutGroup>();
-        grid && grid->fitHeight && grid->IsActiveAndEnabled())
-      rt->sizeDelta.y = grid->HeightFor(GridLayoutGroup::CellCount(*child), span.x + rt->sizeDelta.x) - span.y;
+    const GridLayoutGroup* childGrid = GridOn(go);
+    if (childGrid && childGrid->fitHeight)
+      rt->sizeDelta.y = childGrid->HeightFor(GridLayoutGroup::CellCount(*child), span.x + rt->sizeDelta.x) - span.y;
     Vector2 size = span + rt->sizeDelta;
     Vector2 ref{aMin.x + span.x * rt->pivot.x, aMin.y + span.y * rt->pivot.y};
     // The Transform's local x, y and the anchored position describe the same point; follow
@@ -406,7 +413,7 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
       childClip = clipped ? Rect::Intersect(clip, own) : own;
       childClipped = true;
     }
-    Walk(*child, rt, canvas, childClip, childClipped, a, rc);
+    Walk(*child, rt, canvas, childClip, childClipped, a, rc, childGrid);
   }
 }
 
