@@ -14,7 +14,7 @@
  * Storage: values sit inline in one vector and move when the pool grows, so
  * a pointer from Get lives until the next Create. A std::unique_ptr<T> value
  * keeps each T on the heap at a stable address (for records that outside
- * code points into); Get and ForEach then give the T itself.
+ * code points into; never null); Get and ForEach then give the T itself.
  *
  * Lifetime: Destroy resets the slot to a default value (a unique_ptr's T is
  * deleted there); Clear and the destructor destroy what is left, in index
@@ -82,8 +82,9 @@ class SlotPool {
 
   // Does nothing for an id that is not live.
   void Destroy(Id id) {
-    if (!Matches(id) || !slots_[id.index].alive) return;
+    if (id.index >= slots_.size()) return;
     Slot& slot = slots_[id.index];
+    if (!slot.alive || slot.generation != id.generation) return;
     slot.value = Value{};
     slot.alive = false;
     slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
@@ -97,17 +98,22 @@ class SlotPool {
       if (slots_[i].alive) Destroy(IdAt(i));
   }
 
-  // The live value of id, or null.
-  Element* Get(Id id) { return Matches(id) ? Of(slots_[id.index].value) : nullptr; }
-  ConstElement* Get(Id id) const { return Matches(id) ? Of(slots_[id.index].value) : nullptr; }
+  // The live value of id, or null. (A zero id needs no test of its own: no
+  // slot that can be live has generation 0.)
+  Element* Get(Id id) {
+    if (id.index >= slots_.size()) return nullptr;
+    Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? LiveElement(slot) : nullptr;
+  }
+  ConstElement* Get(Id id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? LiveElement(slot) : nullptr;
+  }
 
   // The live value in slot index, or null.
-  Element* AtIndex(uint32_t index) {
-    return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr;
-  }
-  ConstElement* AtIndex(uint32_t index) const {
-    return index < slots_.size() && slots_[index].alive ? Of(slots_[index].value) : nullptr;
-  }
+  Element* AtIndex(uint32_t index) { return index < slots_.size() ? LiveElement(slots_[index]) : nullptr; }
+  ConstElement* AtIndex(uint32_t index) const { return index < slots_.size() ? LiveElement(slots_[index]) : nullptr; }
   // The id of slot index as it stands (live or not); index < Capacity().
   Id IdAt(uint32_t index) const { return Id{index, slots_[index].generation}; }
 
@@ -118,35 +124,34 @@ class SlotPool {
   template <class Fn>
   void ForEach(Fn&& fn) {
     for (uint32_t i = reserved_; i < slots_.size(); ++i)
-      if (slots_[i].alive) fn(IdAt(i), *Of(slots_[i].value));
+      if (Element* e = LiveElement(slots_[i])) fn(IdAt(i), *e);
   }
   template <class Fn>
   void ForEach(Fn&& fn) const {
     for (uint32_t i = reserved_; i < slots_.size(); ++i)
-      if (slots_[i].alive) fn(IdAt(i), *Of(slots_[i].value));
+      if (ConstElement* e = LiveElement(slots_[i])) fn(IdAt(i), *e);
   }
 
  private:
-  static Element* Of(Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
-  static ConstElement* Of(const Value& v) { return slot_pool_detail::Element<Value>::Of(v); }
-  // True when id names its slot's current generation and, for inline values,
-  // the slot is live. (A destroyed heap record reads as null anyway, so its
-  // pools skip the liveness test; Get is their hottest call.)
-  bool Matches(Id id) const {
-    if (id.generation == 0 || id.index >= slots_.size()) return false;
-    const Slot& slot = slots_[id.index];
-    if constexpr (!kHeapValues) {
-      if (!slot.alive) return false;
-    }
-    return slot.generation == id.generation;
-  }
-  static constexpr bool kHeapValues = !std::is_same_v<Element, Value>;
-
   struct Slot {
     Value value{};
     uint32_t generation = 1;
     bool alive = false;
   };
+
+  // The slot's value if it is live, else null. A destroyed heap record is a
+  // null pointer already, so heap pools skip the liveness flag (Get is their
+  // hottest call).
+  static Element* LiveElement(Slot& slot) {
+    if constexpr (kHeapValues) return slot_pool_detail::Element<Value>::Of(slot.value);
+    return slot.alive ? slot_pool_detail::Element<Value>::Of(slot.value) : nullptr;
+  }
+  static ConstElement* LiveElement(const Slot& slot) {
+    if constexpr (kHeapValues) return slot_pool_detail::Element<Value>::Of(slot.value);
+    return slot.alive ? slot_pool_detail::Element<Value>::Of(slot.value) : nullptr;
+  }
+  static constexpr bool kHeapValues = !std::is_same_v<Element, Value>;
+
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   uint32_t reserved_ = 0;

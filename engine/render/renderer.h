@@ -18,8 +18,9 @@
  * Present or ReadPixels runs; Present then shows the image in the window.
  *
  * Colours are sRGB-encoded as authored (red, green and blue in 0..1, above 1
- * for emission; alpha linear); shading happens in linear light. Without GL (headless) handles are still handed out and every
- * drawing call does nothing; ReadPixels gives an empty image.
+ * for emission; alpha linear); shading happens in linear light. Without GL
+ * (headless) handles are still handed out and every drawing call does
+ * nothing; ReadPixels gives an empty image.
  * Call everything from the thread that made the RenderWindow.
  */
 #pragma once
