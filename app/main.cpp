@@ -79,10 +79,13 @@ int main(int argc, char** argv) {
     scenes.BuildScene("demo", duvetta::BuildDemoScene);  // the renderer's check scene, built in code
   } else {
     int startIndex = 0;
-    if (!options.scene.empty()) {
-      startIndex = scenes.BuildIndexOf(options.scene);
+    if (options.sceneGiven) {
+      startIndex = options.scene.empty() ? -1 : scenes.BuildIndexOf(options.scene);
       if (startIndex < 0) {
-        std::fprintf(stderr, "duvetta: --scene %s: no such scene in the build list\n", options.scene.c_str());
+        std::string names;
+        for (const duvetta::SceneEntry& entry : scenes.BuildList()) names += (names.empty() ? "" : ", ") + entry.name;
+        std::fprintf(stderr, "duvetta: --scene '%s': no such scene in the build list (its scenes: %s; or demo)\n",
+                     options.scene.c_str(), names.c_str());
         return 2;
       }
     }
@@ -92,8 +95,13 @@ int main(int argc, char** argv) {
   const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
                    : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
                                                                  : duvetta::RunHeadless(runtime, loop);
-  runtime.Quit();
+  runtime.Quit();  // saves the preference store
+  int exitCode = code;
+  if (duvetta::PlayerPrefs::Store().HasUnsavedChanges()) {
+    std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
+    if (exitCode == 0) exitCode = 1;
+  }
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
-  return code;
+  return exitCode;
 }

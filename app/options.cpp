@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace duvetta {
@@ -74,7 +76,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!ParseNumber(v, o.frames) || o.frames <= 0) return error = "--frames needs a positive whole number, not '" + std::string(v) + "'", false;
     } else if (arg == "--seconds") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, o.seconds) || !(o.seconds > 0)) return error = "--seconds needs a positive number, not '" + std::string(v) + "'", false;
+      if (!ParseNumber(v, o.seconds) || !std::isfinite(o.seconds) || !(o.seconds > 0))
+        return error = "--seconds needs a finite positive number, not '" + std::string(v) + "'", false;
     } else if (arg == "--seed") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.seed)) return error = "--seed needs a whole number, not '" + std::string(v) + "'", false;
@@ -85,9 +88,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (arg == "--scene") {
       if (!value(v)) return false;
       o.scene = v;
+      o.sceneGiven = true;
     } else if (arg == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
+      const size_t dot = o.screenshot.rfind('.');
+      std::string extension = dot == std::string::npos ? "" : o.screenshot.substr(dot);
+      for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (extension != ".png" || o.screenshot.size() <= 4 || o.screenshot.back() == '/')
+        return error = "--screenshot writes PNG files only: give a FILE.png, not '" + o.screenshot + "'", false;
     } else if (arg == "--screenshot-windows") {
       if (!value(v)) return false;
       o.screenshotWindows = v;

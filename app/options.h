@@ -16,6 +16,7 @@ struct AppOptions {
   std::string dataDir;       // empty: the user's data folder
   uint64_t seed = 0;         // 0: the default seed
   std::string scene;         // start in this scene instead of the start scene
+  bool sceneGiven = false;   // --scene was given (an empty name is refused like an unknown one)
   std::string screenshot;    // write a PNG of the last frame here
   std::string screenshotWindows;  // offscreen: write a PNG of each window into this folder
   int width = 540, height = 960;

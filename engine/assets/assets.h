@@ -61,6 +61,9 @@
  *   points into the template store). An id or template naming an object
  *   gives the object, its transform or its first component of the field's
  *   type; "component": "TypeName" picks a component by type. null is empty.
+ * - Files: a field read from a file of the folder (an AudioClip: a WAV) is
+ *   the file's path, "sounds/body_hit_1.wav" (the suffix may be left out);
+ *   each file is read once per run and copies share it. null is empty.
  * - Former field names (TypeBuilder::Former) read into the renamed field.
  */
 #pragma once
@@ -139,6 +142,16 @@ class AssetDatabase {
 
   // The asset's file text (indented, references as paths), for tools that rewrite content.
   std::string WriteAssetJson(const Asset& asset) const;
+
+  // The content tool's pass over one file (an asset, template or scene): runs the validate
+  // hooks (TypeBuilder::Validate) of every asset, component and nested record the file holds
+  // (a template or scene is built into the template store, where no component hooks run).
+  // Each problem adds one line "<file>: <JSON path>: <what> (run duvetta-content fix)", or
+  // "(fix it by hand)" when the hook cannot repair it. With fix, the hooks repair what they
+  // can: the fields they changed are written into their entries of the file (other keys
+  // keep their values; an object that a changed reference names gets an "id"), and assets
+  // they changed are rewritten. Returns the paths written. Use a database of its own.
+  std::vector<std::string> RunValidateHooks(std::string_view path, bool fix, std::vector<std::string>& lines);
 
   // Error lines this database wrote since it was made or last pointed at a folder.
   int ErrorCount() const;

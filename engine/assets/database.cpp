@@ -80,6 +80,7 @@ void AssetDatabase::SetRoot(const fs::path& folder) {
   d.indexed = false;
   d.templates.clear();
   d.templateOfRoot.clear();
+  d.files.clear();
   d.errors = 0;
   d.filesRead = 0;
 }
@@ -402,6 +403,41 @@ bool ContentReader::ReadAssetRef(const Json& j, void* slot, const ValueType& typ
   return true;
 }
 
+bool ContentReader::ReadFileRef(const Json& j, void* slot, const ValueType& type) {
+  if (j.is_null()) {
+    type.setFile(slot, nullptr);
+    return true;
+  }
+  if (!j.is_string()) {
+    Error("expected the path of a " + std::string(type.fileSuffix) + " file or null, got " + DescribeJson(j),
+          "left empty");
+    return false;
+  }
+  const std::string& name = j.get_ref<const std::string&>();
+  ContentPath path;
+  std::string why;
+  if (!db_.Resolve(name, EndsWith(name, type.fileSuffix) ? nullptr : type.fileSuffix, path, why)) {
+    Error(why, "not opened; left empty");
+    return false;
+  }
+  auto [cached, added] = db_.files.try_emplace(path.rel);
+  if (added) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path.full, ec)) {  // nor a FIFO or a folder, which could block or fail oddly
+      Error("no file '" + path.rel + "' in the content folder", "left empty");
+      return false;
+    }
+    ++db_.filesRead;
+    cached->second = type.readFile(path.full.string(), path.rel, why);
+    if (!cached->second) {
+      Error(why, "left empty");
+      return false;
+    }
+  }
+  type.setFile(slot, cached->second);
+  return cached->second != nullptr;
+}
+
 Object* ContentReader::Pick(Object& object, const ValueType& type, const std::string& component, std::string& why) {
   const TypeInfo* named = nullptr;
   if (!component.empty()) {
@@ -484,38 +520,31 @@ bool ContentReader::ReadObjectRef(const Json& j, ObjectId& id, const ValueType& 
 
 // [SECTION] writing assets -----------------------------------------------------------
 
-namespace {
+Json ContentWriter::WriteFileRef(const void* value, const ValueType& type) {
+  std::string path = type.filePath(value);
+  return path.empty() ? Json(nullptr) : Json(path);
+}
 
-class ContentWriter : public JsonWriter {
- public:
-  explicit ContentWriter(const AssetDatabase& db) : db_(db) { compact = true; }
+Json ContentWriter::WriteAssetRef(const Asset* asset, const ValueType&) {
+  if (!asset || asset->AssetPath().empty()) return nullptr;
+  Json out = Json::object();
+  out["asset"] = StripSuffix(asset->AssetPath(), kAssetSuffix);
+  return out;
+}
 
- protected:
-  Json WriteAssetRef(const Asset* asset, const ValueType&) override {
-    if (!asset || asset->AssetPath().empty()) return nullptr;
-    Json out = Json::object();
-    out["asset"] = StripSuffix(asset->AssetPath(), kAssetSuffix);
-    return out;
+Json ContentWriter::WriteObjectRef(ObjectId id, const ValueType& type) {
+  Object* object = LookupObject(id);
+  std::string path = object ? db_.TemplatePathOf(*object) : "";
+  if (path.empty()) return nullptr;  // only templates can be named from an asset file
+  Json out = Json::object();
+  out["template"] = StripSuffix(path, kTemplateSuffix);
+  if (auto* c = dynamic_cast<Component*>(object)) {
+    std::string why;
+    if (ContentReader::Pick(c->GetGameObject(), type, "", why) != c)
+      if (const TypeInfo* t = TypeRegistry::TypeOfComponent(*c)) out["component"] = t->name;
   }
-  Json WriteObjectRef(ObjectId id, const ValueType& type) override {
-    Object* object = LookupObject(id);
-    std::string path = object ? db_.TemplatePathOf(*object) : "";
-    if (path.empty()) return nullptr;  // only templates can be named from an asset file
-    Json out = Json::object();
-    out["template"] = StripSuffix(path, kTemplateSuffix);
-    if (auto* c = dynamic_cast<Component*>(object)) {
-      std::string why;
-      if (ContentReader::Pick(c->GetGameObject(), type, "", why) != c)
-        if (const TypeInfo* t = TypeRegistry::TypeOfComponent(*c)) out["component"] = t->name;
-    }
-    return out;
-  }
-
- private:
-  const AssetDatabase& db_;
-};
-
-}  // namespace
+  return out;
+}
 
 std::string AssetDatabase::WriteAssetJson(const Asset& asset) const {
   const TypeInfo* type = TypeRegistry::Find(typeid(asset));

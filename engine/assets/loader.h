@@ -49,6 +49,8 @@ struct AssetDatabase::Impl {
     size_t objects = 0;  // objects of the built template, copies of other templates included
   };
   std::unordered_map<std::string, std::unique_ptr<TemplateSlot>> templates;
+  // Data of the files that fields name (WAV clips), by relative path; null when unreadable.
+  std::unordered_map<std::string, std::shared_ptr<const void>> files;
   std::unordered_map<uint64_t, std::string> templateOfRoot;  // root object id -> relative path
 
   // One error line about a whole file.
@@ -97,11 +99,26 @@ class ContentReader : public JsonReader {
  protected:
   bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type) override;
   bool ReadAssetRef(const Json& j, void* slot, const ValueType& type) override;
+  bool ReadFileRef(const Json& j, void* slot, const ValueType& type) override;
   void OnError(const std::string& line) override;
   // {"ref": id}: only files with objects can resolve it.
   virtual bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type);
 
   AssetDatabase::Impl& db_;
+};
+
+// Writes values as content files hold them: assets and templates by path, files by path.
+class ContentWriter : public JsonWriter {
+ public:
+  explicit ContentWriter(const AssetDatabase& db) : db_(db) { compact = true; }
+
+ protected:
+  Json WriteAssetRef(const Asset* asset, const ValueType& type) override;
+  Json WriteFileRef(const void* value, const ValueType& type) override;
+  Json WriteObjectRef(ObjectId id, const ValueType& type) override;  // templates only; else null
+
+ private:
+  const AssetDatabase& db_;
 };
 
 // Builds the objects of a template or scene file.
@@ -118,6 +135,16 @@ class ObjectFileReader : public ContentReader {
   std::function<void(GameObject&)> onRootCreated;
   // Objects this file made so far, copies of templates included.
   size_t ObjectsMade() const { return objectsMade_; }
+  // For the content tool: when set, the entry behind each object and component that an
+  // entry of this file made or, in a copy of a template, set, in file order.
+  struct Entry {
+    ObjectId object;
+    std::string path;   // JSON path in the file
+    bool copy = false;  // in a copy of a template: the entry sets only the fields it names
+  };
+  std::vector<Entry>* entryPaths = nullptr;
+  // The file's ids ("id", "$id") and what they name.
+  const std::unordered_map<int64_t, ObjectId>& Ids() const { return ids_; }
 
   // One file (with the copies of templates it holds) makes at most this many objects.
   static constexpr size_t kMaxObjects = 10000;
