@@ -1,6 +1,7 @@
 #include "game/autoplay/autoplay.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/core.h"
@@ -23,8 +24,9 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFinger = 7;          // the bot's pointer id
 constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a drag
+constexpr float kJabBack = 0.4f;    // between jabs the finger goes back to this share of the way
 constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
-constexpr float kPushBeyond = 0.8f; // how far past a partner (away from the middle) a drag aims
+constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
 
 // Counts the run's physics steps.
 struct StepCounter final : System {
@@ -132,7 +134,8 @@ bool AutoplayBot::PlanDrag() {
   if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
-  dragFrames_ = random_.Range(18, 40);
+  dragFrames_ = random_.Range(6, 16);
+  jabs_ = random_.Range(1, 5);
   return true;
 }
 
@@ -147,9 +150,14 @@ void AutoplayBot::Think() {
       frame_ = 0;
       break;
     case Phase::Dragging:
-      if (frame_ <= dragFrames_) {
-        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
-      } else if (frame_ > dragFrames_ + kHoldFrames) {
+      if (frame_ <= dragFrames_ * jabs_) {
+        // Out to the target, then back part of the way and out again: each jab is a new blow.
+        const int jab = (frame_ - 1) / dragFrames_;
+        const float t = float((frame_ - 1) % dragFrames_ + 1) / float(dragFrames_);  // (0, 1]
+        float share = t;
+        if (jab > 0) share = t < 0.5f ? 1 - (1 - kJabBack) * t * 2 : kJabBack + (1 - kJabBack) * (t - 0.5f) * 2;
+        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, share));
+      } else if (frame_ > dragFrames_ * jabs_ + kHoldFrames) {
         Release();
         phase_ = Phase::Waiting;
         frame_ = -random_.Range(4, 16);
@@ -200,7 +208,8 @@ std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions&
     const double start = Time::PreciseNow();
     const int64_t steps = counter.steps;
     const auto wall = std::chrono::steady_clock::now();
-    while (outcome.empty() && manager && Time::PreciseNow() - start < options.levelSeconds && !runtime.QuitRequested()) {
+    const int64_t frames = std::llround(options.levelSeconds / kFrameSeconds);
+    for (int64_t frame = 0; outcome.empty() && manager && frame < frames && !runtime.QuitRequested(); ++frame) {
       bot.Think();
       runtime.Frame(kFrameSeconds);
     }

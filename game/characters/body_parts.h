@@ -36,8 +36,8 @@ class HealthControllerBase {
 
   int CurrentHealth() const { return _currentHealth; }
   int MaxHealth() const { return _maxHealth; }
-  // Current over maximum.
-  float NormalizedHealth() const { return float(_currentHealth) / float(_maxHealth); }
+  // Current over maximum; 0 for a maximum of 0 (a health that rounds to nothing).
+  float NormalizedHealth() const { return _maxHealth > 0 ? float(_currentHealth) / float(_maxHealth) : 0; }
   // current := max(0, current - damage).
   virtual void GetDamage(int damage);
 

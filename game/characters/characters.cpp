@@ -6,6 +6,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/characters/character_type.h"
 #include "game/characters/characters_controller.h"
+#include "game/characters/enum_name.h"
 #include "game/characters/partner_params.h"
 #include "game/control/bone_trackers.h"
 #include "game/framework/event_bus.h"
@@ -27,12 +28,6 @@ bool SameIdentifier(const std::string& a, const std::string& b) {
 }
 
 std::string NameOf(const Character* character) { return character ? character->GetGameObject().Name() : std::string(); }
-
-std::string TypeName(eCharacterType type) {
-  const std::vector<std::string>* names = EnumNamesSlot<eCharacterType>();
-  size_t index = size_t(type);
-  return names && index < names->size() ? (*names)[index] : std::to_string(int(type));
-}
 
 bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -125,7 +120,7 @@ Character* CharactersSetSO::GetPlayerForLevel() {
   partnersOnLevel.clear();
   if (allowed.empty()) {
     Log::Error("Can't find correct partners for level by allowed character types, player type: " +
-               TypeName(player->CharacterType()));
+               EnumName(player->CharacterType()));
     partnersOnLevel = charactersPrefabs;
   } else {
     for (const Handle<Character>& c : charactersPrefabs)

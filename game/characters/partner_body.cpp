@@ -5,18 +5,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/characters/enum_name.h"
 #include "game/framework/delay_action.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {
 
 namespace {
-
-std::string ChainName(eBonesChain type) {
-  const std::vector<std::string>* names = EnumNamesSlot<eBonesChain>();
-  size_t index = size_t(type);
-  return names && index < names->size() ? (*names)[index] : std::to_string(int(type));
-}
 
 constexpr eBonesChain kChainOrder[6] = {eBonesChain::l_arm, eBonesChain::r_arm, eBonesChain::l_leg,
                                         eBonesChain::r_leg, eBonesChain::hips,  eBonesChain::head};
@@ -166,7 +161,7 @@ Coroutine PartnerBodyController::SetupAttacks() {
                           : !params[i] ? "no attack parameters"
                                        : nullptr;
     if (missing) {
-      Log::Error(GetGameObject().Name() + ": " + missing + " for chain type " + ChainName(type) +
+      Log::Error(GetGameObject().Name() + ": " + missing + " for chain type " + EnumName(type) +
                      ": it does not attack",
                  this);
       co_return;
@@ -188,7 +183,7 @@ Coroutine PartnerBodyController::SetupAttacks() {
 Coroutine PartnerBodyController::AttackLoop(eBonesChain mainChain, eBonesChain alternateChain) {
   for (;;) {
     const ChainAndParams* current = &*chainRecords[size_t(mainChain)];
-    if (chainRecords[size_t(alternateChain)] && Random::Value() <= 0.5f)
+    if (chainRecords[size_t(alternateChain)] && !PicksMainChain(Random::Value()))
       current = &*chainRecords[size_t(alternateChain)];
     const AttackParamsForChain& p = current->attackParams();
     co_await WaitForSeconds(Random::Range(p.attackDelay.x, p.attackDelay.y) / DelayFactor());
@@ -210,7 +205,7 @@ Coroutine PartnerBodyController::BigJumps() {
     Vector2 pause = config->BigJumpsDelayRange();
     co_await WaitForSeconds(Random::Range(pause.x, pause.y));
     if (_failed) co_return;
-    const bool left = Random::Value() >= 0.5f;
+    const bool left = BigJumpGoesLeft(Random::Value());
     if (chainsForBigJumpList.size() >= 3)
       chainsForBigJumpList.erase(chainsForBigJumpList.begin() + 2,
                                  chainsForBigJumpList.begin() + std::min<size_t>(4, chainsForBigJumpList.size()));

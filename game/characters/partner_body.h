@@ -76,6 +76,10 @@ class PartnerBodyController : public Component {
   // Delay and force factors of the current health: h, bounded below by the minimums.
   float DelayFactor() const;
   float ForceFactor() const;
+  // An attack loop's draw: the main chain above 0.5, the alternate one otherwise.
+  static bool PicksMainChain(float roll) { return roll > 0.5f; }
+  // A big jump's draw: the left side from 0.5 on.
+  static bool BigJumpGoesLeft(float roll) { return roll >= 0.5f; }
   // Changes the velocity of each bone towards point by strength x forcePortion.
   static void PushChain(const LimbsChain& chain, Vector3 point, float strength);
 

@@ -5,9 +5,10 @@
 //
 // Layers: 8 character bones, 9 the bed, 10 triggers, 11 the swipe control's
 // ray-cast surfaces. The layer-11 surfaces lie inside the mattress, the floor
-// and the walls, their faces flush with the real ones, so whatever they touch
-// the real surfaces touch too; a finger anywhere on the screen points at one
-// of them within a few metres of the camera.
+// and the walls, their faces 2 cm under the real ones: the bodies resting on
+// the real surfaces never touch them (two touching surfaces in one place make
+// resting bodies jitter), and a finger anywhere on the screen points at one of
+// them within a few metres of the camera.
 #include <string>
 #include <vector>
 
@@ -41,12 +42,13 @@ Json Obj(const std::string& name, Json position, Json components = Json::array()
   return o;
 }
 
-// A thin layer-11 slab whose top face (local +y) lies at the object's origin.
+// A thin layer-11 slab whose top face (local +y) lies kInset under the object's origin.
+constexpr float kInset = 0.02f;
 Json MovementSurface(const std::string& name, Json position, Json rotation, float width, float depth) {
   const float thickness = 0.1f;
   Json o{{"name", name}, {"layer", kMovementLayer}, {"position", std::move(position)}, {"rotation", std::move(rotation)},
          {"components", Json::array({{{"$type", "BoxCollider"}, {"size", Vec(width, thickness, depth)},
-                                      {"center", Vec(0, -thickness / 2, 0)}}})}};
+                                      {"center", Vec(0, -thickness / 2 - kInset, 0)}}})}};
   return o;
 }
 
@@ -168,11 +170,14 @@ Json Bed(int bedId) {
                                       Obj("Overhang", Vec(0, -0.16f, -0.31f), Json::array({Mesh("RoundedBox", Vec(B::kWidth + 0.06f, 0.34f, 0.03f), Color3(0.5f, 0.7f, 0.95f), 0.015f)}))})));
   // The swipe surface flush with the mattress top.
   children.push_back(MovementSurface("Movement Mattress", Vec(0, 0, 0), Vec(0, 0, 0), B::kWidth + 0.3f, B::kLength + 0.3f));
-  return {{"id", bedId}, {"name", "Bed"}, {"layer", kBedLayer}, {"position", Vec(0, B::kMattressTop, B::kCenterZ)},
-          {"components", Json::array({{{"$type", "Rigidbody"}, {"isKinematic", true}, {"mass", 50}},
-                                      {{"$type", "EntityItem"}, {"id", "BED_JOINT"}},
-                                      {{"$type", "LevelBed"}}})},
-          {"children", children}};
+  // The body the characters' bed joints hold to: kinematic and without colliders of its
+  // own, so the bed's colliders stay static and the characters lying on them can sleep
+  // (an awake kinematic body keeps everything touching it awake).
+  children.push_back({{"id", bedId}, {"name", "Bed Joint"}, {"layer", kBedLayer},
+                      {"components", Json::array({{{"$type", "Rigidbody"}, {"isKinematic", true}, {"mass", 50}},
+                                                  {{"$type", "EntityItem"}, {"id", "BED_JOINT"}}})}});
+  return {{"name", "Bed"}, {"layer", kBedLayer}, {"position", Vec(0, B::kMattressTop, B::kCenterZ)},
+          {"components", Json::array({{{"$type", "LevelBed"}}})}, {"children", children}};
 }
 
 struct Spot {
@@ -184,26 +189,28 @@ struct Spot {
 
 void WriteBedroom(Writer& writer) {
   g_id = 0;
+  // The camera looks at the player's hips from above the foot of the bed, 4 m away, 58 degrees down.
+  const float up = 3.4f, back = -2.15f, hipsY = B::kMattressTop + 0.12f, hipsZ = B::kCenterZ + B::kLength / 2 - 0.85f;
   Json objects = Json::array();
   objects.push_back({{"name", "LevelManager"}, {"components", Json::array({{{"$type", "LevelManager"}}})}});
 
   // The camera target follows the player's hips; until then a placeholder over the bed.
   const int placeholder = NewId(), cameraTarget = NewId();
-  objects.push_back({{"id", placeholder}, {"name", "Placeholder"}, {"position", Vec(0, B::kMattressTop + 0.12f, 0.3f)}});
-  objects.push_back({{"id", cameraTarget}, {"name", "CameraTarget"}, {"position", Vec(0, B::kMattressTop + 0.12f, 0.3f)},
+  objects.push_back({{"id", placeholder}, {"name", "Placeholder"}, {"position", Vec(0, hipsY, hipsZ)}});
+  objects.push_back({{"id", cameraTarget}, {"name", "CameraTarget"}, {"position", Vec(0, hipsY, hipsZ)},
                      {"components", Json::array({{{"$type", "ParentConstraint"},
                                                   {"sources", Json::array({{{"sourceTransform", Ref(placeholder)}, {"weight", 1}}})}},
                                                  {{"$type", "CameraTarget"}}})}});
 
   // The main camera and its virtual cameras: the level view from the foot of the
   // bed, and a closer view that takes over when the level is won.
-  const Json offset = Vec(0, 4.3f, -3.1f);
-  objects.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", Vec(0, 4.3f + 0.74f, -2.8f)}, {"rotation", Vec(54, 0, 0)},
+  const Json offset = Vec(0, up, back), cameraAt = Vec(0, hipsY + up, hipsZ + back);
+  objects.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", cameraAt}, {"rotation", Vec(58, 0, 0)},
                      {"components", Json::array({{{"$type", "Camera"}, {"fieldOfView", 91.5f}, {"nearClipPlane", 0.1f}, {"farClipPlane", 60},
                                                   {"backgroundColor", Color3(0.96f, 0.86f, 0.78f)}},
                                                  {{"$type", "CameraBrain"}, {"defaultBlend", {{"style", "EaseInOut"}, {"time", 1.2f}}}}})}});
   const int levelCam = NewId(), winCam = NewId();
-  objects.push_back({{"id", levelCam}, {"name", "VCam Level"}, {"position", Vec(0, 4.3f + 0.74f, -2.8f)},
+  objects.push_back({{"id", levelCam}, {"name", "VCam Level"}, {"position", cameraAt},
                      {"components", Json::array({{{"$type", "VirtualCamera"}, {"priority", 10},
                                                   {"lens", {{"fieldOfView", 91.5f}, {"nearClipPlane", 0.1f}, {"farClipPlane", 60}}},
                                                   {"follow", Ref(cameraTarget)}, {"lookAt", Ref(cameraTarget)}, {"followOffset", offset},
@@ -259,7 +266,7 @@ void WriteBedroom(Writer& writer) {
 
   // Spots on the mattress (y = mattress top): people lie with their heads on the
   // pillows; cats curl up on the blanket facing the foot, babies lie between.
-  const float people = B::kLength / 2 - 0.85f;
+  const float people = hipsZ - B::kCenterZ;
   const std::vector<Spot> spots = {
       {"Center", 0, people, 0},           {"Left", 1.1f, people, 0},           {"Right", -1.1f, people, 0},
       {"Half Left", 0.55f, people, 0},    {"Half Right", -0.55f, people, 0},
@@ -289,7 +296,7 @@ void WriteBedroom(Writer& writer) {
   // One target per limb type for the partners' blows; each follows a bone of the player once it exists.
   Json targets = Json::array();
   for (const char* type : {"l_arm", "r_arm", "l_leg", "r_leg", "hips", "head"})
-    targets.push_back({{"name", std::string("Target ") + type}, {"position", Vec(0, B::kMattressTop + 0.12f, 0.3f)},
+    targets.push_back({{"name", std::string("Target ") + type}, {"position", Vec(0, hipsY, hipsZ)},
                        {"components", Json::array({{{"$type", "ParentConstraint"},
                                                     {"sources", Json::array({{{"sourceTransform", Ref(placeholder)}, {"weight", 1}}})}},
                                                    {{"$type", "PartnerBodyChainTarget"}, {"type", type}}})}});

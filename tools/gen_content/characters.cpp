@@ -215,7 +215,7 @@ Rig Person(const PersonLook& look) {
                0.055f * s, 0.30f * s, {0, 0, -0.125f * s}, 0.9f * m, {-40, 110, 40, 80}, {6, 0.6f}};
     const V3 elbow = upper.pivot + down * (0.26f * s);
     Bone lower{"LowerArm." + side, 0, {elbow.x, 0.048f * s, elbow.z}, armYaw, Shape::CapsuleZ, 0.048f * s,
-               0.28f * s, {0, 0, -0.12f * s}, 0.6f * m, {-3, 125, 20, 5}, {4, 0.4f}};
+               0.28f * s, {0, 0, -0.12f * s}, 0.6f * m, {-10, 125, 20, 12}, {4, 0.4f}};
     const V3 wrist = lower.pivot + down * (0.24f * s);
     Bone hand{"Hand." + side, 0, {wrist.x, 0.055f * s, wrist.z}, armYaw, Shape::Sphere, 0.055f * s, 0,
               {0, 0, -0.045f * s}, 0.35f * m, {-40, 40, 20, 30}, {1, 0.1f}};
@@ -234,7 +234,7 @@ Rig Person(const PersonLook& look) {
                0.075f * s, 0.46f * s, {0, 0, -0.19f * s}, 2.0f * m, {-20, 95, 25, 35}, {12, 1.2f}};
     const V3 knee = thigh.pivot + legDown * (0.40f * s);
     Bone shin{"LowerLeg." + side, 0, {knee.x, 0.062f * s, knee.z}, legYaw, Shape::CapsuleZ, 0.062f * s, 0.44f * s,
-              {0, 0, -0.19f * s}, 1.4f * m, {-125, 3, 8, 5}, {6, 0.6f}};
+              {0, 0, -0.19f * s}, 1.4f * m, {-125, 10, 12, 10}, {6, 0.6f}};
     thigh.meshes.push_back(BodyMesh(thigh, look.longPants || look.dress ? look.pants : look.skin));
     if (!look.longPants && !look.dress)
       thigh.meshes.push_back(CapsuleMesh("Shorts", 0.08f * s, 0.24f * s, "Z", {0, 0, -0.06f * s}, look.pants));
@@ -376,6 +376,9 @@ Rig Baby() {
 
 // ---- Writing a rig as a template ------------------------------------------------
 
+// Every bone's damping (1/s) and skin friction.
+constexpr float kDrag = 0.1f, kAngularDrag = 2.0f, kFriction = 0.9f;
+
 Json Limit(float value) { return Json{{"limit", value}}; }
 
 Json MeshObject(const Mesh& m) {
@@ -393,12 +396,15 @@ Json MeshObject(const Mesh& m) {
 Json ColliderOf(const Bone& b) {
   Json c;
   if (b.shape == Shape::Sphere) {
-    c = {{"$type", "SphereCollider"}, {"radius", b.radius}};
+    // A round bone rests on a short capsule lying across: a sphere touches the
+    // mattress in one point and rocks on it, a capsule in two.
+    c = {{"$type", "CapsuleCollider"}, {"radius", b.radius}, {"height", b.radius * 2.3f}, {"direction", "X"}};
   } else {
     c = {{"$type", "CapsuleCollider"}, {"radius", b.radius}, {"height", b.height},
          {"direction", b.shape == Shape::CapsuleX ? "X" : "Z"}};
   }
   c["center"] = J(b.center);
+  c["material"] = {{"friction", kFriction}};
   return c;
 }
 
@@ -481,7 +487,7 @@ Json Template(const Rig& rig) {
     Json joint = JointOf(b);
     if (b.parent >= 0) joint["connectedBody"] = Ref(ids[size_t(b.parent)]);
     Json comps = Json::array({
-        {{"$type", "Rigidbody"}, {"mass", b.mass}, {"drag", 0.1f}, {"angularDrag", 0.8f}, {"maxAngularVelocity", 50},
+        {{"$type", "Rigidbody"}, {"mass", b.mass}, {"drag", kDrag}, {"angularDrag", kAngularDrag}, {"maxAngularVelocity", 50},
          {"solverIterations", Solver::kIterations}, {"solverVelocityIterations", Solver::kVelocityIterations}},
         ColliderOf(b),
         joint,

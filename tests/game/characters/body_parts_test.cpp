@@ -74,6 +74,8 @@ TEST_F(BodyPartsFixture, HealthNeverDropsBelowZeroAndRoundsHalvesToEven) {
   health.GetDamage(5);
   EXPECT_EQ(health.CurrentHealth(), 0);
   EXPECT_EQ(health.NormalizedHealth(), 0);
+  params.partnerHealth = 0.4f;  // rounds to no health at all: counts as none left, not as NaN
+  EXPECT_EQ(PartnersHealthController(nullptr, params).NormalizedHealth(), 0);
 }
 
 TEST_F(BodyPartsFixture, ScalesOfZeroCountAsOne) {
