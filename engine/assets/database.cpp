@@ -262,6 +262,11 @@ Asset* AssetDatabase::Impl::LoadAsset(std::string_view name, Found& status, std:
     why = it->second.why;
     return it->second.asset;
   }
+  if (!MayNest(path.rel, why)) {
+    status = Found::Refused;  // not remembered: a shallower load may read it
+    return nullptr;
+  }
+  DepthGuard nested(fileDepth);
   Json doc;
   status = Open(name, kAssetSuffix, path, doc, why);
   if (status != Found::Ok) {

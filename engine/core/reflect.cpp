@@ -158,4 +158,8 @@ void VisitObjectRefs(void* object, const TypeInfo& type, const std::function<voi
   VisitRecord(object, type, fn);
 }
 
+// Axis lives in math.h, below reflection; its names are registered here, once
+// for physics and render alike.
+[[maybe_unused]] static const bool g_axisNames = RegisterEnumNames<Axis>({"X", "Y", "Z"});
+
 }  // namespace duvetta

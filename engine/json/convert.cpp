@@ -88,7 +88,45 @@ Json FloatToJson(float value) {
   return double(value);  // exact; DumpJson prints the shortest text of the float
 }
 
+namespace {
+
+// The deepest nesting of arrays and objects in text, counted up to limit + 1
+// without parsing, so a hostile file is refused before any step that recurses.
+int NestingDepth(std::string_view text, int limit, size_t& where) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) {
+        where = i;
+        return depth;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return depth;
+}
+
+}  // namespace
+
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
+  size_t where = 0;
+  if (NestingDepth(text, kMaxJsonDepth, where) > kMaxJsonDepth) {
+    const size_t lineStart = text.rfind('\n', where);
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(where), '\n'));
+    const size_t column = where - (lineStart == std::string_view::npos ? size_t(-1) : lineStart);
+    error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " + std::to_string(line) +
+            ", column " + std::to_string(column);
+    out = Json();
+    return false;
+  }
   try {
     out = Json::parse(text.begin(), text.end());
     return true;
