@@ -24,6 +24,7 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFinger = 7;          // the bot's pointer id
 constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a drag
+constexpr float kJabBack = 0.4f;    // between jabs the finger goes back to this share of the way
 constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
 constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
 
@@ -134,6 +135,7 @@ bool AutoplayBot::PlanDrag() {
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
   dragFrames_ = random_.Range(6, 16);
+  jabs_ = random_.Range(1, 5);
   return true;
 }
 
@@ -148,9 +150,14 @@ void AutoplayBot::Think() {
       frame_ = 0;
       break;
     case Phase::Dragging:
-      if (frame_ <= dragFrames_) {
-        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
-      } else if (frame_ > dragFrames_ + kHoldFrames) {
+      if (frame_ <= dragFrames_ * jabs_) {
+        // Out to the target, then back part of the way and out again: each jab is a new blow.
+        const int jab = (frame_ - 1) / dragFrames_;
+        const float t = float((frame_ - 1) % dragFrames_ + 1) / float(dragFrames_);  // (0, 1]
+        float share = t;
+        if (jab > 0) share = t < 0.5f ? 1 - (1 - kJabBack) * t * 2 : kJabBack + (1 - kJabBack) * (t - 0.5f) * 2;
+        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, share));
+      } else if (frame_ > dragFrames_ * jabs_ + kHoldFrames) {
         Release();
         phase_ = Phase::Waiting;
         frame_ = -random_.Range(4, 16);

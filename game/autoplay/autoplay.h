@@ -70,7 +70,8 @@ class AutoplayBot {
   RandomSource random_;
   Phase phase_ = Phase::Idle;
   int frame_ = 0;      // frames into the current phase
-  int dragFrames_ = 0;
+  int dragFrames_ = 0;  // frames of one jab
+  int jabs_ = 1;
   Vector2 from_, to_;
   bool down_ = false;
 };

@@ -125,10 +125,12 @@ void PlayerMovementSwipes::ControlClosestLimbsChain(const RaycastHit& hit) {
   float lift = 0;
   if (param)
     lift = Random::Range(param->yForceRange.x, param->yForceRange.y);
-  else
+  else if (!missingParamReported_) {
+    missingParamReported_ = true;  // once, not every physics step
     Log::Error(config->AssetName() + ": limbsChainsParams has no entry for chain type " +
                    std::to_string(int(currentChain->chainType)) + " (the pull is not lifted)",
                this);
+  }
 
   if (Rigidbody* hipsBody = hips ? hips->GetComponent<Rigidbody>() : nullptr) {
     const float factor = currentChain->chainType == eBonesChain::hips ? 1 : hipsDragMultiplayer;

@@ -80,6 +80,7 @@ class PlayerMovementSwipes : public PlayerMovementBase {
 
   Handle<Camera> cam;
   LimbsChain* currentChain = nullptr;
+  bool missingParamReported_ = false;
 };
 
 }  // namespace duvetta

@@ -57,6 +57,18 @@ TEST_F(SwipeFixture, TheLiftFollowsTheSurfaceNormal) {
   ExpectNear(Bone(eBonesChain::r_arm, 0)->Velocity(), Vector3{0, 0, 0.1f} * 1.6f * 0.5f, "lifted along z");
 }
 
+TEST_F(SwipeFixture, AChainTypeWithoutLiftRangeIsPulledUnliftedAndReportedOnce) {
+  config.limbsChainsParams.erase(config.limbsChainsParams.begin());  // no l_arm entry
+  AddControl();
+  Step();
+  CaptureLog log;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(movement->SetCurrentChain(HitAt(-0.6f, 0.5f)));
+  EXPECT_EQ(log.Count(LogLevel::Error, "limbsChainsParams has no entry"), 1);
+  Step();
+  // Three pulls towards the hit on the plane, straight down from the near bone.
+  ExpectNear(Bone(eBonesChain::l_arm, 0)->Velocity(), Vector3{0, -kHeight, 0} * 1.6f * 0.5f * 3, "unlifted");
+}
+
 TEST_F(SwipeFixture, HoldingALimbOtherThanTheHipsMultipliesTheHipsDrag) {
   AddControl();
   Step();
