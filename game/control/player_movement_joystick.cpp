@@ -26,6 +26,8 @@ void PlayerMovementJoystick::Awake() {
   _joystick = FindObjectOfType<Joystick>(true);
 }
 
+Joystick* PlayerMovementJoystick::GetJoystick() const { return _joystick.Get(); }
+
 void PlayerMovementJoystick::OnEnable() {
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelEnd(); });
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_FAIL, [this] { OnLevelEnd(); });

@@ -48,7 +48,7 @@ class PlayerMovementJoystick : public PlayerMovementBase {
   void ProcessInput();
   void OnLevelEnd() { _movementAllowed = false; }
 
-  Joystick* GetJoystick() const { return _joystick.Get(); }
+  Joystick* GetJoystick() const;
   const std::vector<CharacterBone*>& CurrentBones() const { return _currentBones; }
 
  private:

@@ -132,6 +132,14 @@ void ObjectOnBedToClean::SetMassScale(float massScale) {
 
 namespace {
 
+bool SwitchedOnUpTo(const GameObject& object, const GameObject& root) {
+  for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+    if (!t->GetGameObject().ActiveSelf()) return false;
+    if (&t->GetGameObject() == &root) return true;
+  }
+  return true;
+}
+
 Coroutine BordersRoutine(Handle<GameObject> prefab) {
   GameObject* borders = prefab ? Instantiate(*prefab.Get()) : nullptr;
   Handle<GameObject> instance = borders;
@@ -153,10 +161,13 @@ ObjectOnBedToClean* ObjectsOnBed::Spawn(CleanBedFromObjectsConfig& config, eClea
                                         Transform* parent) {
   std::vector<Transform*> points;
   if (GameObject* spawnPoints = config.spawnPointsPrefab.Get()) {
+    // A template is read in place (it never runs in the scene): a marker counts when it
+    // and every object up to the template's root are switched on.
     std::vector<ObjectOnBedSpawnPoint*> markers;
-    spawnPoints->GetComponentsInChildren(markers, false);
+    spawnPoints->GetComponentsInChildren(markers, true);
     for (ObjectOnBedSpawnPoint* marker : markers)
-      if (marker->size == size) points.push_back(&marker->GetTransform());
+      if (marker->size == size && marker->Enabled() && SwitchedOnUpTo(marker->GetGameObject(), *spawnPoints))
+        points.push_back(&marker->GetTransform());
   }
   ListExtention::Shuffle(points);
   ObjectOnBedToClean* prefab = config.GetNextObjectBySize(size);
