@@ -267,7 +267,7 @@ void WriteModes(Writer& writer) {
       {"Time_01", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 20}}, {}, 150, {calm}},
       {"Reach_01", "ReachXPosRules",
        {{"$type", "ReachXPosRuleInfo"}, {"xPosToReach", 0.15f}, {"gapToPosToWin", 0.1f}, {"targetPrefab", TemplateRef("rules/ReachTarget")}},
-       {}, 150, {calm}},
+       {}, 150, {}},  // alone in the middle of the bed: the bed joint lets the hips go 0.2 from where they lie
       {"Clean_01", "CleanBedFromObjectRules",
        {{"$type", "CleanBedFromObjectsRuleInfo"}, {"objectAmounts", Amounts(3, 1, 1)}, {"objectsMassScale", 1}}, {}, 150, {calm}},
       {"Shrink_01", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 25}},
