@@ -49,6 +49,8 @@ struct AssetDatabase::Impl {
     size_t objects = 0;  // objects of the built template, copies of other templates included
   };
   std::unordered_map<std::string, std::unique_ptr<TemplateSlot>> templates;
+  // Data of the files that fields name (WAV clips), by relative path; null when unreadable.
+  std::unordered_map<std::string, std::shared_ptr<const void>> files;
   std::unordered_map<uint64_t, std::string> templateOfRoot;  // root object id -> relative path
 
   // One error line about a whole file.
@@ -97,6 +99,7 @@ class ContentReader : public JsonReader {
  protected:
   bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type) override;
   bool ReadAssetRef(const Json& j, void* slot, const ValueType& type) override;
+  bool ReadFileRef(const Json& j, void* slot, const ValueType& type) override;
   void OnError(const std::string& line) override;
   // {"ref": id}: only files with objects can resolve it.
   virtual bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type);

@@ -468,13 +468,15 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-  const Vector4 h = *this * Vector4{p.x, p.y, p.z, 1.0f};
-  return {h.x, h.y, h.z};
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+          m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-  const Vector4 h = *this * Vector4{v.x, v.y, v.z, 0.0f};
-  return {h.x, h.y, h.z};
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z,
+          m[1] * v.x + m[5] * v.y + m[9] * v.z,
+          m[2] * v.x + m[6] * v.y + m[10] * v.z};
 }
 
 Vector3 Matrix4x4::GetScale() const {

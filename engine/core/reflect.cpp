@@ -38,7 +38,7 @@ Registry& R() {
 const char* FieldKindName(FieldKind kind) {
   static const char* names[] = {"bool", "int", "float", "string", "enum", "Vector2", "Vector3", "Vector4",
                                 "Quaternion", "Color", "Gradient", "LayerMask", "list", "map", "record", "poly",
-                                "object reference", "asset reference"};
+                                "object reference", "asset reference", "file"};
   return names[int(kind)];
 }
 

@@ -78,6 +78,7 @@ std::string ValueTypeName(const ValueType& type) {
       return "unregistered record";
     case FieldKind::ObjectRef: return "reference to " + TargetTypeName(type);
     case FieldKind::AssetRef: return "asset reference to " + TargetTypeName(type);
+    case FieldKind::File: return std::string("path to a ") + type.fileSuffix + " file";
     default: return FieldKindName(type.kind);
   }
 }
@@ -565,6 +566,15 @@ bool JsonReader::ReadAssetRef(const Json& j, void* slot, const ValueType& type) 
   return false;
 }
 
+bool JsonReader::ReadFileRef(const Json& j, void* slot, const ValueType& type) {
+  if (j.is_null()) {
+    type.setFile(slot, nullptr);
+    return true;
+  }
+  Error("a plain record names no content files", "left empty");
+  return false;
+}
+
 bool JsonReader::ReadRecord(const Json& j, void* record, const TypeInfo& type) {
   if (!j.is_object()) return Mismatch("an object", j);
   if (depth_ >= kMaxDepth) {
@@ -693,6 +703,8 @@ bool JsonReader::ReadValue(const Json& j, void* value, const ValueType& type) {
       return ReadObjectRef(j, *static_cast<ObjectId*>(value), type);  // a Handle<T> holds exactly one ObjectId
     case FieldKind::AssetRef:
       return ReadAssetRef(j, value, type);
+    case FieldKind::File:
+      return ReadFileRef(j, value, type);
   }
   return false;
 }
@@ -721,6 +733,7 @@ Json ColorJson(const Color& c, bool compact) {
 
 Json JsonWriter::WriteObjectRef(ObjectId, const ValueType&) { return nullptr; }
 Json JsonWriter::WriteAssetRef(const Asset*, const ValueType&) { return nullptr; }
+Json JsonWriter::WriteFileRef(const void*, const ValueType&) { return nullptr; }
 
 void JsonWriter::WriteRecord(const void* record, const TypeInfo& type, Json& out) {
   if (type.base && type.toBase) WriteRecord(type.toBase(const_cast<void*>(record)), *type.base, out);
@@ -811,6 +824,7 @@ Json JsonWriter::WriteValue(const void* value, const ValueType& type) {
     }
     case FieldKind::ObjectRef: return WriteObjectRef(*static_cast<const ObjectId*>(value), type);
     case FieldKind::AssetRef: return WriteAssetRef(type.getAsset(value), type);
+    case FieldKind::File: return WriteFileRef(value, type);
   }
   return nullptr;
 }

@@ -96,6 +96,7 @@ class JsonReader {
   // References; the defaults accept only null (plain records carry no references).
   virtual bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type);
   virtual bool ReadAssetRef(const Json& j, void* slot, const ValueType& type);
+  virtual bool ReadFileRef(const Json& j, void* slot, const ValueType& type);  // default: only null
   virtual void OnError(const std::string& line);  // logs; subclasses may count
 
  private:
@@ -125,6 +126,7 @@ class JsonWriter {
  protected:
   virtual Json WriteObjectRef(ObjectId id, const ValueType& type);  // default: null
   virtual Json WriteAssetRef(const Asset* asset, const ValueType& type);  // default: null
+  virtual Json WriteFileRef(const void* value, const ValueType& type);    // default: null
 };
 
 }  // namespace duvetta
