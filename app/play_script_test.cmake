@@ -1,7 +1,8 @@
 # scripts/play started from another folder: a relative --screenshot lands in that folder.
+# (The game is the one this build made; the test does not build.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env DUVETTA_BUILD_DIR=${BUILD} SDL_VIDEODRIVER=offscreen
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DUVETTA_BUILD_DIR=${BUILD} DUVETTA_NO_BUILD=1 SDL_VIDEODRIVER=offscreen
                         ${SOURCE}/scripts/play --offscreen --scene demo --frames 1 --size 64x64
                         --screenshot shot.png --data-dir data
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

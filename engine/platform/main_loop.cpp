@@ -154,6 +154,21 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
+  // A still scene is not drawn again: the picture follows the scene frame, the interface and the size.
+  RenderSystem& render = RenderSystem::Get();
+  UiDrawList shownUi;
+  std::pair<int, int> shownSize;
+  render.SetSkipStillFrames([&] {
+    const UiDrawList& ui = UiSystem::Get().DrawList();
+    const std::pair<int, int> size = {window.Width(), window.Height()};
+    if (ui == shownUi && size == shownSize) return false;
+    shownUi = ui;
+    shownSize = size;
+    return true;
+  });
+  struct SkipOff {  // the render system outlives this loop
+    ~SkipOff() { RenderSystem::Get().SetSkipStillFrames({}); }
+  } skipOff;
   RunProgress progress;
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
@@ -167,6 +182,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize({float(window.Width()), float(window.Height())});
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) render.RedrawNext();
       Input::FeedSdlEvent(e);
     }
     if (!running) break;
@@ -174,6 +190,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     // second at most, so a scene without cameras is seen too).
     if (!shown && (!RenderSystem::Get().Cameras().empty() || progress.frames >= 30)) {
       window.Show();
+      render.RedrawNext();
       shown = true;
     }
     const uint64_t now = SDL_GetPerformanceCounter();
