@@ -14,6 +14,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/autoplay/autoplay.h"
 #include "game/characters/character.h"
+#include "game/characters/limbs.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/control/player_movement_swipes.h"
 #include "game/environment/level_bed.h"
@@ -192,13 +193,22 @@ TEST(ModesPlaythrough, JoystickControlStartsTheLevelWithAHeldFingerAndPlaysIt) {
   ModePlay play("levels/Time_01", false);
   ASSERT_TRUE(dynamic_cast<PlayerMovementJoystick*>(play.Movement()));
   for (int i = 0; i < 60; ++i) play.Frame();
-  const Vector3 before = play.Movement()->PlayerHips()->Position();
+  const std::vector<Rigidbody*> bodies = play.Bodies(*play.Player());
+  std::vector<Vector3> before;
+  for (Rigidbody* body : bodies) before.push_back(body->Position());
   Input::PointerDown(1, {360, 1100});  // anywhere on the screen
   play.Frame();
   EXPECT_EQ(play.Count(EventID::LEVEL_START), 1);
   for (int i = 0; i < 30; ++i) play.Frame();
   Input::PointerUp(1, {360, 1100});
-  EXPECT_GT(Vector3::Distance(play.Movement()->PlayerHips()->Position(), before), 0.001f);  // the limbs were pushed
+  float moved = 0;  // the farthest a bone went: the impulses lift the limbs a little
+  for (size_t i = 0; i < bodies.size(); ++i) moved = std::max(moved, Vector3::Distance(bodies[i]->Position(), before[i]));
+  EXPECT_GT(moved, 0.002f);
+  // The scene has no stick: the direction reads (0, 0), so the bones short of the hips were taken.
+  auto* joystick = static_cast<PlayerMovementJoystick*>(play.Movement());
+  ASSERT_FALSE(joystick->CurrentBones().empty());
+  for (const CharacterBone* bone : joystick->CurrentBones())
+    EXPECT_LT(bone->position().z, play.Movement()->PlayerHips()->Position().z + 0.05f);
   play.PlayUntilEnd(30, [&] { play.HoldPlayerStill(); });
   play.ExpectWonAndSaved();
 }
