@@ -50,14 +50,7 @@ ObjectOnBedToClean* CleanBedFromObjectsConfig::GetNextObjectBySize(eCleanObjectS
 }
 
 void CleanBedFromObjectsConfig::SetSetsBySize() {
-  std::vector<ObjectsToCleanSet> firstOfEach;
-  for (ObjectsToCleanSet& set : cleanObjectsSets) {
-    bool seen = false;
-    for (const ObjectsToCleanSet& kept : firstOfEach) seen = seen || kept.size == set.size;
-    if (!seen) firstOfEach.push_back(std::move(set));
-  }
-  while (firstOfEach.size() < 3) firstOfEach.emplace_back(eCleanObjectSize(int(firstOfEach.size())), std::vector<Handle<ObjectOnBedToClean>>{});
-  cleanObjectsSets = std::move(firstOfEach);
+  KeepFirstOfEachSize(cleanObjectsSets, [](eCleanObjectSize size) { return ObjectsToCleanSet(size, {}); });
 }
 
 void ObjectOnBedSpawnPoint::Describe(TypeBuilder<ObjectOnBedSpawnPoint>& t) {
@@ -184,16 +177,6 @@ ObjectOnBedToClean* ObjectsOnBed::Spawn(CleanBedFromObjectsConfig& config, eClea
 
 // --- the rule ---------------------------------------------------------------------------
 
-CleanBedFromObjectRules::CleanBedFromObjectRules()
-    : _levelProgressInfo(std::make_shared<CleanBedFromObjectsProgressInfo>()),
-      _rulesInfoType(TypeRegistry::Of<CleanBedFromObjectsRuleInfo>()) {}
-
-// A copy (an instantiated template) gets a progress record of its own.
-CleanBedFromObjectRules::CleanBedFromObjectRules(const CleanBedFromObjectRules& other)
-    : BaseLevelRules(other),
-      _levelProgressInfo(std::make_shared<CleanBedFromObjectsProgressInfo>()),
-      _rulesInfoType(other._rulesInfoType) {}
-
 void CleanBedFromObjectRules::SetRules(RulesInfoBase* rulesInfo) {
   info = dynamic_cast<CleanBedFromObjectsRuleInfo*>(rulesInfo);
   if (!info) Log::Error("CleanBedFromObjectRules needs a CleanBedFromObjectsRuleInfo: nothing is spawned", this);
@@ -234,18 +217,18 @@ void CleanBedFromObjectRules::SpawnObjects() {
 }
 
 void CleanBedFromObjectRules::SetLevelProgressInfo() {
-  float progress = 0;
+  float linear = 0;
   if (objectsToCleanInitialCount != 0)
-    progress = Mathf::Clamp01(float(objectsToCleanInitialCount - int(objectsToClean.size())) /
+    linear = Mathf::Clamp01(float(objectsToCleanInitialCount - int(objectsToClean.size())) /
                               float(objectsToCleanInitialCount));
-  _levelProgressInfo->SetLinearProgress(progress);
+  progress().SetLinearProgress(linear);
 }
 
 bool CleanBedFromObjectRules::CheckWinCondition() {
   // An object destroyed by something else counts as off the bed.
   std::erase_if(objectsToClean, [](const Handle<ObjectOnBedToClean>& h) { return !h || !h->isOnBed(); });
   if (objectsToClean.empty()) {
-    _levelProgressInfo->SetLevelInProgress(false);
+    progress().SetLevelInProgress(false);
     return true;
   }
   UpdateRuleModifiers();

@@ -116,20 +116,13 @@ void StartBordersRoutine(Component& host, const CleanBedFromObjectsConfig& confi
 ObjectOnBedToClean* Spawn(CleanBedFromObjectsConfig& config, eCleanObjectSize size, int i, Transform* parent);
 }  // namespace ObjectsOnBed
 
-class CleanBedFromObjectRules : public BaseLevelRules {
+class CleanBedFromObjectRules : public LevelRulesOf<CleanBedFromObjectsProgressInfo, CleanBedFromObjectsRuleInfo> {
  public:
-  CleanBedFromObjectRules();
-  CleanBedFromObjectRules(const CleanBedFromObjectRules& other);
-
   void OnInit() override;
 
-  const ProgressInfoPtr& levelProgressInfo() const override { return _levelProgressInfo; }
-  void levelProgressInfo(ProgressInfoPtr info) override { _levelProgressInfo = std::move(info); }
   bool CheckWinCondition() override;
   void SetLevelProgressInfo() override;
   void SetRules(RulesInfoBase* info) override;
-  const TypeInfo* rulesInfoType() const override { return _rulesInfoType; }
-  void rulesInfoType(const TypeInfo* type) override { _rulesInfoType = type; }
 
   void SpawnObjects();
 
@@ -139,8 +132,6 @@ class CleanBedFromObjectRules : public BaseLevelRules {
 
  private:
   CleanBedFromObjectsConfig* Config();
-  ProgressInfoPtr _levelProgressInfo;
-  const TypeInfo* _rulesInfoType = nullptr;
 };
 
 }  // namespace duvetta

@@ -9,16 +9,6 @@
 
 namespace duvetta {
 
-ReachXPosRules::ReachXPosRules()
-    : _levelProgressInfo(std::make_shared<ReachXPosProgressInfo>()),
-      _rulesInfoType(TypeRegistry::Of<ReachXPosRuleInfo>()) {}
-
-// A copy (an instantiated template) gets a progress record of its own.
-ReachXPosRules::ReachXPosRules(const ReachXPosRules& other)
-    : BaseLevelRules(other),
-      _levelProgressInfo(std::make_shared<ReachXPosProgressInfo>()),
-      _rulesInfoType(other._rulesInfoType) {}
-
 void ReachXPosRules::SetRules(RulesInfoBase* info) {
   auto* reach = dynamic_cast<ReachXPosRuleInfo*>(info);
   if (!reach) Log::Error("ReachXPosRules needs a ReachXPosRuleInfo: the goal is x = 0", this);
@@ -70,10 +60,10 @@ void ReachXPosRules::OnDestroy() {
 void ReachXPosRules::SetLevelProgressInfo() {
   Transform* hips = playerHips.Get();
   if (!hips) return;
-  float progress = 0;
+  float linear = 0;
   if (playerStartingXPos != needToReachXPos)
-    progress = Mathf::Clamp01((hips->Position().x - playerStartingXPos) / (needToReachXPos - playerStartingXPos));
-  _levelProgressInfo->SetLinearProgress(progress);
+    linear = Mathf::Clamp01((hips->Position().x - playerStartingXPos) / (needToReachXPos - playerStartingXPos));
+  progress().SetLinearProgress(linear);
 }
 
 bool ReachXPosRules::CheckWinCondition() {
@@ -85,7 +75,7 @@ bool ReachXPosRules::CheckWinCondition() {
     const Vector3 goal = target ? target->Position() : Vector3{needToReachXPos, h.y, h.z};
     const float d = std::hypot(h.x - goal.x, h.z - goal.z);
     if (d <= gapToWin) {
-      _levelProgressInfo->SetLevelInProgress(false);
+      progress().SetLevelInProgress(false);
       if (target) Tweens::ScaleTo(*target, Vector3{0, 0, 0}, 1);
       return true;
     }

@@ -14,20 +14,13 @@
 
 namespace duvetta {
 
-class ReachXPosRules : public BaseLevelRules {
+class ReachXPosRules : public LevelRulesOf<ReachXPosProgressInfo, ReachXPosRuleInfo> {
  public:
-  ReachXPosRules();
-  ReachXPosRules(const ReachXPosRules& other);
-
   void OnDestroy() override;
 
-  const ProgressInfoPtr& levelProgressInfo() const override { return _levelProgressInfo; }
-  void levelProgressInfo(ProgressInfoPtr info) override { _levelProgressInfo = std::move(info); }
   bool CheckWinCondition() override;
   void SetLevelProgressInfo() override;
   void SetRules(RulesInfoBase* info) override;
-  const TypeInfo* rulesInfoType() const override { return _rulesInfoType; }
-  void rulesInfoType(const TypeInfo* type) override { _rulesInfoType = type; }
 
   // Places the marker at the goal x (keeps it in targetTransfrom).
   void SpawnTargetFx();
@@ -43,8 +36,6 @@ class ReachXPosRules : public BaseLevelRules {
   void OnLevelStart();
   void OnLevelEnd();
   void UnsubscribeAll();
-  ProgressInfoPtr _levelProgressInfo;
-  const TypeInfo* _rulesInfoType = nullptr;
 };
 
 }  // namespace duvetta

@@ -26,30 +26,19 @@ namespace duvetta {
 
 class CleanBedFromObjectsConfig;
 
-class BedGettingSmallerRuleModifier : public RuleModifierBase {
+class BedGettingSmallerRuleModifier : public RuleModifierOf<BedGettingSmallerRuleInfo> {
  public:
-  BedGettingSmallerRuleModifier() : _modifierInfoType(TypeRegistry::Of<BedGettingSmallerRuleInfo>()) {}
-
-  const TypeInfo* modifierInfoType() const override { return _modifierInfoType; }
-  void modifierInfoType(const TypeInfo* type) override { _modifierInfoType = type; }
   void SetRules(RuleModifierInfoBase* info) override;
   void UpdateModifier() override;
 
   float minBedScale = 0.5f;
-
- private:
-  const TypeInfo* _modifierInfoType = nullptr;
 };
 
-class PartnersJumpsToBedRuleModifier : public RuleModifierBase {
+class PartnersJumpsToBedRuleModifier : public RuleModifierOf<PartnersJumpsToBedRuleInfo> {
  public:
-  PartnersJumpsToBedRuleModifier() : _modifierInfoType(TypeRegistry::Of<PartnersJumpsToBedRuleInfo>()) {}
-
   void OnEnable() override;
   void OnDestroy() override;
 
-  const TypeInfo* modifierInfoType() const override { return _modifierInfoType; }
-  void modifierInfoType(const TypeInfo* type) override { _modifierInfoType = type; }
   void SetRules(RuleModifierInfoBase* info) override;
   void UpdateModifier() override {}
 
@@ -72,26 +61,19 @@ class PartnersJumpsToBedRuleModifier : public RuleModifierBase {
   float _waitBeforeJump = 0;  // seconds of the current wait before a jump
   float _waitAfterJump = 0;   // seconds of the wait after a jump (jumpDuration at level start)
   CoroutineHandle jumps;
-  const TypeInfo* _modifierInfoType = nullptr;
 };
 
-class PropsOnBedRuleModifier : public RuleModifierBase {
+class PropsOnBedRuleModifier : public RuleModifierOf<PropsOnBedRuleInfo> {
  public:
   static void Describe(TypeBuilder<PropsOnBedRuleModifier>& t);
-  PropsOnBedRuleModifier() : _modifierInfoType(TypeRegistry::Of<PropsOnBedRuleInfo>()) {}
 
   void OnInit() override;
 
-  const TypeInfo* modifierInfoType() const override { return _modifierInfoType; }
-  void modifierInfoType(const TypeInfo* type) override { _modifierInfoType = type; }
   void SetRules(RuleModifierInfoBase* info) override;
   void UpdateModifier() override {}
 
   CleanBedFromObjectsConfig* config = nullptr;
   PropsOnBedRuleInfo* rulesInfo = nullptr;  // the level configuration's record (lives for the run)
-
- private:
-  const TypeInfo* _modifierInfoType = nullptr;
 };
 
 }  // namespace duvetta

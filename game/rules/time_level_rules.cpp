@@ -9,16 +9,6 @@
 
 namespace duvetta {
 
-TimeLevelRules::TimeLevelRules()
-    : _levelProgressInfo(std::make_shared<TimeLevelProgressInfo>()), _rulesInfoType(TypeRegistry::Of<TimeRuleInfo>()) {}
-
-// A copy (an instantiated template) gets a progress record of its own.
-TimeLevelRules::TimeLevelRules(const TimeLevelRules& other)
-    : BaseLevelRules(other),
-      _levelDuration(other._levelDuration),
-      _levelProgressInfo(std::make_shared<TimeLevelProgressInfo>()),
-      _rulesInfoType(other._rulesInfoType) {}
-
 void TimeLevelRules::SetRules(RulesInfoBase* info) {
   if (auto* time = dynamic_cast<TimeRuleInfo*>(info)) {
     _levelDuration = time->levelDuration;
@@ -40,8 +30,8 @@ std::string TimeLevelRules::FormatRemaining(float seconds) {
 
 void TimeLevelRules::SetLevelProgressInfo() {
   _playTime += Time::DeltaTime();
-  _levelProgressInfo->SetLinearProgress(_levelDuration == 0 ? 0.0f : Mathf::Clamp01(_playTime / _levelDuration));
-  static_cast<TimeLevelProgressInfo&>(*_levelProgressInfo).progressSeconds = FormatRemaining(_levelDuration - _playTime);
+  progress().SetLinearProgress(_levelDuration == 0 ? 0.0f : Mathf::Clamp01(_playTime / _levelDuration));
+  progress().progressSeconds = FormatRemaining(_levelDuration - _playTime);
 }
 
 bool TimeLevelRules::CheckWinCondition() {
@@ -50,7 +40,7 @@ bool TimeLevelRules::CheckWinCondition() {
     timerSoundPlayed = true;
   }
   if (_playTime >= _levelDuration) {
-    _levelProgressInfo->SetLevelInProgress(false);
+    progress().SetLevelInProgress(false);
     return true;
   }
   UpdateRuleModifiers();

@@ -13,21 +13,14 @@
 
 namespace duvetta {
 
-class TimeLevelRules : public BaseLevelRules {
+class TimeLevelRules : public LevelRulesOf<TimeLevelProgressInfo, TimeRuleInfo> {
  public:
   // Seconds left before the timer sound plays.
   static constexpr float kTimerSoundSeconds = 3;
 
-  TimeLevelRules();
-  TimeLevelRules(const TimeLevelRules& other);
-
-  const ProgressInfoPtr& levelProgressInfo() const override { return _levelProgressInfo; }
-  void levelProgressInfo(ProgressInfoPtr info) override { _levelProgressInfo = std::move(info); }
   bool CheckWinCondition() override;
   void SetLevelProgressInfo() override;
   void SetRules(RulesInfoBase* info) override;
-  const TypeInfo* rulesInfoType() const override { return _rulesInfoType; }
-  void rulesInfoType(const TypeInfo* type) override { _rulesInfoType = type; }
 
   float LevelDuration() const { return _levelDuration; }
   float PlayTime() const { return _playTime; }
@@ -41,8 +34,6 @@ class TimeLevelRules : public BaseLevelRules {
   float _playTime = 0;
   float _levelDuration = 0;
   bool timerSoundPlayed = false;
-  ProgressInfoPtr _levelProgressInfo;
-  const TypeInfo* _rulesInfoType = nullptr;
 };
 
 }  // namespace duvetta
