@@ -315,18 +315,8 @@ void WriteBedroom(Writer& writer) {
                                                                        {"poolInfo", Json::array({{{"poolName", "FX_Dust"},
                                                                                                   {"prefab", TemplateRef("effects/FX_Dust")},
                                                                                                   {"poolSize", 6}, {"fixedSize", false}}})}}})}});
-  // Sound: one source per kind.
-  Json sources = Json::array(), controller{{"$type", "SoundController"}};
-  for (const char* kind : {"bodyBody", "handBody", "bodyFloor", "propFloor", "timer", "catCollision", "babyCollision",
-                           "backgroundMusic", "buttonPress"}) {
-    const int id = NewId();
-    Json source{{"$type", "AudioSource"}, {"playOnAwake", false}};
-    if (std::string(kind) == "backgroundMusic") source["loop"] = true;
-    sources.push_back({{"id", id}, {"name", std::string("Source ") + kind}, {"components", Json::array({source})}});
-    controller[std::string(kind) + "Source"] = Ref(id);
-  }
-  objects.push_back({{"name", "SoundController"}, {"components", Json::array({controller})}, {"children", sources}});
-  objects.push_back({{"name", "VibrationController"}, {"components", Json::array({{{"$type", "VibrationController"}}})}});
+  // Sound (one source per kind, the music) and haptics.
+  objects.push_back({{"template", "audio/Sound"}});
 
   writer.Write("scenes/Bedroom.scene.json", {{"$type", "Scene"}, {"objects", objects}});
 }
