@@ -20,8 +20,12 @@ void DayNightController::Start() {
   if (PostProcessVolume* volume = postProcessVolume.Get()) _postProcessColorGrading = volume->GetColorGrading();
   LevelManager* manager = LevelManager::Instance();
   const BaseLevelRules* rules = manager ? manager->LevelRules() : nullptr;
-  playDayNightAnim = !dynamic_cast<const CleanBedFromObjectRules*>(rules) && !dynamic_cast<const ThrowPartnersRules*>(rules);
+  playDayNightAnim = RunsUnder(rules);
   if (Animator* animator = lightAnimator.Get()) animator->SetFloat(levelProgressId, 0);
+}
+
+bool DayNightController::RunsUnder(const BaseLevelRules* rules) {
+  return !dynamic_cast<const CleanBedFromObjectRules*>(rules) && !dynamic_cast<const ThrowPartnersRules*>(rules);
 }
 
 void DayNightController::Apply(float p) {

@@ -15,6 +15,7 @@
 namespace duvetta {
 
 class Animator;
+class BaseLevelRules;
 class PostProcessVolume;
 struct ColorGrading;
 
@@ -24,6 +25,8 @@ class DayNightController : public Component {
   void Start() override;
   void LateUpdate() override;
 
+  // Whether night turns to day under this rule: every kind but clean-the-bed and throw-partners.
+  static bool RunsUnder(const BaseLevelRules* rules);
   // The colour filter at progress p.
   Color FilterAt(float p) const { return colorFilterNight + (colorFilterDay - colorFilterNight) * p; }
   // Applies progress p to the filter and the light animation.

@@ -12,6 +12,10 @@
 #include "game/environment/day_night.h"
 #include "game/environment/runner.h"
 #include "game/framework/event_bus.h"
+#include "game/rules/clean_bed_rules.h"
+#include "game/rules/reach_xpos_rules.h"
+#include "game/rules/throw_partners_rules.h"
+#include "game/rules/time_level_rules.h"
 
 namespace duvetta {
 namespace {
@@ -168,6 +172,14 @@ TEST_F(SceneryFixture, TheTruckBumpsUntilTheLevelEndsAndStopsWhereItIs) {
   for (int i = 0; i < 60; ++i) Step();
   EXPECT_FALSE(truck->Bumping());
   EXPECT_EQ(go->GetTransform().Position(), stopped);  // not completed, not restarted
+}
+
+TEST_F(SceneryFixture, NightTurnsToDayInTimeAndReachLevelsOnly) {
+  GameObject* go = GameObject::Create("Rules");
+  EXPECT_TRUE(DayNightController::RunsUnder(go->AddComponent<TimeLevelRules>()));
+  EXPECT_TRUE(DayNightController::RunsUnder(go->AddComponent<ReachXPosRules>()));
+  EXPECT_FALSE(DayNightController::RunsUnder(go->AddComponent<ThrowPartnersRules>()));
+  EXPECT_FALSE(DayNightController::RunsUnder(go->AddComponent<CleanBedFromObjectRules>()));
 }
 
 TEST_F(SceneryFixture, LightAndColourFilterFollowTheProgress) {
