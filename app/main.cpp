@@ -10,8 +10,32 @@
 #include "engine/core/core.h"
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/autoplay/autoplay.h"
 #include "game/game.h"
 #include "game/level/loader.h"
+#include "game/level/save_manager.h"
+
+namespace {
+
+// Plays the levels with the bot, one line per level on stdout, then the win rate.
+int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
+  duvetta::AutoplayOptions autoplay;
+  autoplay.firstLevel = options.levelsFrom > 0 ? options.levelsFrom : duvetta::SaveManager::LevelForPlayer();
+  autoplay.lastLevel = options.levelsFrom > 0 ? options.levelsTo : autoplay.firstLevel;
+  autoplay.seed = options.seed;
+  if (options.seconds > 0) autoplay.levelSeconds = options.seconds;
+  int won = 0;
+  const auto results = duvetta::RunAutoplay(runtime, autoplay, [&](const duvetta::AutoplayResult& r) {
+    won += r.result == "won";
+    std::printf("%s\n", duvetta::FormatAutoplayResult(r).c_str());
+    std::fflush(stdout);
+  });
+  std::printf("won %d of %zu\n", won, results.size());
+  runtime.Quit();
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   duvetta::AppOptions options;
@@ -25,11 +49,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
-  duvetta::PlayerPrefs::OpenIn(options.dataDir);
+  // The bot keeps its save data in memory unless a data folder is named, so its runs repeat.
+  if (!options.autoplay || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
   if (!duvetta::InstallGame(runtime)) {
     std::fprintf(stderr, "duvetta: the content's build list could not be installed\n");
     return 1;
   }
+  if (options.level > 0) {
+    duvetta::SaveManager::savedData().LevelForPlayer = options.level;
+    duvetta::SaveManager::Save();
+  }
+  if (options.autoplay) return RunAutoplay(runtime, options);
   // A screen that may dim exists only with a window; headless runs keep nothing awake.
   if (options.mode != duvetta::RunMode::Headless) duvetta::Loader::KeepScreenAwake() = [] { SDL_DisableScreenSaver(); };
 
@@ -38,10 +68,13 @@ int main(int argc, char** argv) {
     scenes.BuildScene("demo", duvetta::BuildDemoScene);  // the renderer's check scene, built in code
   } else {
     int startIndex = 0;
-    if (!options.scene.empty()) {
-      startIndex = scenes.BuildIndexOf(options.scene);
+    if (options.sceneGiven) {
+      startIndex = options.scene.empty() ? -1 : scenes.BuildIndexOf(options.scene);
       if (startIndex < 0) {
-        std::fprintf(stderr, "duvetta: --scene %s: no such scene in the build list\n", options.scene.c_str());
+        std::string names;
+        for (const duvetta::SceneEntry& entry : scenes.BuildList()) names += (names.empty() ? "" : ", ") + entry.name;
+        std::fprintf(stderr, "duvetta: --scene '%s': no such scene in the build list (its scenes: %s; or demo)\n",
+                     options.scene.c_str(), names.c_str());
         return 2;
       }
     }
@@ -51,8 +84,13 @@ int main(int argc, char** argv) {
   const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
                    : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
                                                                  : duvetta::RunHeadless(runtime, loop);
-  runtime.Quit();
+  runtime.Quit();  // saves the preference store
+  int exitCode = code;
+  if (duvetta::PlayerPrefs::Store().HasUnsavedChanges()) {
+    std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
+    if (exitCode == 0) exitCode = 1;
+  }
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
-  return code;
+  return exitCode;
 }

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace duvetta {
@@ -28,7 +30,11 @@ const char* UsageText() {
          "  --scene NAME        start in scene NAME\n"
          "  --screenshot FILE   write the last frame to FILE (PNG)\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
-         "  --dump-prefs        print the stored preferences when the run ends\n";
+         "  --dump-prefs        print the stored preferences when the run ends\n"
+         "  --level N           start at level N as if the save data held it\n"
+         "  --autoplay          (with --headless) the bot plays and prints one line per level;\n"
+         "                      --seconds is then each level's time limit (default 90)\n"
+         "  --levels A-B        the levels the bot plays (default: the starting level)\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -51,12 +57,25 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.mode = RunMode::Offscreen;
     } else if (arg == "--dump-prefs") {
       o.dumpPrefs = true;
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
+    } else if (arg == "--level") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
+    } else if (arg == "--levels") {
+      if (!value(v)) return false;
+      std::string s = v;
+      size_t dash = s.find('-');
+      if (dash == std::string::npos || !ParseNumber(s.substr(0, dash).c_str(), o.levelsFrom) ||
+          !ParseNumber(s.substr(dash + 1).c_str(), o.levelsTo) || o.levelsFrom < 1 || o.levelsTo < o.levelsFrom)
+        return error = "--levels needs FIRST-LAST level numbers from 1, not '" + s + "'", false;
     } else if (arg == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.frames) || o.frames <= 0) return error = "--frames needs a positive whole number, not '" + std::string(v) + "'", false;
     } else if (arg == "--seconds") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, o.seconds) || !(o.seconds > 0)) return error = "--seconds needs a positive number, not '" + std::string(v) + "'", false;
+      if (!ParseNumber(v, o.seconds) || !std::isfinite(o.seconds) || !(o.seconds > 0))
+        return error = "--seconds needs a finite positive number, not '" + std::string(v) + "'", false;
     } else if (arg == "--seed") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.seed)) return error = "--seed needs a whole number, not '" + std::string(v) + "'", false;
@@ -67,9 +86,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (arg == "--scene") {
       if (!value(v)) return false;
       o.scene = v;
+      o.sceneGiven = true;
     } else if (arg == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
+      const size_t dot = o.screenshot.rfind('.');
+      std::string extension = dot == std::string::npos ? "" : o.screenshot.substr(dot);
+      for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (extension != ".png" || o.screenshot.size() <= 4 || o.screenshot.back() == '/')
+        return error = "--screenshot writes PNG files only: give a FILE.png, not '" + o.screenshot + "'", false;
     } else if (arg == "--size") {
       if (!value(v)) return false;
       std::string s = v;
@@ -82,6 +107,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
   }
+  if (o.autoplay && o.mode != RunMode::Headless) return error = "--autoplay runs with --headless only", false;
+  if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
   return true;
 }
 

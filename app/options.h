@@ -16,9 +16,13 @@ struct AppOptions {
   std::string dataDir;       // empty: the user's data folder
   uint64_t seed = 0;         // 0: the default seed
   std::string scene;         // start in this scene instead of the start scene
+  bool sceneGiven = false;   // --scene was given (an empty name is refused like an unknown one)
   std::string screenshot;    // write a PNG of the last frame here
   int width = 540, height = 960;
   bool dumpPrefs = false;    // print the preference store when the run ends
+  int level = 0;             // start at this level as if the save record held it (0: as saved)
+  bool autoplay = false;     // headless: the bot plays levelsFrom..levelsTo
+  int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.

@@ -47,12 +47,12 @@ struct Meshes {
 struct Scene {
   RenderFrame frame;
   std::vector<std::unique_ptr<FaceMesh>> faces;
-  std::vector<RenderMatrix> heads;
+  std::vector<Matrix4x4> heads;
   std::vector<MeshHandle> furnitureMeshes;  // made at their real size, so the rounding stays round
   int bodyRenderers = 0;
 };
 
-DrawItem Item(MeshHandle mesh, const RenderMatrix& world, RenderColor color, float smoothness = 0.25f) {
+DrawItem Item(MeshHandle mesh, const Matrix4x4& world, Color color, float smoothness = 0.25f) {
   DrawItem item;
   item.mesh = mesh;
   item.world = world;
@@ -62,11 +62,11 @@ DrawItem Item(MeshHandle mesh, const RenderMatrix& world, RenderColor color, flo
 }
 
 // A lying ragdoll: root at the hips, its body along +z (head end), face up.
-void AddRagdoll(Scene& scene, const Meshes& m, const RenderMatrix& root, RenderColor shirt, RenderColor pants,
-                RenderColor skin, float armSpread, float legSpread) {
+void AddRagdoll(Scene& scene, const Meshes& m, const Matrix4x4& root, Color shirt, Color pants,
+                Color skin, float armSpread, float legSpread) {
   auto& items = scene.frame.items;
-  auto part = [&](MeshHandle mesh, Vector3 pos, Quaternion rot, Vector3 scale, RenderColor color) {
-    items.push_back(Item(mesh, root * RenderMatrix::TRS(pos, rot, scale), color));
+  auto part = [&](MeshHandle mesh, Vector3 pos, Quaternion rot, Vector3 scale, Color color) {
+    items.push_back(Item(mesh, root * Matrix4x4::TRS(pos, rot, scale), color));
     ++scene.bodyRenderers;
   };
   // Body in standing coordinates (y up, face towards +z), laid down by the root.
@@ -75,7 +75,7 @@ void AddRagdoll(Scene& scene, const Meshes& m, const RenderMatrix& root, RenderC
   part(m.roundedBox, {0, 0.29f, 0}, {}, {0.32f, 0.16f, 0.18f}, shirt);    // chest
   const Vector3 headPos{0, 0.56f, 0.01f};
   part(m.sphere, headPos, {}, {0.36f, 0.36f, 0.36f}, skin);                // head
-  scene.heads.push_back(root * RenderMatrix::TRS(headPos, {}, {0.18f, 0.18f, 0.18f}));
+  scene.heads.push_back(root * Matrix4x4::TRS(headPos, {}, {0.18f, 0.18f, 0.18f}));
   for (float side : {-1.0f, 1.0f}) {
     // Arm: shoulder, elbow, hand.
     const Vector3 shoulder{side * 0.2f, 0.33f, 0};
@@ -110,12 +110,12 @@ Scene BuildBedroom(Renderer& renderer, const Meshes& m) {
   f.light.intensity = 1.05f;
   f.clearColor = {0.86f, 0.8f, 0.9f};
 
-  auto fixed = [&](MeshHandle mesh, Vector3 pos, Vector3 scale, RenderColor color, bool casts) {
-    DrawItem item = Item(mesh, RenderMatrix::TRS(pos, {}, scale), color, 0.1f);
+  auto fixed = [&](MeshHandle mesh, Vector3 pos, Vector3 scale, Color color, bool casts) {
+    DrawItem item = Item(mesh, Matrix4x4::TRS(pos, {}, scale), color, 0.1f);
     item.castShadows = casts;
     f.items.push_back(item);
   };
-  auto furniture = [&](Vector3 pos, Vector3 size, float radius, RenderColor color, bool casts) {
+  auto furniture = [&](Vector3 pos, Vector3 size, float radius, Color color, bool casts) {
     scene.furnitureMeshes.push_back(renderer.CreateMesh(MakeRoundedBox(size, radius, 3)));
     fixed(scene.furnitureMeshes.back(), pos, Vector3::One(), color, casts);
   };
@@ -138,17 +138,17 @@ Scene BuildBedroom(Renderer& renderer, const Meshes& m) {
   fixed(m.sphere, {1.95f, 0.85f, 1.7f}, {0.35f, 0.35f, 0.35f}, {1, 0.95f, 0.7f}, true);
   f.items.back().material.emission = {0.5f, 0.45f, 0.2f};
 
-  const RenderColor shirts[5] = {{1, 0.62f, 0.66f}, {0.62f, 0.8f, 1}, {0.72f, 0.92f, 0.66f}, {1, 0.85f, 0.5f},
+  const Color shirts[5] = {{1, 0.62f, 0.66f}, {0.62f, 0.8f, 1}, {0.72f, 0.92f, 0.66f}, {1, 0.85f, 0.5f},
                                  {0.8f, 0.7f, 1}};
-  const RenderColor pants[5] = {{0.45f, 0.5f, 0.75f}, {0.95f, 0.6f, 0.7f}, {0.5f, 0.6f, 0.85f}, {0.6f, 0.75f, 0.9f},
+  const Color pants[5] = {{0.45f, 0.5f, 0.75f}, {0.95f, 0.6f, 0.7f}, {0.5f, 0.6f, 0.85f}, {0.6f, 0.75f, 0.9f},
                                 {0.95f, 0.7f, 0.55f}};
-  const RenderColor skins[5] = {{1, 0.85f, 0.74f}, {0.96f, 0.78f, 0.66f}, {0.85f, 0.65f, 0.5f}, {1, 0.88f, 0.8f},
+  const Color skins[5] = {{1, 0.85f, 0.74f}, {0.96f, 0.78f, 0.66f}, {0.85f, 0.65f, 0.5f}, {1, 0.88f, 0.8f},
                                 {0.7f, 0.52f, 0.4f}};
   const Quaternion lying = AxisAngle({0, 1, 0}, 180) * AxisAngle({1, 0, 0}, -90);
   for (int i = 0; i < 5; ++i) {
     const float x = -1.16f + 0.58f * float(i);
     const Quaternion turn = AxisAngle({0, 1, 0}, float(i - 2) * 6) * lying;
-    const RenderMatrix root = RenderMatrix::TRS({x, 0.7f, 0.85f}, turn, Vector3::One());
+    const Matrix4x4 root = Matrix4x4::TRS({x, 0.7f, 0.85f}, turn, Vector3::One());
     const size_t first = f.items.size();
     AddRagdoll(scene, m, root, shirts[i], pants[i], skins[i], 0.35f + 0.12f * float(i % 3), 0.12f + 0.05f * float(i % 2));
     if (i == 4)  // the angry partner on the right is highlighted

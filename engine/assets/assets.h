@@ -61,6 +61,9 @@
  *   points into the template store). An id or template naming an object
  *   gives the object, its transform or its first component of the field's
  *   type; "component": "TypeName" picks a component by type. null is empty.
+ * - Files: a field read from a file of the folder (an AudioClip: a WAV) is
+ *   the file's path, "sounds/body_hit_1.wav" (the suffix may be left out);
+ *   each file is read once per run and copies share it. null is empty.
  * - Former field names (TypeBuilder::Former) read into the renamed field.
  */
 #pragma once

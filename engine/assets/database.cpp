@@ -262,6 +262,11 @@ Asset* AssetDatabase::Impl::LoadAsset(std::string_view name, Found& status, std:
     why = it->second.why;
     return it->second.asset;
   }
+  if (!MayNest(path.rel, why)) {
+    status = Found::Refused;  // not remembered: a shallower load may read it
+    return nullptr;
+  }
+  DepthGuard nested(fileDepth);
   Json doc;
   status = Open(name, kAssetSuffix, path, doc, why);
   if (status != Found::Ok) {
@@ -397,6 +402,41 @@ bool ContentReader::ReadAssetRef(const Json& j, void* slot, const ValueType& typ
   return true;
 }
 
+bool ContentReader::ReadFileRef(const Json& j, void* slot, const ValueType& type) {
+  if (j.is_null()) {
+    type.setFile(slot, nullptr);
+    return true;
+  }
+  if (!j.is_string()) {
+    Error("expected the path of a " + std::string(type.fileSuffix) + " file or null, got " + DescribeJson(j),
+          "left empty");
+    return false;
+  }
+  const std::string& name = j.get_ref<const std::string&>();
+  ContentPath path;
+  std::string why;
+  if (!db_.Resolve(name, EndsWith(name, type.fileSuffix) ? nullptr : type.fileSuffix, path, why)) {
+    Error(why, "not opened; left empty");
+    return false;
+  }
+  auto [cached, added] = db_.files.try_emplace(path.rel);
+  if (added) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path.full, ec)) {  // nor a FIFO or a folder, which could block or fail oddly
+      Error("no file '" + path.rel + "' in the content folder", "left empty");
+      return false;
+    }
+    ++db_.filesRead;
+    cached->second = type.readFile(path.full.string(), path.rel, why);
+    if (!cached->second) {
+      Error(why, "left empty");
+      return false;
+    }
+  }
+  type.setFile(slot, cached->second);
+  return cached->second != nullptr;
+}
+
 Object* ContentReader::Pick(Object& object, const ValueType& type, const std::string& component, std::string& why) {
   const TypeInfo* named = nullptr;
   if (!component.empty()) {
@@ -491,6 +531,10 @@ class ContentWriter : public JsonWriter {
     Json out = Json::object();
     out["asset"] = StripSuffix(asset->AssetPath(), kAssetSuffix);
     return out;
+  }
+  Json WriteFileRef(const void* value, const ValueType& type) override {
+    std::string path = type.filePath(value);
+    return path.empty() ? Json(nullptr) : Json(path);
   }
   Json WriteObjectRef(ObjectId id, const ValueType& type) override {
     Object* object = LookupObject(id);

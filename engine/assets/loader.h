@@ -46,8 +46,11 @@ struct AssetDatabase::Impl {
     Found status = Found::Ok;
     std::string why;
     bool building = false;
+    size_t objects = 0;  // objects of the built template, copies of other templates included
   };
   std::unordered_map<std::string, std::unique_ptr<TemplateSlot>> templates;
+  // Data of the files that fields name (WAV clips), by relative path; null when unreadable.
+  std::unordered_map<std::string, std::shared_ptr<const void>> files;
   std::unordered_map<uint64_t, std::string> templateOfRoot;  // root object id -> relative path
 
   // One error line about a whole file.
@@ -70,6 +73,18 @@ struct AssetDatabase::Impl {
   GameObject* LoadTemplate(std::string_view name, Found& status, std::string& why, bool& building);
 
   static uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+  // Loads nested through references (an asset naming an asset, a template holding a copy
+  // of another) stop this deep, and object entries this deep across all of them, so a
+  // hostile chain of files cannot exhaust the stack.
+  static constexpr int kMaxFileDepth = 32;
+  static constexpr int kMaxObjectDepth = 64;
+  int fileDepth = 0;
+  int objectDepth = 0;
+  // False (with the reason in why) when a load of rel would nest too deep.
+  bool MayNest(const std::string& rel, std::string& why) const;
+  // The number of objects a copy of this template root makes.
+  size_t ObjectsIn(const GameObject& templateRoot) const;
 };
 
 // Reads values of one content file; references to assets and templates load them.
@@ -84,6 +99,7 @@ class ContentReader : public JsonReader {
  protected:
   bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type) override;
   bool ReadAssetRef(const Json& j, void* slot, const ValueType& type) override;
+  bool ReadFileRef(const Json& j, void* slot, const ValueType& type) override;
   void OnError(const std::string& line) override;
   // {"ref": id}: only files with objects can resolve it.
   virtual bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type);
@@ -103,8 +119,11 @@ class ObjectFileReader : public ContentReader {
   void Finish();
   // Called with the root as soon as it exists (templates register it before their children load).
   std::function<void(GameObject&)> onRootCreated;
+  // Objects this file made so far, copies of templates included.
+  size_t ObjectsMade() const { return objectsMade_; }
 
-  static constexpr int kMaxObjectDepth = 64;
+  // One file (with the copies of templates it holds) makes at most this many objects.
+  static constexpr size_t kMaxObjects = 10000;
 
  protected:
   bool ReadLocalRef(int64_t id, const std::string& component, ObjectId& slot, const ValueType& type) override;
@@ -127,7 +146,7 @@ class ObjectFileReader : public ContentReader {
   std::unordered_map<int64_t, ObjectId> ids_;
   std::vector<Fixup> fixups_;
   GameObject* holder_ = nullptr;  // parks copies of templates made at the scene root
-  int objectDepth_ = 0;
+  size_t objectsMade_ = 0;
 };
 
 }  // namespace duvetta

@@ -4,6 +4,7 @@
 // [SECTION] templates
 // [SECTION] scenes and the build list
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/assets/loader.h"
@@ -186,11 +187,17 @@ GameObject* ObjectFileReader::BuildObject(const Json& entry, Transform* parent, 
     Error("expected an object entry, got " + DescribeJson(entry), "left out");
     return nullptr;
   }
-  if (objectDepth_ >= kMaxObjectDepth) {
-    Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels", "left out");
+  if (db_.objectDepth >= AssetDatabase::Impl::kMaxObjectDepth) {
+    Error("objects nested deeper than " + std::to_string(AssetDatabase::Impl::kMaxObjectDepth) +
+              " levels (templates included)",
+          "left out");
     return nullptr;
   }
-  DepthGuard guard(objectDepth_);
+  if (objectsMade_ >= kMaxObjects) {
+    Error("more than " + std::to_string(kMaxObjects) + " objects in one file (templates included)", "left out");
+    return nullptr;
+  }
+  DepthGuard guard(db_.objectDepth);
 
   auto nameIt = entry.find("name");
   std::string name = nameIt != entry.end() && nameIt->is_string() ? nameIt->get<std::string>() : "GameObject";
@@ -205,19 +212,26 @@ GameObject* ObjectFileReader::BuildObject(const Json& entry, Transform* parent, 
       std::string why;
       bool building = false;
       GameObject* original = db_.LoadTemplate(tpl->get_ref<const std::string&>(), status, why, building);
+      const size_t copies = original && !building ? db_.ObjectsIn(*original) : 0;
       if (original && building) {
         Error("template '" + tpl->get<std::string>() + "' contains a copy of itself", "an empty object stands in");
+      } else if (objectsMade_ + copies > kMaxObjects) {
+        Error("a copy of template '" + tpl->get<std::string>() + "' makes " + std::to_string(copies) +
+                  " objects, more than the " + std::to_string(kMaxObjects - objectsMade_) + " this file may still make",
+              "an empty object stands in");
       } else if (!original) {
         if (status == Found::Missing || status == Found::Refused) Error(why, "an empty object stands in");
       } else {
         go = Instance(*original, parent);
         isInstance = go != nullptr;
+        if (go) objectsMade_ += copies - 1;  // the root is counted below
         if (go && nameIt == entry.end()) name = go->Name();
       }
     }
     Path().Pop();
   }
   if (!go) go = parent ? GameObject::Create(name, parent) : CreateGameObjectIn(scene_, name);
+  ++objectsMade_;
   go->SetName(name);
   if (isTemplateRoot && onRootCreated) onRootCreated(*go);
 
@@ -306,13 +320,19 @@ GameObject* AssetDatabase::Impl::LoadTemplate(std::string_view name, Found& stat
     status = Found::Refused;
     return nullptr;
   }
-  std::unique_ptr<TemplateSlot>& owned = templates[path.rel];
-  if (owned) {
-    status = owned->status;
-    why = owned->why;
-    building = owned->building;
-    return owned->root.Get();
+  if (auto it = templates.find(path.rel); it != templates.end()) {
+    const TemplateSlot& known = *it->second;
+    status = known.status;
+    why = known.why;
+    building = known.building;
+    return known.root.Get();
   }
+  if (!MayNest(path.rel, why)) {
+    status = Found::Refused;  // not remembered: a shallower load may read it
+    return nullptr;
+  }
+  DepthGuard nested(fileDepth);
+  std::unique_ptr<TemplateSlot>& owned = templates[path.rel];
   owned = std::make_unique<TemplateSlot>();
   TemplateSlot* slot = owned.get();  // stays put while nested loads add slots
   Json doc;
@@ -337,7 +357,22 @@ GameObject* AssetDatabase::Impl::LoadTemplate(std::string_view name, Found& stat
   GameObject* root = reader.BuildObject(doc, nullptr, true);
   reader.Finish();
   slot->building = false;
+  slot->objects = reader.ObjectsMade();
   return root;
+}
+
+bool AssetDatabase::Impl::MayNest(const std::string& rel, std::string& why) const {
+  if (fileDepth < kMaxFileDepth) return true;
+  why = "'" + rel + "' is reached through more than " + std::to_string(kMaxFileDepth) +
+        " nested references to templates and assets";
+  return false;
+}
+
+size_t AssetDatabase::Impl::ObjectsIn(const GameObject& templateRoot) const {
+  auto path = templateOfRoot.find(Key(templateRoot.Id()));
+  if (path == templateOfRoot.end()) return 1;
+  auto slot = templates.find(path->second);
+  return slot == templates.end() ? 1 : std::max<size_t>(slot->second->objects, 1);
 }
 
 GameObject* AssetDatabase::LoadTemplate(std::string_view path) {
@@ -419,6 +454,13 @@ bool AssetDatabase::InstallBuildList(std::string_view path) {
       }
     }
   });
+  if (entries.empty()) {
+    if (reader.ErrorCount() == 0) {
+      reader.Path().PushKey("scenes");
+      reader.Error("no scenes listed (the first one is the start scene)", "build list left as it was");
+    }
+    return false;
+  }
   Runtime& rt = d.runtime ? *d.runtime : Runtime::Current();
   rt.Scenes().SetBuildList(std::move(entries));
   return reader.ErrorCount() == 0;

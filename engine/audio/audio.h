@@ -81,6 +81,17 @@ class AudioClip {
   // True when both share the same data (copies of one clip).
   bool SameAs(const AudioClip& other) const { return data_ == other.data_; }
 
+  // A clip field of a component or asset names a WAV of the content folder by its path
+  // ("sounds/body_hit_1.wav"); the content loader reads each file once per run.
+  static constexpr const char* kFileSuffix = ".wav";
+  // The WAV at fullPath, or null with the reason (nothing is logged).
+  static std::shared_ptr<const void> ReadContentFile(const std::string& fullPath, const std::string& path,
+                                                     std::string& why);
+  static AudioClip FromContentFile(std::shared_ptr<const void> data);
+  // The content path the clip was read from; "" for clips from elsewhere.
+  const std::string& ContentPath() const;
+  std::shared_ptr<const void> ContentData() const { return data_; }
+
  private:
   friend struct audio_detail::DeviceState;
   std::shared_ptr<const audio_detail::ClipData> data_;

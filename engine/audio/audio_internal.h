@@ -9,6 +9,7 @@ namespace duvetta::audio_detail {
 
 struct ClipData {
   std::string name;
+  std::string contentPath;  // the path in the content folder it was read from, if any
   int frequency = 0;
   int channels = 0;
   std::vector<int16_t> samples;  // interleaved

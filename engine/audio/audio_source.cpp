@@ -27,6 +27,7 @@ void Audio::Close() {
 
 DUVETTA_REGISTER(AudioSource, Component, "Engine.AudioSource");
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+  t.Field("clip", &AudioSource::clip);
   t.Field("volume", &AudioSource::volume);
   t.Field("pitch", &AudioSource::pitch);
   t.Field("loop", &AudioSource::loop);

@@ -155,35 +155,62 @@ const ClipData& EmptyData() {
 
 }  // namespace
 
-AudioClip AudioClip::LoadWav(const std::string& path) {
+namespace {
+
+// The clip data of the WAV file at path, or null with what is wrong with it.
+std::shared_ptr<ClipData> ReadWav(const std::string& path, std::string& why) {
   std::error_code ec;
   const auto fileSize = std::filesystem::file_size(path, ec);
   std::ifstream in(path, std::ios::binary);
   if (ec || !in) {
-    Log::Error("audio: cannot open WAV file '" + path + "'");
-    return {};
+    why = "cannot be opened";
+    return nullptr;
   }
   if (fileSize > kMaxFileBytes) {
-    Log::Error("audio: WAV file '" + path + "' is larger than 1 GiB");
-    return {};
+    why = "is larger than 1 GiB";
+    return nullptr;
   }
   std::string bytes(size_t(fileSize), '\0');
   in.read(bytes.data(), std::streamsize(bytes.size()));
   if (size_t(in.gcount()) != bytes.size()) {
-    Log::Error("audio: cannot read WAV file '" + path + "'");
-    return {};
+    why = "cannot be read";
+    return nullptr;
   }
   auto data = std::make_shared<ClipData>();
   data->name = StemOf(path);
   const std::string problem = ParseWav(bytes, path, *data);
   if (!problem.empty()) {
-    Log::Error("audio: cannot load WAV file '" + path + "': " + problem);
-    return {};
+    why = "cannot be loaded: " + problem;
+    return nullptr;
   }
+  return data;
+}
+
+}  // namespace
+
+AudioClip AudioClip::LoadWav(const std::string& path) {
+  std::string why;
   AudioClip clip;
-  clip.data_ = std::move(data);
+  clip.data_ = ReadWav(path, why);
+  if (!clip.data_) Log::Error("audio: WAV file '" + path + "' " + why);
   return clip;
 }
+
+std::shared_ptr<const void> AudioClip::ReadContentFile(const std::string& fullPath, const std::string& path,
+                                                       std::string& why) {
+  std::shared_ptr<ClipData> data = ReadWav(fullPath, why);
+  if (data) data->contentPath = path;
+  else why = "WAV file '" + path + "' " + why;
+  return data;
+}
+
+AudioClip AudioClip::FromContentFile(std::shared_ptr<const void> data) {
+  AudioClip clip;
+  clip.data_ = std::static_pointer_cast<const ClipData>(std::move(data));
+  return clip;
+}
+
+const std::string& AudioClip::ContentPath() const { return (data_ ? *data_ : EmptyData()).contentPath; }
 
 AudioClip AudioClip::FromSamples(std::span<const float> interleaved, int channels, int frequency,
                                  std::string name) {

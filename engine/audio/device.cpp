@@ -18,6 +18,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_internal.h"
 #include "engine/core/log.h"
+#include "engine/core/slot_pool.h"
 
 namespace duvetta {
 
@@ -166,8 +167,6 @@ namespace audio_detail {
 enum class VoiceState { Stopped, Playing, Paused };
 
 struct VoiceSlot {
-  uint32_t generation = 1;
-  bool alive = false;
   ALuint source = 0;  // 0 when the device has no output or had no source left
   AudioClip clip;
   float volume = 1;
@@ -175,6 +174,11 @@ struct VoiceSlot {
   bool loop = false;
   float pendingTime = 0;  // start offset for the next Play, set while stopped
   VoiceState state = VoiceState::Stopped;
+};
+
+struct VoiceId {
+  uint32_t index = 0;
+  uint32_t generation = 0;
 };
 
 struct DeviceState {
@@ -193,9 +197,7 @@ struct DeviceState {
   float masterVolume = 1;
   bool muted = false;
 
-  std::vector<VoiceSlot> slots;
-  std::vector<uint32_t> freeSlots;
-  int liveVoices = 0;
+  SlotPool<VoiceSlot, VoiceId> voices;
 
   struct CachedBuffer {
     std::weak_ptr<const ClipData> data;
@@ -214,12 +216,8 @@ struct DeviceState {
   void Update();
   ALuint BufferFor(const AudioClip& clip);
 
-  VoiceSlot* Find(uint32_t index, uint32_t generation) {
-    if (index >= slots.size()) return nullptr;
-    VoiceSlot& s = slots[index];
-    return s.alive && s.generation == generation ? &s : nullptr;
-  }
-  uint32_t AddVoice();
+  VoiceSlot* Find(uint32_t index, uint32_t generation) { return voices.Get({index, generation}); }
+  VoiceId AddVoice();
   void FreeVoice(uint32_t index, uint32_t generation);
 };
 
@@ -312,18 +310,16 @@ bool DeviceState::OpenSilentMixer() {
 
 void DeviceState::Release() {
   if (context && MakeCurrent()) {
-    for (VoiceSlot& s : slots) {
-      if (!s.source) continue;
+    voices.ForEach([](VoiceId, VoiceSlot& s) {
+      if (!s.source) return;
       alSourceStop(s.source);
       alDeleteSources(1, &s.source);
-    }
-    slots.clear();  // drops the clips, so every buffer is detached and unreferenced
+    });
+    voices.Clear();  // drops the clips, so every buffer is detached and unreferenced
     for (auto& [key, cached] : buffers) alDeleteBuffers(1, &cached.buffer);
   }
-  slots.clear();
-  freeSlots.clear();
+  voices.Clear();
   buffers.clear();
-  liveVoices = 0;
   if (context) {
     if (gCurrentContext == context) {
       alcMakeContextCurrent(nullptr);
@@ -372,12 +368,12 @@ void DeviceState::Update() {
   if (!context) return;
   if (render) RenderElapsed();
   if (!MakeCurrent()) return;
-  for (VoiceSlot& s : slots) {
-    if (!s.alive || !s.source || s.state != VoiceState::Playing) continue;
+  voices.ForEach([](VoiceId, VoiceSlot& s) {
+    if (!s.source || s.state != VoiceState::Playing) return;
     ALint state = AL_STOPPED;
     alGetSourcei(s.source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING && state != AL_PAUSED) s.state = VoiceState::Stopped;
-  }
+  });
   for (auto it = buffers.begin(); it != buffers.end();) {
     if (it->second.data.expired()) {
       alDeleteBuffers(1, &it->second.buffer);
@@ -412,18 +408,9 @@ ALuint DeviceState::BufferFor(const AudioClip& clip) {
   return buffer;
 }
 
-uint32_t DeviceState::AddVoice() {
-  uint32_t index;
-  if (!freeSlots.empty()) {
-    index = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    index = uint32_t(slots.size());
-    slots.emplace_back();
-  }
-  VoiceSlot& s = slots[index];
-  s.alive = true;
-  ++liveVoices;
+VoiceId DeviceState::AddVoice() {
+  const VoiceId id = voices.Create();
+  VoiceSlot& s = *voices.Get(id);
   if (MakeCurrent()) {
     alGetError();
     alGenSources(1, &s.source);
@@ -436,7 +423,7 @@ uint32_t DeviceState::AddVoice() {
       alSourcef(s.source, AL_ROLLOFF_FACTOR, 0);
     }
   }
-  return index;
+  return id;
 }
 
 void DeviceState::FreeVoice(uint32_t index, uint32_t generation) {
@@ -446,11 +433,7 @@ void DeviceState::FreeVoice(uint32_t index, uint32_t generation) {
     alSourceStop(s->source);
     alDeleteSources(1, &s->source);
   }
-  const uint32_t next = s->generation + 1;
-  *s = VoiceSlot{};
-  s->generation = next;
-  freeSlots.push_back(index);
-  --liveVoices;
+  voices.Destroy({index, generation});
 }
 
 }  // namespace audio_detail
@@ -479,9 +462,9 @@ AudioDevice& AudioDevice::operator=(AudioDevice&& other) noexcept {
 
 void AudioDevice::Close() {
   if (!state_ || state_->closed) return;
-  if (state_->liveVoices > 0)
+  if (state_->voices.Alive() > 0)
     Log::Info("audio: closing the " + std::string(AudioOutputName(state_->output)) + " output with " +
-              std::to_string(state_->liveVoices) + " voice(s) alive; they are silent from now on");
+              std::to_string(state_->voices.Alive()) + " voice(s) alive; they are silent from now on");
   state_->Release();
   state_->closed = true;
 }
@@ -518,11 +501,11 @@ bool AudioDevice::IsMuted() const { return state_ && state_->muted; }
 
 AudioVoice AudioDevice::CreateVoice() {
   if (!state_ || state_->closed) return {};
-  const uint32_t index = state_->AddVoice();
-  return AudioVoice(state_, index, state_->slots[index].generation);
+  const audio_detail::VoiceId id = state_->AddVoice();
+  return AudioVoice(state_, id.index, id.generation);
 }
 
-int AudioDevice::VoiceCount() const { return state_ ? state_->liveVoices : 0; }
+int AudioDevice::VoiceCount() const { return state_ ? state_->voices.Alive() : 0; }
 
 // ---------------------------------------------------------------------------
 // AudioVoice

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace duvetta::synth {
@@ -100,6 +101,85 @@ void Normalize(std::span<float> samples, float peak) {
   if (largest <= 0) return;
   const float scale = peak / largest;
   for (float& x : samples) x *= scale;
+}
+
+void HighPass(std::span<float> samples, float cutoffHz, int rate) {
+  if (rate <= 0 || !(cutoffHz > 0)) return;
+  const float k = float(1.0 - std::exp(-2.0 * std::numbers::pi * cutoffHz / rate));
+  float low = 0;
+  for (float& x : samples) {
+    low += k * (x - low);
+    x -= low;
+  }
+}
+
+void ExpDecay(std::span<float> samples, int rate, float seconds) {
+  if (rate <= 0 || !(seconds > 0)) return;
+  const double step = std::exp(-1.0 / (double(seconds) * rate));
+  double level = 1;
+  for (float& x : samples) {
+    x = float(x * level);
+    level *= step;
+  }
+}
+
+void Saturate(std::span<float> samples, float drive) {
+  if (!(drive > 0)) return;
+  const float norm = std::tanh(drive);
+  for (float& x : samples) x = std::tanh(drive * x) / norm;
+}
+
+float LoudnessDb(std::span<const float> samples, int rate, float windowSeconds) {
+  if (samples.empty()) return -std::numeric_limits<float>::infinity();
+  size_t window = std::clamp<size_t>(SampleCount(windowSeconds, rate), 1, samples.size());
+  // Running sum of squares over the window; keep the largest.
+  double sum = 0, best = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    sum += double(samples[i]) * samples[i];
+    if (i >= window) sum -= double(samples[i - window]) * samples[i - window];
+    if (i + 1 >= window) best = std::max(best, sum);
+  }
+  double rms = std::sqrt(std::max(best, 0.0) / double(window));
+  return rms > 0 ? float(20 * std::log10(rms)) : -std::numeric_limits<float>::infinity();
+}
+
+float EnergyShareAbove(std::span<const float> samples, int rate, float hz) {
+  // A plain DFT over the clip's first 4096 samples (clips here are short);
+  // the bins at or below hz against all bins up to the Nyquist rate.
+  const size_t n = std::min<size_t>(samples.size(), 4096);
+  if (n < 2 || rate <= 0) return 0;
+  double below = 0, total = 0;
+  for (size_t k = 1; k <= n / 2; ++k) {
+    double re = 0, im = 0;
+    const double w = 2 * std::numbers::pi * double(k) / double(n);
+    for (size_t i = 0; i < n; ++i) {
+      re += samples[i] * std::cos(w * double(i));
+      im -= samples[i] * std::sin(w * double(i));
+    }
+    const double power = re * re + im * im;
+    total += power;
+    if (double(k) * rate / double(n) <= hz) below += power;
+  }
+  return total > 0 ? float(1 - below / total) : 0.0f;
+}
+
+void MatchLoudness(std::vector<float>& samples, int rate, float targetDb, float peak) {
+  for (int round = 0; round < 8; ++round) {
+    float now = LoudnessDb(samples, rate);
+    if (!std::isfinite(now)) return;
+    const float gain = std::pow(10.0f, (targetDb - now) / 20);
+    float largest = 0;
+    for (float x : samples) largest = std::max(largest, std::fabs(x * gain));
+    if (largest <= peak) {
+      for (float& x : samples) x *= gain;
+      return;
+    }
+    // Too peaky for the target: bring the peaks in, then try again.
+    Normalize(samples, peak);
+    Saturate(samples, 2.0f);
+    Normalize(samples, peak);
+  }
+  Normalize(samples, peak);
 }
 
 }  // namespace duvetta::synth

@@ -47,4 +47,21 @@ void MixInto(std::vector<float>& dst, std::span<const float> src, size_t offset 
 // Scales so that the largest magnitude becomes peak (silence stays silence).
 void Normalize(std::span<float> samples, float peak = 1.0f);
 
+// One-pole high-pass filter in place (the input minus its low-pass); cutoffHz > 0.
+void HighPass(std::span<float> samples, float cutoffHz, int rate);
+// Multiplies by exp(-t / seconds): the ring of a struck object.
+void ExpDecay(std::span<float> samples, int rate, float seconds);
+// Soft saturation x -> tanh(drive x) / tanh(drive): peaks come in, quiet parts stay.
+void Saturate(std::span<float> samples, float drive);
+
+// What a listener hears of a clip, for matching kinds of sound to each other:
+// the root mean square of the loudest window of the given length (the whole
+// clip when it is shorter), in dB relative to full scale; -inf for silence.
+float LoudnessDb(std::span<const float> samples, int rate, float windowSeconds = 0.05f);
+// The share (0..1) of the clip's energy at frequencies above hz, from its spectrum.
+float EnergyShareAbove(std::span<const float> samples, int rate, float hz);
+// Scales the clip so that its loudness becomes targetDb; if that would push a
+// sample past peak, the peaks are saturated first so the loudness still fits.
+void MatchLoudness(std::vector<float>& samples, int rate, float targetDb, float peak = 0.95f);
+
 }  // namespace duvetta::synth

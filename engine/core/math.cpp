@@ -345,31 +345,25 @@ Matrix4x4 Matrix4x4::Scale(Vector3 scale) {
   return r;
 }
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
-  const float x = q.x, y = q.y, z = q.z, w = q.w;
-  Matrix4x4 r = Identity();
-  r(0, 0) = 1 - 2 * (y * y + z * z);
-  r(0, 1) = 2 * (x * y - w * z);
-  r(0, 2) = 2 * (x * z + w * y);
-  r(1, 0) = 2 * (x * y + w * z);
-  r(1, 1) = 1 - 2 * (x * x + z * z);
-  r(1, 2) = 2 * (y * z - w * x);
-  r(2, 0) = 2 * (x * z - w * y);
-  r(2, 1) = 2 * (y * z + w * x);
-  r(2, 2) = 1 - 2 * (x * x + y * y);
-  return r;
-}
+Matrix4x4 Matrix4x4::Rotate(Quaternion q) { return TRS(Vector3::Zero(), q, Vector3::One()); }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
-  Matrix4x4 r = Rotate(rotation);
-  for (int row = 0; row < 3; ++row) {
-    r(row, 0) *= scale.x;
-    r(row, 1) *= scale.y;
-    r(row, 2) *= scale.z;
-  }
-  r(0, 3) = position.x;
-  r(1, 3) = position.y;
-  r(2, 3) = position.z;
+Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion q, Vector3 scale) {
+  // Written out, not composed: every draw item's world matrix comes from here.
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  Matrix4x4 r;
+  r.m[0] = (1 - 2 * (y * y + z * z)) * scale.x;
+  r.m[1] = (2 * (x * y + w * z)) * scale.x;
+  r.m[2] = (2 * (x * z - w * y)) * scale.x;
+  r.m[4] = (2 * (x * y - w * z)) * scale.y;
+  r.m[5] = (1 - 2 * (x * x + z * z)) * scale.y;
+  r.m[6] = (2 * (y * z + w * x)) * scale.y;
+  r.m[8] = (2 * (x * z + w * y)) * scale.z;
+  r.m[9] = (2 * (y * z - w * x)) * scale.z;
+  r.m[10] = (1 - 2 * (x * x + y * y)) * scale.z;
+  r.m[12] = position.x;
+  r.m[13] = position.y;
+  r.m[14] = position.z;
+  r.m[15] = 1;
   return r;
 }
 
@@ -447,9 +441,10 @@ Matrix4x4 Matrix4x4::Transpose(const Matrix4x4& a) {
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& b) const {
+  // Column by column, so each result column is written contiguously (the compiler vectorises it).
   Matrix4x4 r;
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 4; ++col) {
+  for (int col = 0; col < 4; ++col) {
+    for (int row = 0; row < 4; ++row) {
       float sum = 0;
       for (int k = 0; k < 4; ++k) sum += (*this)(row, k) * b(k, col);
       r(row, col) = sum;
@@ -473,13 +468,20 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-  const Vector4 h = *this * Vector4{p.x, p.y, p.z, 1.0f};
-  return {h.x, h.y, h.z};
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+          m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-  const Vector4 h = *this * Vector4{v.x, v.y, v.z, 0.0f};
-  return {h.x, h.y, h.z};
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z,
+          m[1] * v.x + m[5] * v.y + m[9] * v.z,
+          m[2] * v.x + m[6] * v.y + m[10] * v.z};
+}
+
+Vector3 Matrix4x4::GetScale() const {
+  return {Vector3(m[0], m[1], m[2]).Magnitude(), Vector3(m[4], m[5], m[6]).Magnitude(),
+          Vector3(m[8], m[9], m[10]).Magnitude()};
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 /*
- * Math: vectors, quaternions, matrices, colours, gradients and scalar helpers.
+ * Math: vectors, quaternions, matrices, rays, axes, colours, gradients and
+ * scalar helpers.
  *
  * Conventions: y up, z forward, x right, left-handed. Angles are in degrees
  * unless a name says Rad. A positive rotation about an axis turns the other
@@ -293,7 +294,20 @@ struct Matrix4x4 {
   Vector3 MultiplyPoint3x4(Vector3 p) const;
   // Transform of a direction: the upper 3x3 only, no translation.
   Vector3 MultiplyVector(Vector3 v) const;
+  // Length of each basis column: the scale of a TRS matrix.
+  Vector3 GetScale() const;
 };
+
+// A half-line from origin along direction. Picking rays come with a unit
+// direction; physics queries take any non-zero length.
+struct Ray {
+  Vector3 origin;
+  Vector3 direction;
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// A coordinate axis, such as the long axis of a capsule or cylinder.
+enum class Axis : std::uint8_t { X, Y, Z };
 
 // A colour with 8-bit channels, for pixels and vertex data.
 struct Color32 {

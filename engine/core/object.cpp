@@ -23,37 +23,12 @@ std::string NameForLog(const Object& object) { return object.Name(); }
 
 // [SECTION] object table and handles ------------------------------------------
 
-ObjectTable::ObjectTable() { slots_.emplace_back(); }
-
-ObjectTable::~ObjectTable() {
-  for (Slot& s : slots_) delete s.object;
-}
-
 ObjectId ObjectTable::Add(Object* object) {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = uint32_t(slots_.size());
-    slots_.emplace_back();
-  }
-  Slot& s = slots_[index];
-  s.object = object;
-  object->id_ = {index, s.generation};
-  ++live_;
+  object->id_ = slots_.Create(std::unique_ptr<Object>(object));
   return object->id_;
 }
 
-void ObjectTable::Free(ObjectId id) {
-  if (!Lookup(id)) return;
-  Slot& s = slots_[id.index];
-  delete s.object;
-  s.object = nullptr;
-  ++s.generation;
-  free_.push_back(id.index);
-  --live_;
-}
+void ObjectTable::Free(ObjectId id) { slots_.Destroy(id); }
 
 Object* LookupObject(ObjectId id) {
   if (id.IsNull() || !Runtime::HasCurrent()) return nullptr;

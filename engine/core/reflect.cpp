@@ -38,7 +38,7 @@ Registry& R() {
 const char* FieldKindName(FieldKind kind) {
   static const char* names[] = {"bool", "int", "float", "string", "enum", "Vector2", "Vector3", "Vector4",
                                 "Quaternion", "Color", "Gradient", "LayerMask", "list", "map", "record", "poly",
-                                "object reference", "asset reference"};
+                                "object reference", "asset reference", "file"};
   return names[int(kind)];
 }
 
@@ -157,5 +157,9 @@ void VisitValue(void* value, const ValueType& type, const std::function<void(Obj
 void VisitObjectRefs(void* object, const TypeInfo& type, const std::function<void(ObjectId&)>& fn) {
   VisitRecord(object, type, fn);
 }
+
+// Axis lives in math.h, below reflection; its names are registered here, once
+// for physics and render alike.
+[[maybe_unused]] static const bool g_axisNames = RegisterEnumNames<Axis>({"X", "Y", "Z"});
 
 }  // namespace duvetta

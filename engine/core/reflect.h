@@ -23,7 +23,9 @@
  * std::vector and std::array of any kind, std::map<int, V>, nested records
  * (registered types held by value), Poly<Base> (a polymorphic record that
  * carries its kind), Handle<T> (a scene object, a component or a template),
- * and T* where T derives from Asset (a reference to an asset by path).
+ * T* where T derives from Asset (a reference to an asset by path), and
+ * values read from a file of the content folder and named by its path (an
+ * AudioClip, say: see ContentFileValue).
  *
  * Methods that content may call by name (a control's authored calls) are
  * declared beside the fields: t.Method("Open", &Door::Open). A method takes
@@ -35,6 +37,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -90,7 +93,20 @@ struct LayerMask {
 
 enum class FieldKind : uint8_t {
   Bool, Int, Float, String, Enum, Vector2, Vector3, Vector4, Quaternion, Color, Gradient, LayerMask,
-  List, IntMap, Record, Poly, ObjectRef, AssetRef
+  List, IntMap, Record, Poly, ObjectRef, AssetRef, File
+};
+
+// A value read from a file of the content folder and named in content by its path there
+// (engine/audio's AudioClip). Copies share the file's data, which the loader reads once.
+template <class V>
+concept ContentFileValue = requires(const V& v, const std::string& s, std::string& why,
+                                    std::shared_ptr<const void> data) {
+  { V::kFileSuffix } -> std::convertible_to<const char*>;  // the file kind's name ending (".wav")
+  // The data of the file at fullPath (path: as content names it), or null with why.
+  { V::ReadContentFile(s, s, why) } -> std::same_as<std::shared_ptr<const void>>;
+  { V::FromContentFile(data) } -> std::same_as<V>;  // null data: the empty value
+  { v.ContentPath() } -> std::convertible_to<std::string>;  // the path it was read from; "" when none
+  { v.ContentData() } -> std::same_as<std::shared_ptr<const void>>;
 };
 
 const char* FieldKindName(FieldKind kind);
@@ -126,6 +142,12 @@ struct ValueType {
   void (*setAsset)(void*, Asset*) = nullptr;
   // ObjectRef: whether a live object is of the handle's target type
   bool (*accepts)(const Object*) = nullptr;
+  // File (see ContentFileValue)
+  const char* fileSuffix = nullptr;
+  std::string (*filePath)(const void*) = nullptr;
+  std::shared_ptr<const void> (*readFile)(const std::string& fullPath, const std::string& path, std::string& why) = nullptr;
+  std::shared_ptr<const void> (*getFile)(const void*) = nullptr;
+  void (*setFile)(void*, std::shared_ptr<const void>) = nullptr;
 
   // Enum names by value, or null; registration order of the names does not matter.
   const std::vector<std::string>* EnumNames() const { return enumNamesSlot ? *enumNamesSlot : enumNames; }
@@ -330,6 +352,13 @@ struct ValueTypeOf {
         t.target = &typeid(Target);
         t.record = &RecordOf<Target>;
         t.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
+      } else if constexpr (ContentFileValue<V>) {
+        t.kind = FieldKind::File;
+        t.fileSuffix = V::kFileSuffix;
+        t.filePath = [](const void* p) { return std::string(static_cast<const V*>(p)->ContentPath()); };
+        t.readFile = &V::ReadContentFile;
+        t.getFile = [](const void* p) { return static_cast<const V*>(p)->ContentData(); };
+        t.setFile = [](void* p, std::shared_ptr<const void> data) { *static_cast<V*>(p) = V::FromContentFile(std::move(data)); };
       } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<Asset, std::remove_pointer_t<V>>) {
         using A = std::remove_const_t<std::remove_pointer_t<V>>;
         t.kind = FieldKind::AssetRef;

@@ -31,34 +31,23 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/slot_pool.h"
 #include "engine/core/time.h"
 
 namespace duvetta {
 
 class Scheduler;
 
-// Slots of the object table. Index 0 stays empty.
+// Slots of the object table. Index 0 stays empty (the null id).
 class ObjectTable {
  public:
-  ObjectTable();
-  ~ObjectTable();
   ObjectId Add(Object* object);         // takes ownership
   void Free(ObjectId id);               // deletes the object
-  Object* Lookup(ObjectId id) const {
-    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
-  }
-  size_t LiveCount() const { return live_; }
+  Object* Lookup(ObjectId id) const { return slots_.Get(id); }
+  size_t LiveCount() const { return size_t(slots_.Alive()); }
 
  private:
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-  };
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
-  size_t live_ = 0;
+  SlotPool<std::unique_ptr<Object>, ObjectId> slots_{1};
 };
 
 // An engine facility that takes part in the frame. Systems run in order of

@@ -78,6 +78,7 @@ std::string ValueTypeName(const ValueType& type) {
       return "unregistered record";
     case FieldKind::ObjectRef: return "reference to " + TargetTypeName(type);
     case FieldKind::AssetRef: return "asset reference to " + TargetTypeName(type);
+    case FieldKind::File: return std::string("path to a ") + type.fileSuffix + " file";
     default: return FieldKindName(type.kind);
   }
 }
@@ -88,7 +89,45 @@ Json FloatToJson(float value) {
   return double(value);  // exact; DumpJson prints the shortest text of the float
 }
 
+namespace {
+
+// The deepest nesting of arrays and objects in text, counted up to limit + 1
+// without parsing, so a hostile file is refused before any step that recurses.
+int NestingDepth(std::string_view text, int limit, size_t& where) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) {
+        where = i;
+        return depth;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return depth;
+}
+
+}  // namespace
+
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
+  size_t where = 0;
+  if (NestingDepth(text, kMaxJsonDepth, where) > kMaxJsonDepth) {
+    const size_t lineStart = text.rfind('\n', where);
+    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(where), '\n'));
+    const size_t column = where - (lineStart == std::string_view::npos ? size_t(-1) : lineStart);
+    error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " + std::to_string(line) +
+            ", column " + std::to_string(column);
+    out = Json();
+    return false;
+  }
   try {
     out = Json::parse(text.begin(), text.end());
     return true;
@@ -527,6 +566,15 @@ bool JsonReader::ReadAssetRef(const Json& j, void* slot, const ValueType& type) 
   return false;
 }
 
+bool JsonReader::ReadFileRef(const Json& j, void* slot, const ValueType& type) {
+  if (j.is_null()) {
+    type.setFile(slot, nullptr);
+    return true;
+  }
+  Error("a plain record names no content files", "left empty");
+  return false;
+}
+
 bool JsonReader::ReadRecord(const Json& j, void* record, const TypeInfo& type) {
   if (!j.is_object()) return Mismatch("an object", j);
   if (depth_ >= kMaxDepth) {
@@ -655,6 +703,8 @@ bool JsonReader::ReadValue(const Json& j, void* value, const ValueType& type) {
       return ReadObjectRef(j, *static_cast<ObjectId*>(value), type);  // a Handle<T> holds exactly one ObjectId
     case FieldKind::AssetRef:
       return ReadAssetRef(j, value, type);
+    case FieldKind::File:
+      return ReadFileRef(j, value, type);
   }
   return false;
 }
@@ -683,6 +733,7 @@ Json ColorJson(const Color& c, bool compact) {
 
 Json JsonWriter::WriteObjectRef(ObjectId, const ValueType&) { return nullptr; }
 Json JsonWriter::WriteAssetRef(const Asset*, const ValueType&) { return nullptr; }
+Json JsonWriter::WriteFileRef(const void*, const ValueType&) { return nullptr; }
 
 void JsonWriter::WriteRecord(const void* record, const TypeInfo& type, Json& out) {
   if (type.base && type.toBase) WriteRecord(type.toBase(const_cast<void*>(record)), *type.base, out);
@@ -773,6 +824,7 @@ Json JsonWriter::WriteValue(const void* value, const ValueType& type) {
     }
     case FieldKind::ObjectRef: return WriteObjectRef(*static_cast<const ObjectId*>(value), type);
     case FieldKind::AssetRef: return WriteAssetRef(type.getAsset(value), type);
+    case FieldKind::File: return WriteFileRef(value, type);
   }
   return nullptr;
 }

@@ -57,6 +57,9 @@ std::string TargetTypeName(const ValueType& type);
 // A float as JSON: the shortest text that reads back to the same float;
 // NaN and infinities become the strings "NaN", "Infinity", "-Infinity".
 Json FloatToJson(float value);
+// Arrays and objects nested deeper than this are refused by ParseJson before
+// anything is built, so hostile text never reaches a step that recurses.
+inline constexpr int kMaxJsonDepth = 256;
 // Parses JSON text; on failure returns false and a message with line and column.
 bool ParseJson(std::string_view text, Json& out, std::string& error);
 // Dumps a tree made by JsonWriter: without whitespace (indent < 0) or indented
@@ -93,6 +96,7 @@ class JsonReader {
   // References; the defaults accept only null (plain records carry no references).
   virtual bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type);
   virtual bool ReadAssetRef(const Json& j, void* slot, const ValueType& type);
+  virtual bool ReadFileRef(const Json& j, void* slot, const ValueType& type);  // default: only null
   virtual void OnError(const std::string& line);  // logs; subclasses may count
 
  private:
@@ -122,6 +126,7 @@ class JsonWriter {
  protected:
   virtual Json WriteObjectRef(ObjectId id, const ValueType& type);  // default: null
   virtual Json WriteAssetRef(const Asset* asset, const ValueType& type);  // default: null
+  virtual Json WriteFileRef(const void* value, const ValueType& type);    // default: null
 };
 
 }  // namespace duvetta

@@ -8,7 +8,6 @@ namespace duvetta {
 // ---- Registration ---------------------------------------------------------------
 
 [[maybe_unused]] static const bool g_enumNames = RegisterEnumNames<JointMotion>({"Locked", "Limited", "Free"}) &&
-                                                 RegisterEnumNames<Axis>({"X", "Y", "Z"}) &&
                                                  RegisterEnumNames<MaterialCombine>({"Average", "Minimum", "Multiply", "Maximum"});
 
 DUVETTA_REGISTER(PhysicMaterial, void, "Engine.PhysicMaterial");

@@ -51,11 +51,6 @@ inline constexpr uint32_t kDefaultRaycastLayers = ~LayerBit(kIgnoreRaycastLayer)
 // UseGlobal follows Physics::QueriesHitTriggers (false unless set).
 enum class QueryTriggerInteraction : uint8_t { UseGlobal, Ignore, Collide };
 
-struct Ray {
-  Vector3 origin;
-  Vector3 direction;  // need not be unit length
-};
-
 struct RaycastHit {
   Vector3 point;
   Vector3 normal;  // unit, world

@@ -99,7 +99,6 @@ enum class ForceMode : uint8_t {
 enum class QueryTriggers : uint8_t { Ignore, Collide };
 
 enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
-enum class Axis : uint8_t { X, Y, Z };
 
 // How two colliders' friction or bounciness combine; of two different modes
 // the later in this list wins (Average < Minimum < Multiply < Maximum).

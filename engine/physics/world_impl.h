@@ -17,9 +17,9 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/slot_pool.h"
 #include "engine/physics/collider_shapes.h"
 #include "engine/physics/contacts.h"
-#include "engine/physics/handle_pool.h"
 #include "engine/physics/limit_drive_constraint.h"
 #include "engine/physics/physics.h"
 
@@ -122,9 +122,10 @@ struct PhysicsWorld::Impl {
   btRigidBody worldAnchor{0, nullptr, nullptr};  // the "body" of joints attached to the world
 
   // ---- Records ----
-  physics_detail::HandlePool<BodyRecord, BodyId> bodies;
-  physics_detail::HandlePool<ColliderRecord, ColliderId> colliders;
-  physics_detail::HandlePool<JointRecord, JointId> joints;
+  // Each record on the heap: Bullet keeps pointers into some of them.
+  SlotPool<std::unique_ptr<BodyRecord>, BodyId> bodies;
+  SlotPool<std::unique_ptr<ColliderRecord>, ColliderId> colliders;
+  SlotPool<std::unique_ptr<JointRecord>, JointId> joints;
   std::vector<BodyId> pendingMoves;
 
   // ---- Settings ----

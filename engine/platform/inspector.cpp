@@ -94,6 +94,10 @@ std::string ValueText(const void* p, const ValueType& t) {
       const TypeInfo* kind = AssetType(a);
       return !a->AssetName().empty() ? a->AssetName() : kind ? kind->name : "asset";
     }
+    case FieldKind::File: {
+      const std::string path = t.filePath(p);
+      return path.empty() ? "none" : path;
+    }
   }
   return {};
 }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -103,16 +105,51 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   return code;
 }
 
+namespace {
+
+// Starts SDL's video on a real display. Without one SDL would fall back to its offscreen
+// driver, and the game would run where nobody sees it; false (and why) then.
+bool StartDisplay(std::string& why) {
+  // Wayland is tried only where a compositor says it runs (it prints a line of its own otherwise).
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    why = "SDL_VIDEODRIVER asks for the " + driver + " driver";
+    return false;
+  }
+  return true;
+}
+
+// Keeps a window loop at most at this pace: vsync does it where the driver has it; a
+// swap that does not wait (no vsync, a virtual display) would otherwise spin.
+constexpr double kWindowFrameSeconds = 1.0 / 60.0;
+
+}  // namespace
+
 int RunWindowed(Runtime& runtime, const LoopOptions& o) {
+  std::string why;
+  if (!StartDisplay(why)) {
+    Log::Error("no display can be opened (" + why +
+               "): run with --offscreen to render without one, or --headless to run without rendering");
+    return 1;
+  }
+  struct VideoHold {  // SDL counts starts; the window's own start and stop nest inside this one
+    ~VideoHold() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  } video;
   RenderWindowConfig config;
   config.width = o.width;
   config.height = o.height;
   config.title = o.title;
+  config.hidden = true;  // shown once a camera draws, so the first frame seen shows the scene
   RenderWindow window(config);
   if (window.Mode() != RenderMode::Window) {
-    LoopOptions headless = o;
-    headless.screenshot.clear();
-    return RunHeadless(runtime, headless);
+    Log::Error("no window can be opened on this display: run with --offscreen to render without one, or --headless");
+    return 1;
   }
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
@@ -120,6 +157,9 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   RunProgress progress;
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
+  const uint64_t period = uint64_t(kWindowFrameSeconds * frequency);
+  uint64_t deadline = last;
+  bool shown = false;
   bool running = true;
   while (running) {
     SDL_Event e;
@@ -130,12 +170,24 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
       Input::FeedSdlEvent(e);
     }
     if (!running) break;
+    // A scene that is still being loaded draws no camera; the window waits for one (half a
+    // second at most, so a scene without cameras is seen too).
+    if (!shown && (!RenderSystem::Get().Cameras().empty() || progress.frames >= 30)) {
+      window.Show();
+      shown = true;
+    }
     const uint64_t now = SDL_GetPerformanceCounter();
     const double dt = std::min(0.1, double(now - last) / frequency);
     last = now;
     runtime.Frame(dt);
     progress.Count(runtime);
     if (LimitReached(runtime, o, progress)) break;
+    deadline += period;
+    const uint64_t end = SDL_GetPerformanceCounter();
+    if (end < deadline)
+      SDL_Delay(Uint32(double(deadline - end) * 1000.0 / frequency));
+    else if (end - deadline > period)
+      deadline = end;  // far behind: start the pace afresh rather than rush to catch up
   }
   return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
 }

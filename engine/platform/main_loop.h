@@ -6,8 +6,10 @@
  * attaches the renderer to the RenderSystem; both are gone (detached first)
  * when the call returns. Window mode feeds SDL events to the input (quit and
  * window close end the run, resizes set the screen size) and advances by the
- * real frame time (capped at 0.1 s); offscreen and headless runs advance by
- * fixed frames of 1/60 s. The loop does not call Runtime::Quit.
+ * real frame time (capped at 0.1 s), at most 60 frames a second (vsync, and a
+ * wait where the swap does not wait); the window is shown once a camera draws.
+ * Offscreen and headless runs advance by fixed frames of 1/60 s, unpaced. The
+ * loop does not call Runtime::Quit.
  */
 #pragma once
 
@@ -26,8 +28,9 @@ struct LoopOptions {
   std::string title = "Duvetta";
 };
 
-// A window until it is closed, the runtime asks to quit or a limit is reached;
-// falls back to headless (with an error line) when no window can be made. Returns an exit code.
+// A window until it is closed, the runtime asks to quit or a limit is reached. Without a
+// display (or when no window can be made) one error line suggests --offscreen or --headless
+// and it returns 1 at once; otherwise the exit code of the run.
 int RunWindowed(Runtime& runtime, const LoopOptions& options);
 // Fixed frames until a limit (one frame when none is given), then the screenshot; 1 when it could not be written.
 int RunOffscreen(Runtime& runtime, const LoopOptions& options);

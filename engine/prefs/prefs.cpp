@@ -5,8 +5,10 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -199,11 +201,15 @@ fs::path DataFolder(const fs::path& chosenFolder) {
       folder = fs::path(home) / ".local" / "share" / "duvetta";
     }
   }
-  std::error_code error;
+  // Error codes, never exceptions: a name too long or a folder that cannot be entered is
+  // one line, not an abort.
+  std::error_code error, statError;
   fs::create_directories(folder, error);
-  if (!fs::is_directory(folder)) {
-    Log::Error("cannot create the data folder " + Quoted(folder) + ": " +
-               (error ? error.message() : std::string("a file of that name is in the way")));
+  if (!fs::is_directory(folder, statError)) {
+    const std::string why = error       ? error.message()
+                            : statError ? statError.message()
+                                        : std::string("a file of that name is in the way");
+    Log::Error("cannot create the data folder " + Quoted(folder) + ": " + why + "; changes will be kept in memory only");
     return {};
   }
   return folder;
@@ -282,22 +288,68 @@ Check OpenDatabase(const fs::path& file, std::unique_ptr<PrefsDatabase>& databas
   return Check::Valid;
 }
 
+// A file: URI naming path, for sqlite3_open_v2 with SQLITE_OPEN_URI.
+std::string FileUri(const fs::path& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+      uri += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + query;
+}
+
 // The values saved in file, read without writing anything and without a lock;
-// empty when they cannot be read.
-ValueMap ReadSnapshot(const fs::path& file) {
-  ValueMap loaded;
+// false when they cannot be read (a fresh or foreign file reads as nothing).
+bool ReadValues(const std::string& uri, ValueMap& loaded) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+  bool read = false;
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr) ==
+      SQLITE_OK) {
     sqlite3_busy_timeout(db, 500);
     bool fresh = false;
     std::string reason, firstSkipped;
     int skipped = 0;
-    if (CheckLayout(db, fresh, reason) != Check::Valid || fresh ||
-        LoadRows(db, loaded, skipped, firstSkipped) != SQLITE_OK)
-      loaded.clear();
+    const Check check = CheckLayout(db, fresh, reason);
+    read = check == Check::Invalid || (check == Check::Valid && (fresh || LoadRows(db, loaded, skipped, firstSkipped) == SQLITE_OK));
+    if (check != Check::Valid || fresh || !read) loaded.clear();
   }
   sqlite3_close(db);
+  return read;
+}
+
+// The saved values of a store this copy cannot write. A WAL database is read through its
+// shared-memory file, which cannot be made where nothing may be written (a read-only file
+// system or folder, a full disk); the file is then read as it stands on disk, which holds
+// every value once the last run closed it.
+ValueMap ReadSnapshot(const fs::path& file) {
+  ValueMap loaded;
+  if (!ReadValues(FileUri(file, ""), loaded)) ReadValues(FileUri(file, "?immutable=1"), loaded);
   return loaded;
+}
+
+// Refuses anything but a regular file (or nothing yet) at the store's paths before any of
+// them is opened: opening a FIFO or a device could block the game forever.
+bool CheckFileKinds(const fs::path& file, std::string& reason) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
+    const std::string path = file.string() + suffix;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      reason = "\"" + path + "\": " + std::strerror(errno);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      reason = "\"" + path + "\" is " +
+               (S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file");
+      return false;
+    }
+  }
+  return true;
 }
 
 // Renames file (with its -wal and -shm files) to a free "<file>.corrupt-..."
@@ -342,8 +394,13 @@ bool PrefsStore::Open(const fs::path& file) {
   }
   file_ = file;
 
+  std::string reason;
+  if (!CheckFileKinds(file, reason)) {
+    Log::Error("cannot open preference store " + Quoted(file) + " (" + reason + ")" + memoryOnly);
+    return false;
+  }
   const std::string lockFile = file.string() + ".lock";
-  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     ReleaseLock();
@@ -356,7 +413,6 @@ bool PrefsStore::Open(const fs::path& file) {
     return false;
   }
 
-  std::string reason;
   Check check = OpenDatabase(file, db_, values_, reason);
   if (check == Check::Failed) {
     Log::Error("cannot open preference store " + Quoted(file) + " (" + reason + ")" + memoryOnly);

@@ -28,7 +28,12 @@
  * - a store locked by another running copy of the game: this copy starts from
  *   a read-only snapshot of the saved values and keeps its changes in memory
  *   only (Save writes nothing and reports success);
- * - a file that cannot be opened or locked at all: memory only, as above.
+ * - a file that cannot be opened or locked at all: memory only, as above;
+ * - anything but a regular file at the store's paths (a FIFO, a folder, a
+ *   device): memory only, without opening it (it could block forever);
+ * - a store that cannot be written (a read-only file system or file, a full
+ *   disk): memory only, starting from the saved values, read without
+ *   SQLite's shared-memory file when none can be made.
  * Why a separate lock file: the kernel drops an flock when its holder dies (no
  * stale lock after a crash), it conflicts even between two stores in one
  * process, and it stays clear of SQLite's own fcntl locks on the database
@@ -75,6 +80,8 @@ class PrefsStore {
 
   // True while Saves write to a file.
   bool IsPersistent() const { return db_ != nullptr; }
+  // True when a persistent store holds changes that the last Save could not write.
+  bool HasUnsavedChanges() const { return db_ && (!changed_.empty() || clearAll_); }
 
   // True when the key holds a value of any type. Empty keys are valid keys.
   bool HasKey(std::string_view key) const;

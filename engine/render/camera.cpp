@@ -7,10 +7,10 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 }
 
-RenderMatrix RenderCamera::ViewMatrix() const {
+Matrix4x4 RenderCamera::ViewMatrix() const {
   // Inverse of the camera's rotation and translation: R^T * (p - position).
-  const RenderMatrix rotationOnly = RenderMatrix::TRS(Vector3::Zero(), rotation, Vector3::One());
-  RenderMatrix view = rotationOnly.Transposed();
+  const Matrix4x4 rotationOnly = Matrix4x4::TRS(Vector3::Zero(), rotation, Vector3::One());
+  Matrix4x4 view = Matrix4x4::Transpose(rotationOnly);
   const Vector3 t = view.MultiplyVector(position);
   view.m[12] = -t.x;
   view.m[13] = -t.y;
@@ -18,10 +18,11 @@ RenderMatrix RenderCamera::ViewMatrix() const {
   return view;
 }
 
-RenderMatrix RenderCamera::ProjectionMatrix(float targetAspect) const {
+Matrix4x4 RenderCamera::ProjectionMatrix(float targetAspect) const {
   const float a = aspect > 0 ? aspect : targetAspect;
-  if (orthographic) return RenderMatrix::Orthographic(orthographicSize, a, nearClip, farClip);
-  return RenderMatrix::Perspective(fieldOfView, a, nearClip, farClip);
+  const float h = orthographicSize;
+  if (orthographic) return Matrix4x4::Ortho(-h * a, h * a, -h, h, nearClip, farClip);
+  return Matrix4x4::Perspective(fieldOfView, a, nearClip, farClip);
 }
 
 float RenderCamera::AspectFor(Vector2 screenSize) const {
@@ -36,7 +37,7 @@ Vector3 RenderCamera::ViewPointAt(float ndcX, float ndcY, float depth, float asp
 }
 
 Vector3 RenderCamera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
-  const Vector3 view = ViewMatrix().MultiplyPoint(world);
+  const Vector3 view = ViewMatrix().MultiplyPoint3x4(world);
   const Vector4 clip = ProjectionMatrix(AspectFor(screenSize)) * Vector4(view.x, view.y, view.z, 1);
   const float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1e-6f;
   return {(clip.x / w * 0.5f + 0.5f) * screenSize.x, (clip.y / w * 0.5f + 0.5f) * screenSize.y, view.z};

@@ -10,15 +10,9 @@
 
 #include <cstdint>
 
-#include "engine/render/render_math.h"
+#include "engine/core/math.h"
 
 namespace duvetta {
-
-struct Ray {
-  Vector3 origin;
-  Vector3 direction;  // unit length
-  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 struct RenderCamera {
   Vector3 position;
@@ -36,9 +30,9 @@ struct RenderCamera {
   Vector3 Right() const { return rotation * Vector3::Right(); }
 
   // World to camera space (camera space: x right, y up, z forward).
-  RenderMatrix ViewMatrix() const;
+  Matrix4x4 ViewMatrix() const;
   // Camera space to GL clip space for the given width / height.
-  RenderMatrix ProjectionMatrix(float targetAspect) const;
+  Matrix4x4 ProjectionMatrix(float targetAspect) const;
   // Pixel position (x, y) and distance along the view direction (z) of a world point.
   Vector3 WorldToScreenPoint(Vector3 world, Vector2 screenSize) const;
   // The world point at pixel (screen.x, screen.y) and distance screen.z along the view direction.

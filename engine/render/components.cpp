@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -12,12 +11,6 @@
 #include "engine/render/face.h"
 
 namespace duvetta {
-
-Matrix4x4 ToMatrix4x4(const RenderMatrix& m) {
-  Matrix4x4 r;
-  std::memcpy(r.m, m.m, sizeof r.m);
-  return r;
-}
 
 template <class T>
 void RenderSystem::Remove(std::vector<T*>& list, T* item) {
@@ -101,8 +94,8 @@ RenderCamera Camera::View() const {
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return View().WorldToScreenPoint(world, PixelSize()); }
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return View().ScreenToWorldPoint(screen, PixelSize()); }
 Ray Camera::ScreenPointToRay(Vector3 screen) const { return View().ScreenPointToRay({screen.x, screen.y}, PixelSize()); }
-Matrix4x4 Camera::WorldToCameraMatrix() const { return ToMatrix4x4(View().ViewMatrix()); }
-Matrix4x4 Camera::ProjectionMatrix() const { return ToMatrix4x4(View().ProjectionMatrix(Aspect())); }
+Matrix4x4 Camera::WorldToCameraMatrix() const { return View().ViewMatrix(); }
+Matrix4x4 Camera::ProjectionMatrix() const { return View().ProjectionMatrix(Aspect()); }
 
 void Camera::OnEnable() { RenderSystem::Get().cameras_.push_back(this); }
 void Camera::OnDisable() { RenderSystem::Remove(RenderSystem::Get().cameras_, this); }
@@ -233,7 +226,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
 DUVETTA_REGISTER(MeshRenderer, Component, "Engine.MeshRenderer");
 static const bool kPrimitiveNames =
     RegisterEnumNames<PrimitiveKind>({"Box", "Sphere", "Capsule", "Cylinder", "Plane", "RoundedBox"}) &&
-    RegisterEnumNames<Axis>({"X", "Y", "Z"}) && RegisterEnumNames<ParticleTexture>({"SoftDot", "LetterZ"});
+    RegisterEnumNames<ParticleTexture>({"SoftDot", "LetterZ"});
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
   t.Field("radius", &SkinnedMeshRenderer::radius);

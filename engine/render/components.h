@@ -41,9 +41,6 @@ namespace duvetta {
 
 class RenderSystem;
 
-// RenderColor from a core colour (same encoding: sRGB as authored).
-inline RenderColor ToRenderColor(Color c) { return {c.r, c.g, c.b, c.a}; }
-Matrix4x4 ToMatrix4x4(const RenderMatrix& m);
 
 enum class PrimitiveKind { Box, Sphere, Capsule, Cylinder, Plane, RoundedBox };
 

@@ -201,7 +201,7 @@ void FaceMesh::Rebuild() {
   dirty_ = false;
 }
 
-void FaceMesh::AppendDrawItems(const RenderMatrix& head, std::vector<DrawItem>& out) {
+void FaceMesh::AppendDrawItems(const Matrix4x4& head, std::vector<DrawItem>& out) {
   if (dirty_) Rebuild();
   for (size_t i = 0; i < meshes_.size(); ++i) {
     DrawItem item;

@@ -26,11 +26,11 @@ enum class FaceShape { EyesClosed = 0, MouthOpen = 1, Smile = 2, Angry = 3 };
 constexpr int kFaceShapeCount = 4;
 
 struct FaceStyle {
-  RenderColor eyeColor = {0.16f, 0.12f, 0.16f};
-  RenderColor glintColor = {1, 1, 1};
-  RenderColor mouthColor = {0.45f, 0.16f, 0.2f};
-  RenderColor browColor = {0.24f, 0.17f, 0.15f};
-  RenderColor cheekColor = {1.0f, 0.55f, 0.6f, 0.55f};  // alpha < 1 blends the blush in
+  Color eyeColor = {0.16f, 0.12f, 0.16f};
+  Color glintColor = {1, 1, 1};
+  Color mouthColor = {0.45f, 0.16f, 0.2f};
+  Color browColor = {0.24f, 0.17f, 0.15f};
+  Color cheekColor = {1.0f, 0.55f, 0.6f, 0.55f};  // alpha < 1 blends the blush in
   float eyeSpacing = 0.36f;   // half the distance between the eyes, head radii
   float eyeHeight = 0.08f;    // eye centre above the head's middle, head radii
   float eyeSize = 0.12f;      // eye radius (its width), head radii
@@ -49,7 +49,7 @@ class FaceMesh {
   // The weight of shape index; 0 for an index out of range.
   float GetBlendShapeWeight(int index) const;
   // Appends the face's draw items placed by head (unit-sphere head space to world).
-  void AppendDrawItems(const RenderMatrix& head, std::vector<DrawItem>& out);
+  void AppendDrawItems(const Matrix4x4& head, std::vector<DrawItem>& out);
 
   // Builds the morphed geometry of one part for the given weights (no GPU; tests use it).
   enum class Part { Eyes, Glints, Brows, Mouth, Cheeks, Count };

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/render/render_math.h"
+#include "engine/core/math.h"
 
 namespace duvetta {
 
@@ -29,6 +29,6 @@ class GLProgram {
   GLuint id_ = 0;
 };
 
-inline void SetMatrix(GLint location, const RenderMatrix& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
+inline void SetMatrix(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
 }  // namespace duvetta

@@ -43,9 +43,6 @@ struct MeshData {
   bool IsValid() const;
 };
 
-// Axis of a capsule or cylinder: 0 = x, 1 = y, 2 = z.
-enum class Axis { X = 0, Y = 1, Z = 2 };
-
 // Box of the given full size.
 MeshData MakeBox(Vector3 size = Vector3::One());
 // UV sphere; segments around the equator, rings from pole to pole.

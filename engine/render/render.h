@@ -20,6 +20,5 @@
 #include "engine/render/face.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
-#include "engine/render/render_math.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"

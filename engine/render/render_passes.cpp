@@ -15,15 +15,17 @@ struct Linear {
   float r, g, b, a;
 };
 
-Linear ToLinear(RenderColor c) { return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a}; }
+Linear ToLinear(Color c) {
+  return {Mathf::GammaToLinearSpace(c.r), Mathf::GammaToLinearSpace(c.g), Mathf::GammaToLinearSpace(c.b), c.a};
+}
 
 // Frustum planes from a view-projection matrix (GL clip space), normalized so
 // that plane distances are world units.
 struct Frustum {
   float planes[6][4];
 
-  explicit Frustum(const RenderMatrix& vp) {
-    auto row = [&](int r, int c) { return vp.At(r, c); };
+  explicit Frustum(const Matrix4x4& vp) {
+    auto row = [&](int r, int c) { return vp(r, c); };
     for (int i = 0; i < 6; ++i) {
       const int axis = i / 2;
       const float sign = (i % 2 == 0) ? 1.0f : -1.0f;
@@ -46,25 +48,25 @@ struct Frustum {
 };
 
 // World matrix of a view looking along forward from eye (rows: right, up, forward).
-RenderMatrix LookAlong(Vector3 eye, Vector3 forward) {
+Matrix4x4 LookAlong(Vector3 eye, Vector3 forward) {
   const Vector3 f = forward.Normalized();
   const Vector3 upHint = std::fabs(f.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
   const Vector3 right = Vector3::Cross(upHint, f).Normalized();
   const Vector3 up = Vector3::Cross(f, right);
-  RenderMatrix v;
+  Matrix4x4 v = Matrix4x4::Identity();
   const Vector3 axes[3] = {right, up, f};
   for (int r = 0; r < 3; ++r) {
-    v.At(r, 0) = axes[r].x;
-    v.At(r, 1) = axes[r].y;
-    v.At(r, 2) = axes[r].z;
-    v.At(r, 3) = -Vector3::Dot(axes[r], eye);
+    v(r, 0) = axes[r].x;
+    v(r, 1) = axes[r].y;
+    v(r, 2) = axes[r].z;
+    v(r, 3) = -Vector3::Dot(axes[r], eye);
   }
   return v;
 }
 
 bool IsOutlined(const DrawItem& item) { return item.outlineStrength > 0 && item.outlineColor.a > 0; }
 
-void SetLinearRgb(GLint location, RenderColor c, float scale = 1) {
+void SetLinearRgb(GLint location, Color c, float scale = 1) {
   const Linear l = ToLinear(c);
   glUniform3f(location, l.r * scale, l.g * scale, l.b * scale);
 }
@@ -74,7 +76,7 @@ void SetLinearRgb(GLint location, RenderColor c, float scale = 1) {
 void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   const RenderCamera& cam = f.camera;
   const float aspect = float(targetWidth) / float(targetHeight);
-  const RenderMatrix viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+  const Matrix4x4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
   const Frustum frustum(viewProj);
   const Vector3 camForward = cam.Forward();
   Vector3 lightDir = f.light.direction.Normalized();  // the way light travels
@@ -94,7 +96,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
       ++stats.culled;
       continue;
     }
-    const Vector3 centre = item.world.MultiplyPoint(mesh->bounds.Center());
+    const Vector3 centre = item.world.MultiplyPoint3x4(mesh->bounds.Center());
     const Vector3 s = item.world.GetScale();
     const float radius = (mesh->bounds.Size() * 0.5f).Magnitude() * std::max({s.x, s.y, s.z});
     VisibleItem v{&item, mesh, {}, Vector3::Dot(centre - cam.position, camForward), centre, radius};
@@ -119,7 +121,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
       if (IsOutlined(*v.item)) outlined.push_back(&v);
 
   // --- Shadow map: an orthographic view along the light around the casters.
-  RenderMatrix lightViewProj;
+  Matrix4x4 lightViewProj = Matrix4x4::Identity();
   float normalOffset = 0;
   const bool shadows = wantShadows && !casters.empty();
   if (shadows) {
@@ -139,14 +141,14 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     }
     radius = std::max(radius, 0.01f);
     const float texel = 2 * radius / float(shadowSize);
-    RenderMatrix lightView = LookAlong(Vector3::Zero(), lightDir);
+    Matrix4x4 lightView = LookAlong(Vector3::Zero(), lightDir);
     // Snap the centre to whole texels in light space so edges do not crawl.
-    Vector3 lc = lightView.MultiplyPoint(centre);
+    Vector3 lc = lightView.MultiplyPoint3x4(centre);
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
-    const Vector3 eye = lightView.Inverse().MultiplyPoint({lc.x, lc.y, lc.z - 2 * radius});
+    const Vector3 eye = Matrix4x4::Inverse(lightView).MultiplyPoint3x4({lc.x, lc.y, lc.z - 2 * radius});
     lightView = LookAlong(eye, lightDir);
-    lightViewProj = RenderMatrix::Orthographic(radius, 1, 0, 4 * radius) * lightView;
+    lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0, 4 * radius) * lightView;
     normalOffset = texel * 1.5f;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -170,7 +172,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
       const MeshSlot* mesh = casters[start].mesh;
       size_t end = start;
       while (end < casters.size() && end - start < size_t(kInstanceBatch) && casters[end].mesh == mesh) {
-        const RenderMatrix m = lightViewProj * casters[end].item->world;
+        const Matrix4x4 m = lightViewProj * casters[end].item->world;
         std::copy(m.m, m.m + 16, &instanceScratch[(end - start) * 16]);
         ++end;
       }
@@ -187,7 +189,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
 
   // --- Opaque objects into the (multisampled) sRGB scene target, or
   // straight into the output when nothing is left to do after the scene.
-  const bool postPass = !(f.colorFilter == RenderColor::White()) || f.vignette > 0;
+  const bool postPass = !(f.colorFilter == Color::White()) || f.vignette > 0;
   const bool direct = directFbo && !postPass;
   glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
   glViewport(0, 0, targetWidth, targetHeight);

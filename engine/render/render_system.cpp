@@ -107,12 +107,12 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
   if (cam) {
     frame.camera = cam->View();
     frame.camera.aspect = 0;
-    frame.clearColor = ToRenderColor(cam->backgroundColor);
+    frame.clearColor = cam->backgroundColor;
   }
   if (!lights_.empty()) {
     const Light& l = *lights_.front();
     frame.light.direction = l.GetTransform().Forward();
-    frame.light.color = ToRenderColor(l.color);
+    frame.light.color = l.color;
     frame.light.intensity = l.intensity;
     frame.light.shadows = l.shadows;
     frame.light.shadowStrength = l.shadowStrength;
@@ -120,11 +120,11 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     frame.light.intensity = 0;
     frame.light.shadows = false;
   }
-  frame.colorFilter = RenderColor::White();
+  frame.colorFilter = Color::White();
   frame.vignette = 0;
   if (!volumes_.empty()) {
     const PostProcessVolume& v = *volumes_.front();
-    frame.colorFilter = ToRenderColor(v.EffectiveColorFilter());
+    frame.colorFilter = v.EffectiveColorFilter();
     frame.vignette = v.profile.vignette * Mathf::Clamp01(v.weight);
   }
 
@@ -148,9 +148,9 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     const Transform& t = r->GetTransform();
     DrawItem item;
     item.mesh = MeshFor(*r);
-    item.world = RenderMatrix::TRS(t.Position(), t.Rotation(), t.LossyScale()) * RenderMatrix::Translation(r->center);
-    item.material.baseColor = ToRenderColor(r->baseColor);
-    item.material.emission = ToRenderColor(r->emission);
+    item.world = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()) * Matrix4x4::Translate(r->center);
+    item.material.baseColor = r->baseColor;
+    item.material.emission = r->emission;
     item.material.texture = TextureFor(r->texture);
     item.material.smoothness = r->smoothness;
     item.material.transparent = r->transparent;
@@ -161,7 +161,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     if (r->highlightFrame_ == passCount_) {
       const HighlightEffect& h = *r->highlight_;
       item.outlineStrength = Mathf::Clamp01(h.outlineStrength);
-      item.outlineColor = ToRenderColor(h.outlineColor);
+      item.outlineColor = h.outlineColor;
       item.outlineSeeThrough = h.seeThrough;
     }
     frame.items.push_back(item);
@@ -175,8 +175,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         f->weightsDirty_ = false;
       }
       const Transform& t = f->GetTransform();
-      const RenderMatrix head = RenderMatrix::TRS(t.Position(), t.Rotation(), t.LossyScale()) *
-                                RenderMatrix::TRS(f->center, Quaternion::Identity(), Vector3::One() * f->radius);
+      const Matrix4x4 head = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()) *
+                                Matrix4x4::TRS(f->center, Quaternion::Identity(), Vector3::One() * f->radius);
       const uint32_t layer = 1u << uint32_t(f->GetGameObject().Layer());
       const size_t first = frame.items.size();
       f->face_->AppendDrawItems(head, frame.items);
@@ -194,7 +194,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
       b.rotation = p.rotation;
       Color c = p.color;
       if (e->fadeOut) c.a *= 1 - life;
-      b.color = ToRenderColor(c);
+      b.color = c;
       b.texture = texture;
       b.additive = e->additive;
       frame.billboards.push_back(b);

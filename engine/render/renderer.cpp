@@ -76,11 +76,11 @@ bool FramebufferComplete(const char* name) {
 
 }  // namespace
 
-void NormalMatrix(const RenderMatrix& m, float out[9]) {
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
   // Inverse transpose of the upper 3x3 = cofactor matrix / determinant.
-  const float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
-  const float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
-  const float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+  const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+  const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+  const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
   const float c00 = e * i - f * h, c01 = -(d * i - f * g), c02 = d * h - e * g;
   const float c10 = -(b * i - c * h), c11 = a * i - c * g, c12 = -(a * h - b * g);
   const float c20 = b * f - c * e, c21 = -(a * f - c * d), c22 = a * e - b * d;
@@ -298,13 +298,11 @@ Renderer::Renderer(RenderWindow& window) : impl_(std::make_unique<Impl>(window))
 Renderer::~Renderer() {
   Impl& r = *impl_;
   if (r.gl) r.window.MakeCurrent();
-  if (r.meshes.alive > 0 || r.textures.alive > 0)
-    Log::Info("render: " + std::to_string(r.meshes.alive) + " meshes and " + std::to_string(r.textures.alive) +
+  if (r.meshes.Alive() > 0 || r.textures.Alive() > 0)
+    Log::Info("render: " + std::to_string(r.meshes.Alive()) + " meshes and " + std::to_string(r.textures.Alive()) +
               " textures still alive at shutdown; freeing them");
-  for (uint32_t i = 0; i < r.meshes.slots.size(); ++i)
-    if (r.meshes.slots[i].alive) DestroyMesh({i, r.meshes.slots[i].generation});
-  for (uint32_t i = 0; i < r.textures.slots.size(); ++i)
-    if (r.textures.slots[i].alive) DestroyTexture({i, r.textures.slots[i].generation});
+  r.meshes.ForEach([&](MeshHandle h, MeshSlot&) { DestroyMesh(h); });
+  r.textures.ForEach([&](TextureHandle h, TextureSlot&) { DestroyTexture(h); });
   if (r.gl) r.ReleaseGL();
 }
 
@@ -361,7 +359,7 @@ MeshHandle Renderer::CreateMesh(const MeshData& data) {
     Log::Error("render: mesh data is not valid (needs triangles, one normal per position and indices in range)");
     return {};
   }
-  const MeshHandle h = impl_->meshes.Allocate();
+  const MeshHandle h = impl_->meshes.Create();
   MeshSlot& slot = *impl_->meshes.Get(h);
   slot.bounds = data.ComputeBounds();
   slot.indexCount = GLsizei(data.indices.size());
@@ -397,7 +395,7 @@ void Renderer::DestroyMesh(MeshHandle mesh) {
     glDeleteBuffers(1, &slot->vbo);
     glDeleteBuffers(1, &slot->ebo);
   }
-  impl_->meshes.Free(mesh);
+  impl_->meshes.Destroy(mesh);
 }
 
 bool Renderer::IsValid(MeshHandle mesh) const { return impl_->meshes.Get(mesh) != nullptr; }
@@ -407,7 +405,7 @@ Bounds Renderer::GetMeshBounds(MeshHandle mesh) const {
   return slot ? slot->bounds : Bounds{};
 }
 
-int Renderer::MeshCount() const { return impl_->meshes.alive; }
+int Renderer::MeshCount() const { return impl_->meshes.Alive(); }
 
 // ---------------------------------------------------------------------------
 // Textures
@@ -426,7 +424,7 @@ TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t
     Log::Error("render: a texture needs a positive size and pixels");
     return {};
   }
-  const TextureHandle h = textures.Allocate();
+  const TextureHandle h = textures.Create();
   TextureSlot& slot = *textures.Get(h);
   slot.width = width;
   slot.height = height;
@@ -478,11 +476,11 @@ void Renderer::DestroyTexture(TextureHandle texture) {
   if (!slot) return;
   if (slot->id) impl_->window.MakeCurrent();
   DeleteTexture(slot->id);
-  impl_->textures.Free(texture);
+  impl_->textures.Destroy(texture);
 }
 
 bool Renderer::IsValid(TextureHandle texture) const { return impl_->textures.Get(texture) != nullptr; }
-int Renderer::TextureCount() const { return impl_->textures.alive; }
+int Renderer::TextureCount() const { return impl_->textures.Alive(); }
 
 // ---------------------------------------------------------------------------
 // Frames, 2D quads and read-back
@@ -496,7 +494,7 @@ void Renderer::Render(const RenderFrame& frame) {
   impl_->CheckGLError("the frame");
 }
 
-void Renderer::DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, RenderColor color) {
+void Renderer::DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, Color color) {
   Impl& r = *impl_;
   if (!r.gl) return;
   GLuint id = texture.IsEmpty() ? r.whiteTexture : r.TextureId(texture);
@@ -519,7 +517,7 @@ void Renderer::DrawQuad2D(const Quad2D& quad, TextureHandle texture) {
   QuadVertex corners[4];
   const Vector2 half = quad.shapeSize * 0.5f;
   for (int i = 0; i < 4; ++i) {
-    const RenderColor& c = quad.colors[i];
+    const Color& c = quad.colors[i];
     QuadVertex& v = corners[i];
     v = {quad.corners[i].x, quad.corners[i].y, quad.uv[i].x, quad.uv[i].y, c.r, c.g, c.b, c.a};
     v.depth = quad.depth[i];

@@ -17,9 +17,10 @@
  * quads queued with DrawQuad2D land on top of that (in queue order) when
  * Present or ReadPixels runs; Present then shows the image in the window.
  *
- * Colours are sRGB-encoded as authored (see RenderColor); shading happens in
- * linear light. Without GL (headless) handles are still handed out and every
- * drawing call does nothing; ReadPixels gives an empty image.
+ * Colours are sRGB-encoded as authored (red, green and blue in 0..1, above 1
+ * for emission; alpha linear); shading happens in linear light. Without GL
+ * (headless) handles are still handed out and every drawing call does
+ * nothing; ReadPixels gives an empty image.
  * Call everything from the thread that made the RenderWindow.
  */
 #pragma once
@@ -32,7 +33,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
-#include "engine/render/render_math.h"
 
 namespace duvetta {
 
@@ -56,9 +56,9 @@ struct TextureOptions {
 };
 
 struct Material {
-  RenderColor baseColor;
+  Color baseColor = Color::White();
   TextureHandle texture;                 // optional; multiplies baseColor (its rgb is sRGB)
-  RenderColor emission = RenderColor::Black();  // added unlit; rgb may exceed 1
+  Color emission = Color::Black();  // added unlit; rgb may exceed 1
   float smoothness = 0.3f;               // 0 matte .. 1 small bright highlight
   bool transparent = false;              // blended by alpha, drawn after opaque, far to near
   bool unlit = false;                    // shows baseColor (times texture) as is
@@ -66,10 +66,10 @@ struct Material {
 
 struct DrawItem {
   MeshHandle mesh;
-  RenderMatrix world;
+  Matrix4x4 world = Matrix4x4::Identity();
   Material material;
   float outlineStrength = 0;             // 0 no outline .. 1 full; fades the outline
-  RenderColor outlineColor = RenderColor::White();  // alpha multiplies the strength
+  Color outlineColor = Color::White();  // alpha multiplies the strength
   bool outlineSeeThrough = false;        // outline also shows where something is in front
   bool castShadows = true;
   bool receiveShadows = true;
@@ -78,7 +78,7 @@ struct DrawItem {
 
 struct DirectionalLight {
   Vector3 direction = {0.35f, -1.0f, 0.55f};  // the way the light travels; need not be unit
-  RenderColor color = RenderColor::White();
+  Color color = Color::White();
   float intensity = 1;
   bool shadows = true;
   float shadowStrength = 0.8f;   // 0 no shadow .. 1 direct light fully blocked
@@ -92,7 +92,7 @@ struct Billboard {
   Vector3 position;
   float size = 0.1f;       // full width and height, world units
   float rotation = 0;      // degrees about the view direction
-  RenderColor color;       // alpha fades it
+  Color color = Color::White();  // alpha fades it
   TextureHandle texture;   // optional; empty draws a soft round dot
   bool additive = false;   // adds light instead of covering (sparks, glows)
 };
@@ -100,13 +100,13 @@ struct Billboard {
 struct RenderFrame {
   RenderCamera camera;
   DirectionalLight light;
-  RenderColor ambientSky = {0.62f, 0.66f, 0.76f};     // ambient from above
-  RenderColor ambientGround = {0.48f, 0.42f, 0.40f};  // ambient from below
+  Color ambientSky = {0.62f, 0.66f, 0.76f};     // ambient from above
+  Color ambientGround = {0.48f, 0.42f, 0.40f};  // ambient from below
   float rimStrength = 0.2f;                           // soft light on silhouettes, 0 off
-  RenderColor clearColor = {0.78f, 0.84f, 0.92f};
+  Color clearColor = {0.78f, 0.84f, 0.92f};
   std::vector<DrawItem> items;
   std::vector<Billboard> billboards;
-  RenderColor colorFilter = RenderColor::White();  // colour grading: multiplied into the image
+  Color colorFilter = Color::White();  // colour grading: multiplied into the image
   float outlineWidth = 3;   // pixels
   float vignette = 0;       // darkening towards the corners, 0 off .. 1 strong
 
@@ -126,7 +126,7 @@ struct Rect2D {
 struct Quad2D {
   Vector2 corners[4];
   Vector2 uv[4];                  // texture units, v up
-  RenderColor colors[4];
+  Color colors[4] = {Color::White(), Color::White(), Color::White(), Color::White()};
   // Rounded rectangle shape: shapeUv places each corner in the rectangle (0..1),
   // shapeSize is its extent; radius, border (0: filled) and falloff (edge
   // softening) are in the units of shapeSize. Off: the plain quad.
@@ -187,7 +187,7 @@ class Renderer {
   void Render(const RenderFrame& frame);
   // Queues a 2D quad over the image: rect in pixels, uv rect in texture units
   // (v up), colour sRGB multiplied with the texture; empty texture = plain colour.
-  void DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, RenderColor color);
+  void DrawQuad2D(Rect2D rect, Rect2D uv, TextureHandle texture, Color color);
   // Clips the quads queued after it to rect (pixels); ClearScissor2D stops clipping.
   // Queues a free-cornered quad (see Quad2D); empty texture = plain colour.
   void DrawQuad2D(const Quad2D& quad, TextureHandle texture);

@@ -7,60 +7,20 @@
 
 #include <vector>
 
+#include "engine/core/slot_pool.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
 namespace duvetta {
 
-// Slots addressed by handle index; a slot's generation changes when it is
-// freed, so older handles to it stop matching. Generation 0 is never used.
-template <class Slot, class Handle>
-struct HandlePool {
-  std::vector<Slot> slots;
-  std::vector<uint32_t> freeSlots;
-  int alive = 0;
-
-  Handle Allocate() {
-    uint32_t index;
-    if (!freeSlots.empty()) {
-      index = freeSlots.back();
-      freeSlots.pop_back();
-    } else {
-      index = uint32_t(slots.size());
-      slots.emplace_back();
-      slots.back().generation = 1;
-    }
-    slots[index].alive = true;
-    ++alive;
-    return {index, slots[index].generation};
-  }
-  Slot* Get(Handle h) {
-    if (h.generation == 0 || h.index >= slots.size()) return nullptr;
-    Slot& s = slots[h.index];
-    return s.alive && s.generation == h.generation ? &s : nullptr;
-  }
-  const Slot* Get(Handle h) const { return const_cast<HandlePool*>(this)->Get(h); }
-  void Free(Handle h) {
-    Slot& s = slots[h.index];
-    s = Slot{};
-    s.generation = h.generation + 1 == 0 ? 1 : h.generation + 1;
-    freeSlots.push_back(h.index);
-    --alive;
-  }
-};
-
 struct MeshSlot {
-  uint32_t generation = 0;
-  bool alive = false;
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   Bounds bounds;
 };
 
 struct TextureSlot {
-  uint32_t generation = 0;
-  bool alive = false;
   GLuint id = 0;
   int width = 0, height = 0;
 };
@@ -131,8 +91,8 @@ struct OverlayUniforms {
 struct Renderer::Impl {
   RenderWindow& window;
   bool gl = false;
-  HandlePool<MeshSlot, MeshHandle> meshes;
-  HandlePool<TextureSlot, TextureHandle> textures;
+  SlotPool<MeshSlot, MeshHandle> meshes;
+  SlotPool<TextureSlot, TextureHandle> textures;
   RenderStats stats;
   bool reportedGLError = false;
 
@@ -200,6 +160,6 @@ struct Renderer::Impl {
 };
 
 // Upper 3x3 of the inverse transpose of m, column-major, for normals.
-void NormalMatrix(const RenderMatrix& m, float out[9]);
+void NormalMatrix(const Matrix4x4& m, float out[9]);
 
 }  // namespace duvetta

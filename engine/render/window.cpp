@@ -64,6 +64,7 @@ bool RenderWindow::Open(const RenderWindowConfig& config) {
   int w = width_, h = height_;
   if (mode_ == RenderMode::Window) {
     flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
   } else {
     flags |= SDL_WINDOW_HIDDEN;
     w = h = 16;  // only carries the context; frames go to framebuffers of width_ x height_
@@ -145,6 +146,10 @@ void RenderWindow::MakeCurrent() {
 
 void RenderWindow::SwapBuffers() {
   if (mode_ == RenderMode::Window && window_) SDL_GL_SwapWindow(window_);
+}
+
+void RenderWindow::Show() {
+  if (mode_ == RenderMode::Window && window_) SDL_ShowWindow(window_);
 }
 
 }  // namespace duvetta

@@ -32,6 +32,7 @@ struct RenderWindowConfig {
   // it would double the frame time); 0 or 1 switch it off; capped at what the driver offers.
   int msaaSamples = -1;
   bool vsync = true;    // window mode only
+  bool hidden = false;  // window mode: made hidden, shown by Show() (once a frame worth seeing is drawn)
 };
 
 class RenderWindow {
@@ -51,6 +52,8 @@ class RenderWindow {
   void Resize(int width, int height);
   // Shows the back buffer (window mode); otherwise nothing.
   void SwapBuffers();
+  // Shows a window made hidden; otherwise nothing.
+  void Show();
   // Makes this window's context the thread's current one (a no-op when it
   // already is, or without GL); the Renderer calls it before its GL work.
   void MakeCurrent();

@@ -37,8 +37,6 @@ void UiTextureCache::Clear() {
 
 namespace {
 
-RenderColor ToRender(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
 // Projects world points to target pixels and normalised device depth; false when one lies
 // on or behind the camera plane.
 struct WorldProjection {
@@ -84,7 +82,7 @@ void DrawUi(Renderer& renderer, const UiDrawList& list, const UiSystem& ui, UiTe
         else
           quad.corners[k] = {q.corners[k].x * scale.x, q.corners[k].y * scale.y};
         quad.uv[k] = q.uv[k];
-        quad.colors[k] = ToRender(q.colors[k]);
+        quad.colors[k] = q.colors[k];
       }
       if (!visible) continue;
       if (q.shape == UiQuad::Shape::Rounded) {

@@ -1,30 +1,46 @@
 // The throw-partners rule: the player wins by getting every other character
-// off the bed while staying on it.
+// (partners, cats, babies) off the bed while its own hips stay in the win
+// trigger. A character is out once it has failed (a lose collider touched a
+// floor).
 //
-// So far only its contract is in place (its record kinds, the progress
-// record made at construction, modifiers updated while there is no win); the
-// win check and the progress formula come with the characters and the bed's
-// triggers, until then it never reports a win.
+// The characters taking part are captured at LEVEL_START, with the level's
+// partner health slot (the bot set up last) and its maximum health; later
+// arrivals count neither for the win nor for the progress. Progress is the
+// smaller of the damage dealt to the watched bot and 1 - 0.1 per character
+// still in; it is not clamped.
 #pragma once
 
+#include <vector>
+
+#include "game/characters/body_parts.h"
 #include "game/rules/level_rules.h"
 
 namespace duvetta {
+
+class Character;
 
 class ThrowPartnersRules : public BaseLevelRules {
  public:
   ThrowPartnersRules();
   ThrowPartnersRules(const ThrowPartnersRules& other);
 
+  void OnEnable() override;
+  void OnDestroy() override;
+
   const ProgressInfoPtr& levelProgressInfo() const override { return _levelProgressInfo; }
   void levelProgressInfo(ProgressInfoPtr info) override { _levelProgressInfo = std::move(info); }
   bool CheckWinCondition() override;
-  void SetLevelProgressInfo() override {}
+  void SetLevelProgressInfo() override;
   void SetRules(RulesInfoBase*) override {}
   const TypeInfo* rulesInfoType() const override { return _rulesInfoType; }
   void rulesInfoType(const TypeInfo* type) override { _rulesInfoType = type; }
 
+  std::vector<Handle<Character>> charactersOnLevel;
+  HealthControllerPtr partnersHealthController;
+  float partnersMaxHealth = 0;
+
  private:
+  void OnLevelStart();
   ProgressInfoPtr _levelProgressInfo;
   const TypeInfo* _rulesInfoType = nullptr;
 };

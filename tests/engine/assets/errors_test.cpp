@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/assets/assets.h"
+#include "engine/assets/loader.h"
 #include "tests/engine/assets/fixture_types.h"
 #include "tests/engine/assets/temp_content.h"
 
@@ -35,6 +36,9 @@ std::string Nested(int depth) {
 // and the load goes on with defaults.
 TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
   const std::string nested = R"({"$type": "Scene", "objects": [)" + Nested(80) + "]}";
+  const std::string deepScene = R"({"$type": "Scene", "objects": [)" + Nested(100000) + "]}";
+  const std::string deepAsset = R"({"$type": "KindsAsset", "values": )" + std::string(100000, '[') +
+                                std::string(100000, ']') + "}";
   auto kinds = [](std::function<void(KindsAsset&)> f) {
     return [f](Asset* a) {
       auto* k = dynamic_cast<KindsAsset*>(a);
@@ -106,6 +110,10 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
        Action::Scene, "S10.scene.json: /objects/0/components/0/speed: expected a float, got \"fast\" (left at its default)"},
       {"S11.scene.json", nested.c_str(), Action::Scene,
        "S11.scene.json: /objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"},
+      {"S13.scene.json", deepScene.c_str(), Action::Scene,
+       "S13.scene.json: /: not valid JSON: nested deeper than 256 levels at line 1, column 1810 (nothing loaded)"},
+      {"Deep.asset.json", deepAsset.c_str(), Action::Asset,
+       "Deep.asset.json: /: not valid JSON: nested deeper than 256 levels at line 1, column 290 (nothing loaded)"},
       {"S12.scene.json", R"({"$type": "Template"})", Action::Scene,
        "S12.scene.json: /: a scene file is an object with \"$type\": \"Scene\" (scene left empty)"},
       {"templates/Loop.template.json", R"({"$type": "Template", "children": [{"template": "templates/Loop"}]})",
@@ -121,6 +129,10 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
        "build.json: /scenes/0: '../up.scene.json' leaves the content folder (not opened; skipped)"},
       {"build.json", R"({"$type": "BuildList", "scenes": [3]})", Action::BuildList,
        "build.json: /scenes/0: expected a scene path, got 3 (skipped)"},
+      {"build.json", R"({"$type": "BuildList", "scenes": []})", Action::BuildList,
+       "build.json: /scenes: no scenes listed (the first one is the start scene) (build list left as it was)"},
+      {"build.json", R"({"$type": "BuildList"})", Action::BuildList,
+       "build.json: /scenes: no scenes listed (the first one is the start scene) (build list left as it was)"},
   };
   TempContent tmp;
   tmp.Write("content/sounds/Hit.asset.json", R"({"$type": "SoundParams"})");
@@ -148,6 +160,60 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
     EXPECT_EQ(db.ErrorCount(), 1);
     if (c.check) c.check(asset);
   }
+}
+
+size_t CountObjects(const Transform& t) {
+  size_t n = 1;
+  for (const Transform* child : t.Children()) n += CountObjects(*child);
+  return n;
+}
+
+// Chains of files naming the next, and templates that multiply, stop at a bound with one
+// line per file that hit it, naming the template or asset; the load goes on.
+TEST(ContentErrors, NestedAndMultiplyingReferencesAreBounded) {
+  TempContent tmp;
+  auto name = [](const char* stem, int i) { return std::string(stem) + std::to_string(i); };
+  for (int i = 0; i < 10000; ++i) {
+    tmp.Write("content/chain/" + name("T", i) + ".template.json",
+              R"({"$type": "Template", "children": [{"template": "chain/)" + name("T", i + 1) + R"("}]})");
+    tmp.Write("content/chain/" + name("A", i) + ".asset.json",
+              R"({"$type": "KindsAsset", "other": {"asset": "chain/)" + name("A", i + 1) + R"("}})");
+  }
+  for (int i = 0; i < 24; ++i) {
+    const std::string next = R"({"template": "twice/)" + name("D", i + 1) + R"("})";
+    tmp.Write("content/twice/" + name("D", i) + ".template.json",
+              i == 23 ? R"({"$type": "Template"})" : R"({"$type": "Template", "children": [)" + next + ", " + next + "]}");
+  }
+  Runtime rt;
+  AssetDatabase& db = rt.Get<AssetDatabase>();
+  db.SetRoot(tmp.Root());
+  CaptureLog log;
+  ASSERT_NE(db.LoadTemplate("chain/T0"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text,
+            "chain/T31.template.json: /children/0/template: 'chain/T32.template.json' is reached through more than 32 "
+            "nested references to templates and assets (an empty object stands in)");
+  log.Clear();
+  ASSERT_NE(db.LoadPath("chain/A0"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text.rfind("chain/A31.asset.json: /other: 'chain/A32.asset.json' is reached through", 0), 0u)
+      << log.Lines()[0].text;
+  // A shallower load still reads what was too deep before.
+  EXPECT_NE(db.LoadPath("chain/A32"), nullptr);
+
+  log.Clear();
+  GameObject* root = db.LoadTemplate("twice/D0");
+  ASSERT_NE(root, nullptr);
+  EXPECT_LE(CountObjects(root->GetTransform()), ObjectFileReader::kMaxObjects);
+  ASSERT_EQ(log.Lines().size(), 11u);  // D10 down to D0 each refuse their second copy
+  EXPECT_EQ(log.Lines()[0].text,
+            "twice/D10.template.json: /children/1/template: a copy of template 'twice/D11' makes 8191 objects, more "
+            "than the 1808 this file may still make (an empty object stands in)");
+  for (const LogLine& line : log.Lines()) EXPECT_NE(line.text.find("/children/1/template: a copy of template"), std::string::npos);
+  // A copy of the bounded template stays within the bound too.
+  GameObject* copy = Instantiate(*root);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(CountObjects(copy->GetTransform()), CountObjects(root->GetTransform()));
 }
 
 // Names that leave the content folder are refused before any file is opened.

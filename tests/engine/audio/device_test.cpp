@@ -205,6 +205,8 @@ TEST(AudioNull, VoicesPlayPauseLoopAndEndWithoutSound) {
   // Voices that outlive their device go inert; nothing crashes.
   EXPECT_EQ(device.VoiceCount(), 4);
   device.Close();
+  EXPECT_TRUE(log.Contains("with 4 voice(s) alive"));  // what was left is reported
+  EXPECT_EQ(device.VoiceCount(), 0);
   EXPECT_EQ(device.Output(), AudioOutput::None);
   EXPECT_FALSE(looping.IsValid());
   EXPECT_FALSE(looping.IsPlaying());

@@ -285,6 +285,7 @@ TEST(Matrix4x4, TransformsAgreeWithVectorMath) {
     ExpectNear(trs.MultiplyVector(p), rot * Vector3::Scale(scale, p));
     ExpectNear(Matrix4x4::Rotate(rot).MultiplyVector(p), rot * p);
   }
+  ExpectNear(trs.GetScale(), scale);
   ExpectNear(Matrix4x4::Translate(pos) * Matrix4x4::Rotate(rot) * Matrix4x4::Scale(scale), trs);
   // Column-major for GL: the translation sits in elements 12..14.
   const Matrix4x4 t = Matrix4x4::Translate(pos);

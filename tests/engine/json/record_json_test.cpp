@@ -232,12 +232,24 @@ TEST(RecordJson, HostileNestingIsRefusedWithoutExhaustingTheStack) {
   CaptureLog log;
   EXPECT_FALSE(FromRecordJson(R"({"shape":)" + deep + "}", k, "ctx"));
   EXPECT_EQ(log.Count(LogLevel::Error, "nested deeper than"), 1);
-  // Deep arrays are parsed (the parser does not recurse) and refused as a value.
-  std::string arrays(200000, '[');
-  arrays += std::string(200000, ']');
+  // Text nested deeper than any record is refused before it is parsed, in any member,
+  // known or not; brackets inside strings do not count.
+  for (const char* member : {"words", "unknown"})
+    for (int depth : {257, 15000, 200000}) {
+      SCOPED_TRACE(std::string(member) + " " + std::to_string(depth));
+      std::string text = R"({")" + std::string(member) + R"(":)" + std::string(depth - 1, '[') +
+                         std::string(depth - 1, ']') + "}";
+      log.Clear();
+      EXPECT_FALSE(FromRecordJson(text, k, "ctx"));
+      EXPECT_EQ(log.Count(LogLevel::Error, "ctx: /: not valid JSON: nested deeper than 256 levels"), 1);
+    }
   log.Clear();
-  EXPECT_FALSE(FromRecordJson(R"({"words":)" + arrays + "}", k, "ctx"));
-  EXPECT_EQ(log.Count(LogLevel::Error, "ctx: /words/0/0: expected a string, got an array"), 1);
+  EXPECT_TRUE(FromRecordJson(R"({"text":")" + std::string(1000, '[') + R"(\""})", k, "ctx"));
+  EXPECT_EQ(k.text, std::string(1000, '[') + "\"");
+  EXPECT_TRUE(log.Lines().empty());
+  // 256 levels still parse; the reader then refuses values deeper than it reads.
+  EXPECT_FALSE(FromRecordJson(R"({"words":)" + std::string(255, '[') + std::string(255, ']') + "}", k, "ctx"));
+  EXPECT_EQ(log.Count(LogLevel::Error, "not valid JSON"), 0);
 }
 
 }  // namespace

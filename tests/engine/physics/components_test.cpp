@@ -9,6 +9,7 @@
 
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
+#include "engine/render/camera.h"
 #include "tests/engine/physics/physics_test_util.h"
 #include "tests/engine/physics/ragdoll_objects.h"
 
@@ -234,6 +235,23 @@ TEST(PhysicsComponents, ScaleCentreAndMovesOfStaticCollidersReachTheWorld) {
   bounds = box->Bounds();
   EXPECT_NEAR(bounds.Center().x, -3.0f, 1e-4f);
   EXPECT_NEAR(bounds.max.y, 1.0f, 1e-4f);
+}
+
+// Picking: the camera's ray through a pixel goes straight into the physics queries.
+TEST(PhysicsComponents, ACameraRayThroughAPixelHitsTheBodyDrawnThere) {
+  Runtime rt;
+  Floor();
+  GameObject* box = BoxBody("Box", {0, 0.5f, 0});
+  Steps(rt, 10);
+  RenderCamera camera;
+  camera.position = {0, 0.5f, -5};  // looking along +z at the box
+  const Vector2 screen{200, 100};
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(camera.ScreenPointToRay({100, 50}, screen), hit));
+  EXPECT_EQ(hit.collider, box->GetComponent<Collider>());
+  EXPECT_NEAR(hit.point.z, -0.5f, 0.02f);
+  ASSERT_TRUE(Physics::Raycast(camera.ScreenPointToRay({100, 0}, screen), hit));  // bottom edge: the floor
+  EXPECT_NE(hit.collider, box->GetComponent<Collider>());
 }
 
 TEST(PhysicsComponents, LayersTagsAndQueriesFollowTheObjects) {

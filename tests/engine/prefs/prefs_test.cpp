@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -429,6 +430,107 @@ TEST_F(PrefsStoreTest, AFileThatCannotBeOpenedLeavesTheStoreInMemory) {
   EXPECT_TRUE(fs::is_empty(folder_ / "a folder"));
 }
 
+// Runs body in a forked child as an unprivileged user, so that permissions hold even when
+// the tests run as root; true when body returned true.
+bool AsUnprivilegedUser(const std::function<bool()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Odd things where the store's files should be: one line, memory only, and nothing that
+// blocks (the alarm ends a test that hangs).
+TEST_F(PrefsStoreTest, AnythingButAFileAtTheStoresPathsIsLeftUnopened) {
+  alarm(30);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FIFO as the store", [](const fs::path& f) { mkfifo(f.c_str(), 0644); }, "is a FIFO"},
+      {"FIFO as the lock", [](const fs::path& f) { mkfifo((f.string() + ".lock").c_str(), 0644); }, "is a FIFO"},
+      {"FIFO as the WAL", [](const fs::path& f) { mkfifo((f.string() + "-wal").c_str(), 0644); }, "is a FIFO"},
+      {"folder as the shared memory", [](const fs::path& f) { fs::create_directory(f.string() + "-shm"); }, "is a folder"},
+      {"a file in the way of the folder", [](const fs::path& f) { WriteBytes(f.parent_path(), "x"); },
+       "Not a directory"},
+      {"a name too long", [](const fs::path&) {}, "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = folder_ / c.name;
+    fs::create_directory(dir);
+    fs::path file = dir / kPrefsFileName;
+    if (std::string(c.reason) == "Not a directory") file = dir / "data" / kPrefsFileName;
+    if (std::string(c.reason) == "File name too long") file = dir / std::string(300, 'n');
+    c.make(file);
+    CaptureLog log;
+    PrefsStore store;
+    EXPECT_FALSE(store.Open(file));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error, c.reason), 1) << log.Lines()[0].text;
+    EXPECT_EQ(log.Count(LogLevel::Error, "changes will be kept in memory only"), 1);
+    store.SetInt("level", 2);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.GetInt("level"), 2);
+  }
+  alarm(0);
+}
+
+// A store that cannot be written still gives the saved values to the copy that cannot
+// write it, although SQLite cannot make its shared-memory file beside the database.
+TEST_F(PrefsStoreTest, AStoreThatCannotBeWrittenStillReadsTheSavedValues) {
+  {
+    PrefsStore writer;
+    ASSERT_TRUE(writer.Open(file_));
+    writer.SetInt("LevelForPlayer", 7);
+    writer.SetString("MAIN_DATA", "{\"PlayerMoney\":120}");
+  }
+  ASSERT_FALSE(fs::exists(file_.string() + "-wal"));  // a clean close leaves the database alone
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  for (const fs::path& f : {file_, fs::path(file_.string() + ".lock")})
+    fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const bool ok = AsUnprivilegedUser([&] {
+    CaptureLog log;
+    PrefsStore store;
+    if (store.Open(file_)) return false;
+    if (log.Count(LogLevel::Error, "changes will be kept in memory only") != 1 || log.Lines().size() != 1) return false;
+    if (store.GetInt("LevelForPlayer") != 7 || store.GetString("MAIN_DATA") != "{\"PlayerMoney\":120}") return false;
+    store.SetInt("LevelForPlayer", 8);
+    return store.Save() && store.GetInt("LevelForPlayer") == 8 && !fs::exists(file_.string() + "-shm");
+  });
+  fs::permissions(folder_, fs::perms::owner_all);
+  EXPECT_TRUE(ok);
+}
+
+// A final save that fails leaves its changes pending, so the caller can tell.
+TEST_F(PrefsStoreTest, ASaveThatFailsLeavesUnsavedChanges) {
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(file_));
+  EXPECT_FALSE(store.HasUnsavedChanges());
+  store.SetInt("level", 3);
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);  // holds the write lock
+  {
+    CaptureLog log;
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot save preference store"), 1);
+  }
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(store.Save());
+  EXPECT_FALSE(store.HasUnsavedChanges());
+}
+
 // Sets or clears an environment variable for one scope.
 class ScopedEnv {
  public:
@@ -478,6 +580,27 @@ TEST_F(PrefsStoreTest, DataFolderFollowsTheChosenFolderThenXdgThenHome) {
   WriteBytes(folder_ / "a file", "x");
   EXPECT_EQ(DataFolder(folder_ / "a file"), fs::path());
   EXPECT_EQ(log.Count(LogLevel::Error, "a file"), 1);
+
+  // Places that cannot be made or entered: one line each, never an exception.
+  const std::string tooLong = (folder_ / std::string(300, 'x')).string();
+  log.Clear();
+  EXPECT_EQ(DataFolder(tooLong), fs::path());
+  EXPECT_EQ(DataFolder(folder_ / "a file" / "data"), fs::path());
+  {
+    ScopedEnv xdgEnv("XDG_DATA_HOME", tooLong.c_str());
+    EXPECT_EQ(DataFolder(), fs::path());
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "File name too long; changes will be kept in memory only"), 2);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Not a directory; changes will be kept in memory only"), 1);
+  fs::create_directory(folder_ / "locked");
+  fs::permissions(folder_ / "locked", fs::perms::none);
+  fs::permissions(folder_, fs::perms::owner_all | fs::perms::others_exec);
+  const fs::path inside = folder_ / "locked" / "data";
+  EXPECT_TRUE(AsUnprivilegedUser([&] {
+    CaptureLog childLog;
+    return DataFolder(inside).empty() && childLog.Count(LogLevel::Error, "Permission denied") == 1;
+  }));
+  fs::permissions(folder_ / "locked", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -50,15 +50,5 @@ TEST(RenderCamera, ScreenAndWorldConversionsAgree) {
   }
 }
 
-TEST(RenderMatrix, ComposesLikeTheTransformAndInverts) {
-  const Quaternion q = AxisAngle(Vector3(1, 2, 3).Normalized(), 70);
-  const RenderMatrix m = RenderMatrix::TRS({1, -2, 3}, q, {2, 0.5f, 3});
-  const Vector3 p{0.3f, -0.7f, 1.1f};
-  ExpectNear(m.MultiplyPoint(p), q * Vector3::Scale(p, {2, 0.5f, 3}) + Vector3(1, -2, 3), 1e-4f);
-  ExpectNear(m.GetScale(), {2, 0.5f, 3}, 1e-4f);
-  const RenderMatrix identity = m.Inverse() * m;
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(identity.m[i], RenderMatrix::Identity().m[i], 1e-5f);
-}
-
 }  // namespace
 }  // namespace duvetta

@@ -58,7 +58,7 @@ RenderFrame RenderFixture::BoxOnFloorFrame(MeshHandle boxMesh, MeshHandle planeM
 
   DrawItem box;
   box.mesh = boxMesh;
-  box.world = RenderMatrix::Translation({0, 0.5f, 0});
+  box.world = Matrix4x4::Translate({0, 0.5f, 0});
   box.material.baseColor = {0.9f, 0.15f, 0.15f};
   frame.items.push_back(box);
   return frame;

@@ -100,7 +100,7 @@ TEST_F(RendererTest, ColourFilterMultipliesTheImage) {
   for (Vector3 p : {Vector3{0, 0.5f, -0.5f}, Vector3{-1.5f, 0, 0}}) {
     const Rgb a = PixelOf(plain, frame, p), b = PixelOf(tinted, frame, p);
     EXPECT_LE(std::abs(a.r - b.r), 2);
-    const float expectedG = LinearToSrgb(SrgbToLinear(a.g / 255.0f) * SrgbToLinear(0.5f)) * 255;
+    const float expectedG = Mathf::LinearToGammaSpace(Mathf::GammaToLinearSpace(a.g / 255.0f) * Mathf::GammaToLinearSpace(0.5f)) * 255;
     EXPECT_NEAR(b.g, expectedG, 3);
     EXPECT_LT(b.b, a.b);
   }
@@ -123,7 +123,7 @@ TEST_F(RendererTest, FaceWithClosedEyesLooksDifferentFromOpenEyes) {
       skin.mesh = head;
       skin.material.baseColor = {1, 0.85f, 0.75f};
       frame.items.push_back(skin);
-      face.AppendDrawItems(RenderMatrix::Identity(), frame.items);
+      face.AppendDrawItems(Matrix4x4::Identity(), frame.items);
       renderer_->Render(frame);
       return renderer_->ReadPixels();
     };
@@ -171,7 +171,7 @@ TEST_F(RendererTest, QuadsUseBottomLeftPixelsAndClipToTheScissor) {
   const TextureHandle tex = renderer_->CreateTexture(2, 1, texels, {.smooth = false, .mipmaps = false});
   RenderFrame frame = BoxOnFloorFrame();
   renderer_->Render(frame);
-  renderer_->DrawQuad2D({10, 20, 40, 10}, {0, 0, 1, 1}, tex, RenderColor::White());
+  renderer_->DrawQuad2D({10, 20, 40, 10}, {0, 0, 1, 1}, tex, Color::White());
   renderer_->SetScissor2D({100, 0, 10, 160});
   renderer_->DrawQuad2D({90, 100, 40, 40}, {0, 0, 1, 1}, {}, {0, 1, 0, 1});
   renderer_->ClearScissor2D();
@@ -285,10 +285,10 @@ TEST(HeadlessRenderer, AcceptsEveryCallAndDrawsNothing) {
     item.mesh = mesh;
     item.outlineStrength = 1;
     frame.items.push_back(item);
-    face.AppendDrawItems(RenderMatrix::Identity(), frame.items);
+    face.AppendDrawItems(Matrix4x4::Identity(), frame.items);
     frame.billboards.push_back({});
     renderer.Render(frame);
-    renderer.DrawQuad2D({0, 0, 10, 10}, {0, 0, 1, 1}, tex, RenderColor::White());
+    renderer.DrawQuad2D({0, 0, 10, 10}, {0, 0, 1, 1}, tex, Color::White());
     renderer.Present();
     EXPECT_EQ(renderer.LastFrameStats().drawCalls, 0);
     EXPECT_TRUE(renderer.ReadPixels().IsEmpty());

@@ -83,7 +83,7 @@ TEST_F(SceneRender, DrawsTheSceneThroughTheColourFilterThenTheOverlays) {
   int overlays = 0;
   system.AddOverlay([&](Renderer& r) {
     ++overlays;
-    r.DrawQuad2D({0, 0, 10, 10}, {0, 0, 1, 1}, {}, RenderColor(0, 0, 1));
+    r.DrawQuad2D({0, 0, 10, 10}, {0, 0, 1, 1}, {}, Color(0, 0, 1));
   });
   system.SetPresent(false);
   runtime_->RunFrames(1);

@@ -86,7 +86,7 @@ class UiScreenshot : public testing::Test {
       }
   }
 
-  static constexpr RenderColor kBackground{0.08f, 0.08f, 0.1f};
+  static constexpr Color kBackground{0.08f, 0.08f, 0.1f};
   static std::unique_ptr<RenderWindow> window_;
   static std::unique_ptr<Renderer> renderer_;
   Runtime rt;
@@ -284,7 +284,7 @@ void WorldCanvasBehindABox(Renderer& renderer, Runtime& rt) {
   frame.camera = camera->View();
   DrawItem item;
   item.mesh = box;
-  item.world = RenderMatrix::Translation({0, 0, 4});
+  item.world = Matrix4x4::Translate({0, 0, 4});
   item.material.baseColor = {1, 0, 0};
   item.material.unlit = true;
   frame.items.push_back(item);

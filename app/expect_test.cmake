@@ -1,0 +1,25 @@
+# Runs the game once and checks its exit status and what it printed.
+#   -DAPP=... -DARGS="a|b" [-DENV="NAME=value|..."] -DEXIT=<status> | -DEXIT=nonzero
+#   -DEXPECT=<regular expression the output must match> [-DREJECT=<one it must not match>]
+string(REPLACE "|" ";" ARGS "${ARGS}")
+string(REPLACE "|" ";" ENV "${ENV}")
+set(env_args "")
+if(ENV)
+  set(env_args ${CMAKE_COMMAND} -E env ${ENV})
+endif()
+execute_process(COMMAND ${env_args} ${APP} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 60)
+set(all "${out}${err}")
+if(EXIT STREQUAL "nonzero")
+  if(rc EQUAL 0 OR NOT rc MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "expected a non-zero exit status, got '${rc}':\n${all}")
+  endif()
+elseif(NOT rc STREQUAL EXIT)
+  message(FATAL_ERROR "expected exit status ${EXIT}, got '${rc}':\n${all}")
+endif()
+if(EXPECT AND NOT all MATCHES "${EXPECT}")
+  message(FATAL_ERROR "the output does not match '${EXPECT}':\n${all}")
+endif()
+if(REJECT AND all MATCHES "${REJECT}")
+  message(FATAL_ERROR "the output matches '${REJECT}':\n${all}")
+endif()

@@ -1,0 +1,229 @@
+#include "game/autoplay/autoplay.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/physics/components.h"
+#include "engine/render/components.h"
+#include "game/characters/character.h"
+#include "game/characters/limbs.h"
+#include "game/control/player_movement.h"
+#include "game/environment/level_bed.h"
+#include "game/framework/event_bus.h"
+#include "game/level/level_manager.h"
+#include "game/level/loader.h"
+#include "game/level/save_manager.h"
+
+namespace duvetta {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kFinger = 7;          // the bot's pointer id
+constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a drag
+constexpr float kJabBack = 0.4f;    // between jabs the finger goes back to this share of the way
+constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
+constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
+
+// Counts the run's physics steps.
+struct StepCounter final : System {
+  int64_t steps = 0;
+  void FixedStep() override { ++steps; }
+};
+
+Vector2 Xz(Vector3 v) { return {v.x, v.z}; }
+
+// The player's movement component, or null (never throws).
+PlayerMovementBase* PlayerMovement() { return PlayerMovementBase::_instance().Get(); }
+
+// The middle of the bed's mattress and its half size in x and z.
+bool BedArea(Vector3& middle, Vector2& halfSize) {
+  LevelBed* bed = FindObjectOfType<LevelBed>();
+  if (!bed) return false;
+  middle = bed->GetTransform().Position();
+  halfSize = {1, 1};
+  std::vector<Collider*> colliders;
+  bed->GetGameObject().GetComponentsInChildren(colliders);
+  for (Collider* c : colliders) {
+    if (c->IsTrigger()) continue;
+    const Aabb box = c->Bounds();
+    middle = (box.min + box.max) * 0.5f;
+    middle.y = box.max.y;
+    halfSize = {(box.max.x - box.min.x) * 0.5f, (box.max.z - box.min.z) * 0.5f};
+    break;
+  }
+  return true;
+}
+
+// The partner (an enemy bot still in the game) nearest to point, or null.
+Character* NearestPartner(Vector3 point) {
+  Character* best = nullptr;
+  float bestDistance = 0;
+  for (Character* c : FindObjectsOfType<Character>()) {
+    if (c->IsPlayer() || c->Failed() || !c->HipsBone()) continue;
+    const float d = (Xz(c->HipsBone()->GetTransform().Position()) - Xz(point)).SqrMagnitude();
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string FormatAutoplayResult(const AutoplayResult& r) {
+  char line[256];
+  std::snprintf(line, sizeof line, "level %d %s %s %.2f s %lld steps %.0f ms", r.level, r.ruleKind.c_str(), r.result.c_str(),
+                r.gameSeconds, static_cast<long long>(r.physicsSteps), r.wallMilliseconds);
+  return line;
+}
+
+bool AutoplayBot::ScreenPointOf(Vector3 world, Vector2& screen) {
+  Camera* camera = Camera::Main();
+  if (!camera) return false;
+  const Vector3 p = camera->WorldToScreenPoint(world);
+  if (p.z <= 0) return false;
+  screen = {p.x, p.y};
+  return true;
+}
+
+Vector2 AutoplayBot::ClampToScreen(Vector2 p) const {
+  const Vector2 size = Input::ScreenSize();
+  return {Mathf::Clamp(p.x, 1.0f, size.x - 1), Mathf::Clamp(p.y, 1.0f, size.y - 1)};
+}
+
+bool AutoplayBot::PlanDrag() {
+  PlayerMovementBase* movement = PlayerMovement();
+  Vector3 middle;
+  Vector2 half;
+  if (!movement || !movement->PlayerHips() || movement->AffectedChains().empty() || !BedArea(middle, half)) return false;
+  const std::vector<LimbsChain*>& chains = movement->AffectedChains();
+  const Vector3 hips = movement->PlayerHips()->Position();
+  const Vector2 offset = Xz(hips) - Xz(middle);
+
+  LimbsChain* chain = nullptr;
+  Vector3 target;
+  const bool strayed = std::abs(offset.x) > half.x * kStrayShare || std::abs(offset.y) > half.y * kStrayShare;
+  Character* partner = NearestPartner(hips);
+  if (strayed || !partner) {
+    for (LimbsChain* c : chains)
+      if (c->chainType == eBonesChain::hips) chain = c;
+    target = middle;
+  } else {
+    const Vector3 at = partner->HipsBone()->GetTransform().Position();
+    Vector2 out = (Xz(at) - Xz(middle)).Normalized();
+    if (out == Vector2{}) out = {random_.Range(0, 2) == 0 ? -1.0f : 1.0f, 0};
+    target = {at.x + out.x * kPushBeyond, middle.y, at.z + out.y * kPushBeyond};
+    // Mostly the limb nearest to the partner, sometimes any limb.
+    if (random_.Value() < 0.7f) {
+      float best = 0;
+      for (LimbsChain* c : chains) {
+        const float d = c->GetSqrDistToClosestBoneInXZPlane(Xz(at));
+        if (!chain || d < best) chain = c, best = d;
+      }
+    }
+  }
+  if (!chain) chain = chains[size_t(random_.Range(0, int(chains.size())))];
+  if (chain->chain.empty()) return false;
+  const CharacterBone& bone = chain->chain[size_t(random_.Range(0, int(chain->chain.size())))];
+  Vector2 from, to;
+  if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
+  from_ = ClampToScreen(from);
+  to_ = ClampToScreen(to);
+  dragFrames_ = random_.Range(6, 16);
+  jabs_ = random_.Range(1, 5);
+  return true;
+}
+
+void AutoplayBot::Think() {
+  ++frame_;
+  switch (phase_) {
+    case Phase::Idle:
+      if (!PlanDrag()) return;
+      Input::PointerDown(kFinger, from_);
+      down_ = true;
+      phase_ = Phase::Dragging;
+      frame_ = 0;
+      break;
+    case Phase::Dragging:
+      if (frame_ <= dragFrames_ * jabs_) {
+        // Out to the target, then back part of the way and out again: each jab is a new blow.
+        const int jab = (frame_ - 1) / dragFrames_;
+        const float t = float((frame_ - 1) % dragFrames_ + 1) / float(dragFrames_);  // (0, 1]
+        float share = t;
+        if (jab > 0) share = t < 0.5f ? 1 - (1 - kJabBack) * t * 2 : kJabBack + (1 - kJabBack) * (t - 0.5f) * 2;
+        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, share));
+      } else if (frame_ > dragFrames_ * jabs_ + kHoldFrames) {
+        Release();
+        phase_ = Phase::Waiting;
+        frame_ = -random_.Range(4, 16);
+      }
+      break;
+    case Phase::Waiting:
+      if (frame_ >= 0) phase_ = Phase::Idle;
+      break;
+  }
+}
+
+void AutoplayBot::Release() {
+  if (!down_) return;
+  Input::PointerUp(kFinger, to_);
+  down_ = false;
+}
+
+std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions& options,
+                                        const std::function<void(const AutoplayResult&)>& report) {
+  std::vector<AutoplayResult> results;
+  StepCounter& counter = runtime.Get<StepCounter>();
+  for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+    // Each level's finger has its own sequence, so a level plays alike whatever came before it.
+    AutoplayBot bot(options.seed * 1000003u + uint64_t(level));
+    // Start the level as if the save record held its number.
+    SaveManager::savedData().LevelForPlayer = level;
+    SaveManager::Save();
+    LevelManager::SetLevelRestartedState(false);
+    const ObjectId previous = LevelManager::sInstance().Id();
+    if (level == options.firstLevel && !Loader::sInstance())
+      runtime.Scenes().LoadSceneNow(0);
+    else if (Loader* loader = Loader::Instance())
+      loader->LoadNextLevel();
+    for (int i = 0; i < 30 && (!LevelManager::Instance() || LevelManager::sInstance().Id() == previous); ++i)
+      runtime.Frame(kFrameSeconds);
+
+    AutoplayResult r;
+    r.level = level;
+    LevelManager* manager = LevelManager::Instance();
+    const BaseLevelRules* rule = manager ? manager->LevelRules() : nullptr;
+    const TypeInfo* kind = rule ? TypeRegistry::TypeOfComponent(*rule) : nullptr;
+    r.ruleKind = kind ? kind->name : "none";
+
+    std::string outcome;
+    int listener = 0;
+    EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_DONE, [&] { if (outcome.empty()) outcome = "won"; });
+    EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_FAIL, [&] { if (outcome.empty()) outcome = "lost"; });
+    const double start = Time::PreciseNow();
+    const int64_t steps = counter.steps;
+    const auto wall = std::chrono::steady_clock::now();
+    const int64_t frames = std::llround(options.levelSeconds / kFrameSeconds);
+    for (int64_t frame = 0; outcome.empty() && manager && frame < frames && !runtime.QuitRequested(); ++frame) {
+      bot.Think();
+      runtime.Frame(kFrameSeconds);
+    }
+    bot.Release();
+    EventisObjectExtension::Unsubscribe(&listener, EventID::LEVEL_DONE);
+    EventisObjectExtension::Unsubscribe(&listener, EventID::LEVEL_FAIL);
+    r.result = outcome.empty() ? "timeout" : outcome;
+    r.gameSeconds = Time::PreciseNow() - start;
+    r.physicsSteps = counter.steps - steps;
+    r.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+    results.push_back(r);
+    if (report) report(r);
+  }
+  return results;
+}
+
+}  // namespace duvetta

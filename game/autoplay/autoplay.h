@@ -1,0 +1,83 @@
+/*
+ * The autoplay bot: plays levels headless through the same touch path as a
+ * person, and measures them.
+ *
+ * The bot is a finger. Before each frame it queues pointer events on the
+ * engine's scripted touch source (Input::PointerDown / Move / Up) at screen
+ * points computed from the main camera: it presses on one of its own limbs,
+ * drags it over a partner towards the bed's nearer edge (or, when its own
+ * hips stray from the middle, drags its hips back), lets go, waits a moment
+ * and picks again. Its choices come from its own seeded random source, so
+ * the same seed and content play the same game.
+ *
+ * RunAutoplay plays the levels first..last one after the other: each level
+ * is started as if the save record held its number (the start scene's loader
+ * loads it), played until LEVEL_DONE ("won"), LEVEL_FAIL ("lost") or the time
+ * limit ("timeout"), and reported as one line: level, rule kind, result, game
+ * seconds, physics steps, wall milliseconds. It is a measuring tool; its win
+ * rate is reported, not tuned to.
+ */
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+
+namespace duvetta {
+
+class Character;
+
+struct AutoplayOptions {
+  int firstLevel = 1;
+  int lastLevel = 1;
+  uint64_t seed = 1;
+  double levelSeconds = 90;  // game seconds before a level counts as a timeout
+};
+
+struct AutoplayResult {
+  int level = 0;
+  std::string ruleKind;  // the rule's type name, "none" without a rule
+  std::string result;    // "won", "lost" or "timeout"
+  double gameSeconds = 0;
+  int64_t physicsSteps = 0;
+  double wallMilliseconds = 0;
+};
+
+// "level 3 ThrowPartnersRules won 21.42 s 1071 steps 840 ms"
+std::string FormatAutoplayResult(const AutoplayResult& result);
+
+// The finger: call Think once before every frame while a level is played.
+class AutoplayBot {
+ public:
+  explicit AutoplayBot(uint64_t seed) : random_(seed) {}
+
+  void Think();
+  // Lifts the finger if it is down (queued for the next frame).
+  void Release();
+  // The screen pixel of a world point seen by the main camera (false without a camera or behind it).
+  static bool ScreenPointOf(Vector3 world, Vector2& screen);
+
+ private:
+  enum class Phase { Idle, Dragging, Waiting };
+  bool PlanDrag();
+  Vector2 ClampToScreen(Vector2 p) const;
+
+  RandomSource random_;
+  Phase phase_ = Phase::Idle;
+  int frame_ = 0;      // frames into the current phase
+  int dragFrames_ = 0;  // frames of one jab
+  int jabs_ = 1;
+  Vector2 from_, to_;
+  bool down_ = false;
+};
+
+// Plays the levels and hands each line's result to report (as it is made).
+std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions& options,
+                                        const std::function<void(const AutoplayResult&)>& report);
+
+}  // namespace duvetta

@@ -1,0 +1,261 @@
+#include "game/characters/character.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "game/camera/camera_target.h"
+#include "game/camera/highlight.h"
+#include "game/characters/blend_shapes.h"
+#include "game/characters/partner_body.h"
+#include "game/control/bone_trackers.h"
+#include "game/control/player_movement_swipes.h"
+#include "game/framework/entities.h"
+#include "game/framework/event_bus.h"
+#include "game/level/level_config.h"
+#include "game/level/level_manager.h"
+
+namespace duvetta {
+
+void Character::Describe(TypeBuilder<Character>& t) {
+  t.Field("_characterType", &Character::_characterType);
+  t.Field("CharacterShopSprite", &Character::CharacterShopSprite).Former("CharacterSprite");
+  t.Field("CharacterProgressSprite", &Character::CharacterProgressSprite);
+  t.Field("hipsBone", &Character::hipsBone);
+  t.Field("sleepFX", &Character::sleepFX);
+  t.Field("highlightEffectController", &Character::highlightEffectController);
+  t.Field("blendShapesController", &Character::blendShapesController);
+}
+
+// A copy (an instantiated template) carries the authored fields only.
+Character::Character(const Character& o)
+    : SharedDataUserBehaviour(o),
+      _characterType(o._characterType),
+      CharacterShopSprite(o.CharacterShopSprite),
+      CharacterProgressSprite(o.CharacterProgressSprite),
+      hipsBone(o.hipsBone),
+      sleepFX(o.sleepFX),
+      highlightEffectController(o.highlightEffectController),
+      blendShapesController(o.blendShapesController) {}
+
+CharacterLevelConfigProcessor& Character::configProcessor() {
+  std::unique_ptr<CharacterLevelConfigProcessor>& processor = Slots().configProcessor;
+  if (!processor) processor = std::make_unique<CharacterLevelConfigProcessor>();
+  return *processor;
+}
+
+void Character::Awake() {
+  SharedDataUserBehaviour::Awake();
+  if (ConfigurableJoint* joint = BedJoint()) Slots().constraintToBedLimit = joint->LinearLimit();
+}
+
+void Character::OnEnable() {
+  EventisObjectExtension::Subscribe(this, EventID::LEVEL_START, [this] { OnLevelStart(); });
+}
+
+void Character::OnDestroy() {
+  EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_DONE);
+  EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_START);
+  SharedDataUserBehaviour::OnDestroy();
+}
+
+ConfigurableJoint* Character::BedJoint() const { return GetComponentInChildren<ConfigurableJoint>(); }
+
+void Character::EnableBedJoint() {
+  if (ConfigurableJoint* joint = BedJoint()) joint->SetLinearLimit(constraintToBedLimit());
+}
+
+void Character::DisableBedJoint() {
+  if (ConfigurableJoint* joint = BedJoint()) joint->SetLinearLimit(fictionLimit);
+}
+
+void Character::ShowSleepFX(bool show) {
+  if (GameObject* fx = sleepFX.Get()) fx->SetActive(show);
+}
+
+void Character::SetupAsPlayer(Transform* parentTransform, BaseLevelConfig* levelConfig) {
+  ShowSleepFX(false);
+  if (CharacterBlendShapesController* face = blendShapesController.Get())
+    face->SetBlendShapes(face->AwakenedParams(), 0);
+  if (HighlightEffectController* highlight = highlightEffectController.Get()) highlight->DisableThis();
+  _isPlayer = true;
+  OtherSettingsSO* settings = OtherSettingsSO::Instance();
+  if (settings && !settings->UseSwipeMovement())
+    Log::Error("The joystick control is not available in this build: the player uses swipes", this);
+  PlayerMovementSwipes* movement = GetGameObject().AddComponent<PlayerMovementSwipes>();
+  SetupBoneTracker(movement);
+  CharacterBodyPart* hips = hipsBone.Get();
+  movement->Init(levelConfig ? levelConfig->PlayerConfig() : nullptr, hips ? &hips->GetTransform() : nullptr, this);
+  GetGameObject().AddComponent<Player>();
+  ConnectToBed();
+  SetParentTransform(parentTransform);
+  InitBodyParts();
+  if (CameraTarget* cameraTarget = CameraTarget::Instance(); cameraTarget && hips)
+    cameraTarget->SetupParentConstraint(&hips->GetTransform());
+  EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelDonePlayer(); });
+  inited = true;
+}
+
+void Character::SetupAsEnemyBot(Transform* parentTransform, const PartnerParams& partnerParams) {
+  Slots().helathController = std::make_shared<PartnersHealthController>(this, partnerParams);
+  SetupEnemyBody(parentTransform);
+  PartnerBodyController* behaviour = GetGameObject().AddComponent<PartnerBodyController>();
+  behaviour->Init(GetHealthController(), partnerParams);
+  inited = true;
+}
+
+void Character::SetupEnemyBody(Transform* parentTransform) {
+  ShowSleepFX(true);
+  if (CharacterBlendShapesController* face = blendShapesController.Get())
+    face->SetBlendShapes(face->SleepingParams(), 0);
+  ConnectToBed();
+  SetParentTransform(parentTransform);
+  InitBodyParts();
+  LevelManager* manager = LevelManager::Instance();
+  BaseLevelProgressInfo* progress = manager ? manager->GetLevelProgressInfo() : nullptr;
+  if (progress && progress->GetLevelInProgress()) ProcessLevelConfig();
+  EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelDonePartner(); });
+}
+
+void Character::ConnectToBed() {
+  CharacterBodyPart* hips = hipsBone.Get();
+  ConfigurableJoint* joint = hips ? hips->GetComponent<ConfigurableJoint>() : nullptr;
+  if (!joint) {
+    Log::Error("Character " + GetGameObject().Name() + " has no bed joint on its hips bone", this);
+    return;
+  }
+  Rigidbody* bed = EntitiesManager::GetAs<Rigidbody>(EntityID::BED_JOINT);
+  if (!bed) Log::Error("No BED_JOINT rigid body in the scene: " + GetGameObject().Name() + " is tied to the world", this);
+  joint->SetConnectedBody(bed);
+}
+
+void Character::SetParentTransform(Transform* parentTransform) {
+  if (!parentTransform) return;
+  Transform& t = GetTransform();
+  t.SetParent(parentTransform, true);
+  t.SetLocalPosition({});
+  t.SetLocalRotation(Quaternion::Identity());
+}
+
+void Character::InitBodyParts() {
+  std::vector<CharacterBodyPart*> parts;
+  GetComponentsInChildren(parts);
+  for (CharacterBodyPart* part : parts) part->Init(this);
+}
+
+void Character::SetupBoneTracker(PlayerMovementSwipes* playerMovement) {
+  GetGameObject().AddComponent<BoneTrackersController>()->InitTrackers(playerMovement);
+}
+
+void Character::ProcessLevelConfig() { configProcessor().ProcessConfig(*this); }
+
+void Character::OnLevelDonePlayer() {
+  EnableBedJoint();
+  ShowSleepFX(true);
+  if (CharacterBlendShapesController* face = blendShapesController.Get())
+    face->SetBlendShapes(face->SleepingParams(), 0);
+}
+
+void Character::OnLevelDonePartner() {
+  ShowSleepFX(false);
+  if (CharacterBlendShapesController* face = blendShapesController.Get())
+    face->SetBlendShapes(face->AwakenedParams(), 1);
+}
+
+void Character::SetAsFailed() {
+  if (!inited || _failed) return;
+  _failed = true;
+  if (HighlightEffectController* highlight = highlightEffectController.Get()) highlight->DisableHighlighter();
+  if (_isPlayer) {
+    if (LevelManager* manager = LevelManager::Instance()) manager->SetLevelEnd(false);
+    return;
+  }
+  if (PartnerBodyController* behaviour = GetComponent<PartnerBodyController>()) {
+    behaviour->StopAllCoroutines();
+    behaviour->SetFailed(true);
+  }
+}
+
+void Character::SetLoseCollidersState(bool state) {
+  if (!loseCollidersCollected) {
+    std::vector<LoseCollider*> found;
+    GetComponentsInChildren(found);
+    _loseColliders.assign(found.begin(), found.end());
+    loseCollidersCollected = true;
+  }
+  for (const Handle<LoseCollider>& collider : _loseColliders)
+    if (LoseCollider* c = collider.Get()) c->SetEnabled(state);
+}
+
+// --- cats and babies ------------------------------------------------------------
+
+void NonPlayerCharacter::Describe(TypeBuilder<NonPlayerCharacter>& t) {
+  t.Field("locationIndexesWhereCantBeSpawned", &NonPlayerCharacter::locationIndexesWhereCantBeSpawned);
+  t.Field("levelNumbersWhenCantBeSpawned", &NonPlayerCharacter::levelNumbersWhenCantBeSpawned);
+}
+
+void NonPlayerCharacter::SetupEnemyBody(Transform* parentTransform) {
+  Character::SetupEnemyBody(parentTransform);
+  if (GameObject* fx = sleepFX.Get()) fx->SetActive(false);
+  inited = true;
+}
+
+// --- the player's aim -------------------------------------------------------------
+
+void Player::Awake() {
+  _chainController = GetComponent<ChainController>();
+  SetEnemyTargets();
+}
+
+void Player::SetEnemyTargets() {
+  ChainController* chains = _chainController.Get();
+  if (!chains || chains->chains().empty()) return;
+  for (PartnerBodyChainTarget* target : FindObjectsOfType<PartnerBodyChainTarget>()) {
+    const LimbsChain& chain = chains->chains()[size_t(Random::Range(0, int(chains->chains().size())))];
+    if (chain.chain.empty()) continue;
+    const CharacterBone& bone = chain.chain[size_t(Random::Range(0, int(chain.chain.size())))];
+    if (Rigidbody* body = bone.bone.Get()) target->SetPlayerBone(&body->GetTransform());
+  }
+}
+
+// --- level-start processing ---------------------------------------------------------
+
+namespace {
+
+bool IsKind(const Component& component, const char* typeName, bool exactly) {
+  const TypeInfo* kind = TypeRegistry::Find(typeName);
+  const TypeInfo* actual = TypeRegistry::TypeOfComponent(component);
+  if (!kind || !actual) return false;
+  return exactly ? actual == kind : actual->DerivesFrom(*kind);
+}
+
+}  // namespace
+
+// The reach-position rule and the partners-jump modifier are recognised by their
+// registered kinds, so this step does not depend on their code.
+void CharacterLevelConfigProcessor::ProcessConfig(Character& character) {
+  LevelManager* manager = LevelManager::Instance();
+  BaseLevelRules* rules = manager ? manager->LevelRules() : nullptr;
+  if (rules && IsKind(*rules, "ReachXPosRules", true))
+    EnablePlayerBedJoint(character);
+  else
+    DisablePlayerBedJoint(character);
+  if (!rules) return;
+  for (const Handle<RuleModifierBase>& modifier : rules->GetRuleModifiers())
+    if (modifier && IsKind(*modifier, "PartnersJumpsToBedRuleModifier", false)) {
+      character.DisableBedJoint();
+      return;
+    }
+}
+
+void CharacterLevelConfigProcessor::EnablePlayerBedJoint(Character& character) {
+  if (character.IsPlayer()) character.EnableBedJoint();
+}
+
+void CharacterLevelConfigProcessor::DisablePlayerBedJoint(Character& character) {
+  if (character.IsPlayer()) character.DisableBedJoint();
+}
+
+DUVETTA_REGISTER(Character, SharedDataUserBehaviour, "_Scripts.Characters.Character");
+DUVETTA_REGISTER(NonPlayerCharacter, Character, "_Scripts.Characters.NonPlayerCharacter");
+DUVETTA_REGISTER_PLAIN(Player, Component, "_Scripts.Characters.Player");
+
+}  // namespace duvetta

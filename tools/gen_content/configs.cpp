@@ -1,0 +1,171 @@
+// The configuration assets and the level configurations of the
+// throw-partners levels.
+//
+// Attacks: a partner's blow changes the velocity of every bone of one chain
+// by strength x the bone's share (m/s), towards a bone of the player; a big
+// jump throws hips, head, an arm and a leg towards a point high above the
+// player with the hips' strength x the big-jump factor. Three attack assets
+// grow from calm to fierce; cats and babies have their own, softer ones.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/gen_content/content.h"
+
+namespace duvetta::gen {
+namespace {
+
+const char* const kChains[] = {"l_arm", "r_arm", "l_leg", "r_leg", "hips", "head"};
+
+// The partner parameter record's attack field starts with a Cyrillic es (U+0441).
+const char* const kConfigField = "\xd1\x81onfig";
+
+struct Attack {
+  std::string name;
+  float bigJumpFactor;
+  float bigJumpMin, bigJumpMax;  // seconds between big jumps
+  // Per chain: delay between blows (s) and strength (m/s).
+  float armDelay[2], armForce[2], legDelay[2], legForce[2], hipsDelay[2], hipsForce[2], headDelay[2], headForce[2];
+};
+
+Json AttackAsset(const Attack& a) {
+  Json chains = Json::array();
+  for (const char* type : kChains) {
+    const std::string t = type;
+    const float* delay = t.ends_with("arm") ? a.armDelay : t.ends_with("leg") ? a.legDelay : t == "hips" ? a.hipsDelay : a.headDelay;
+    const float* force = t.ends_with("arm") ? a.armForce : t.ends_with("leg") ? a.legForce : t == "hips" ? a.hipsForce : a.headForce;
+    chains.push_back({{"chainType", type}, {"attackDelay", Json::array({delay[0], delay[1]})},
+                      {"forceRange", Json::array({force[0], force[1]})}});
+  }
+  return {{"$type", "PartnerConfigSO"}, {"bigJumpsForceMultiplayer", a.bigJumpFactor},
+          {"bigJumpsDelayRange", Json::array({a.bigJumpMin, a.bigJumpMax})}, {"chainsParams", chains}};
+}
+
+Json Params(const std::string& attack, float health, float size = 1, float mass = 1) {
+  return {{kConfigField, AssetRef("partners/" + attack)}, {"partnerSizeScale", size}, {"partnerMassScale", mass},
+          {"partnerHealth", health}};
+}
+
+struct Level {
+  int reward;
+  std::string playerConfig;
+  std::vector<Json> partners, cats, babies;
+};
+
+Json LevelAsset(const Level& l) {
+  auto list = [](const std::vector<Json>& v) { return Json(v.empty() ? Json::array() : Json(v)); };
+  return {{"$type", "BaseLevelConfig"},
+          {"playerConfig", AssetRef("control/" + l.playerConfig)},
+          {"levelMoneyReward", l.reward},
+          {"rules", TemplateRef("rules/ThrowPartnersRules")},
+          {"scene", "Bedroom"},
+          {"RulesInfo", {{"$type", "ThrowPartnersRuleInfo"}, {"RuleModifiers", Json::array()}, {"RuleModifiersInfo", Json::array()}}},
+          {"catConfigs", list(l.cats)},
+          {"babyConfigs", list(l.babies)},
+          {"partnerConfigs", list(l.partners)}};
+}
+
+Json PlayerConfigAsset(float pull, float massScale) {
+  // Lift of the pull target above the surface under the finger, per chain (m).
+  const std::vector<std::pair<const char*, std::array<float, 2>>> lifts = {
+      {"l_arm", {0.15f, 0.3f}}, {"r_arm", {0.15f, 0.3f}}, {"l_leg", {0.1f, 0.25f}},
+      {"r_leg", {0.1f, 0.25f}}, {"hips", {0.05f, 0.15f}}, {"head", {0.1f, 0.2f}}};
+  Json chains = Json::array();
+  for (const auto& [type, range] : lifts) chains.push_back({{"chainType", type}, {"yForceRange", range}});
+  return {{"$type", "PlayerConfig"}, {"yForceRange", Json::array({0.1f, 0.3f})}, {"impulseDelay", 0.2f},
+          {"forceMultJoystick", 2}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
+          {"additionalGravity", false}, {"massScale", massScale}, {"limbsChainsParams", chains}};
+}
+
+}  // namespace
+
+void WriteConfigs(Writer& writer, const CharacterPaths& characters) {
+  // Roster: the first character plays from level 1, the others open later.
+  const int opensOn[] = {1, 3, 5, 8};
+  Json unlocks = Json::array(), prefabs = Json::array(), debug = Json::object();
+  for (size_t i = 0; i < characters.players.size(); ++i) {
+    unlocks.push_back({{"Character", TemplateRef(characters.players[i])}, {"LevelToOpen", opensOn[i % 4]}});
+    prefabs.push_back(TemplateRef(characters.players[i]));
+    debug[std::to_string(i)] = TemplateRef(characters.players[i]);
+  }
+  auto templates = [](const std::vector<std::string>& paths) {
+    Json list = Json::array();
+    for (const std::string& p : paths) list.push_back(TemplateRef(p));
+    return list;
+  };
+  writer.Write("config/CharactersSetSO.asset.json",
+               {{"$type", "CharactersSetSO"}, {"charactersToLoadFromDebugWindow", debug}, {"CharacterAndLevelToOpen", unlocks},
+                {"charactersPrefabs", prefabs}, {"catPrefabs", templates(characters.cats)},
+                {"babyPrefabs", templates(characters.babies)}, {"boneTrackerPrefab", TemplateRef("characters/BoneTracker")}});
+
+  writer.Write("config/BalanceConfigSO.asset.json",
+               {{"$type", "BalanceConfigSO"}, {"partnerHealthToDisableBedJoint", 10}, {"minMultiplayerOfAttackDelay", 0.5f},
+                {"minMultiplayerOfAttackForce", 0.5f}});
+
+  writer.Write("config/OtherSettingsSO.asset.json",
+               {{"$type", "OtherSettingsSO"}, {"useSwipeMovement", true},
+                {"allowedCharacterCombinations", Json::array({{{"type1", "boy"}, {"type2", "girl"}}, {{"type1", "girl"}, {"type2", "boy"}}})},
+                {"delayLoadingNextLevel", 0.5f}, {"textTickerEnabledOnClock", false}, {"tutorialDuration", 5}});
+
+  // Colours: trackers pulse white to sky blue and turn gold while held; partners glow coral.
+  writer.Write("palettes/Bedroom_Palette.asset.json",
+               {{"$type", "LevelColorPaletteSO"}, {"sceneName", "Bedroom"},
+                {"progressbarBackgroundGradient",
+                 {{"colorKeys", Json::array({{{"color", Color3(0.55f, 0.75f, 0.98f)}, {"time", 0}},
+                                             {{"color", Color3(0.98f, 0.7f, 0.8f)}, {"time", 1}}})},
+                  {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
+                  {"mode", 0}}}});
+  writer.Write("config/ColorsConfig.asset.json",
+               {{"$type", "ColorsConfig"}, {"levelPalettes", Json::array({AssetRef("palettes/Bedroom_Palette")})},
+                {"partnerHighlightColor", Json::array({1.0f, 0.42f, 0.36f, 1.0f})}, {"highlightDisableDuration", 2},
+                {"boneTrackerCalmColor1", Json::array({1.0f, 1.0f, 1.0f, 0.85f})},
+                {"boneTrackerCalmColor2", Json::array({0.5f, 0.82f, 1.0f, 0.95f})},
+                {"boneTrackerHandleColor", Json::array({1.0f, 0.78f, 0.2f, 1.0f})},
+                {"boneTrackerPulsingSpeed", 1.5f}, {"boneTrackerHandledChangeColorSpeed", 3}});
+
+  writer.Write("control/PlayerConfig.asset.json", PlayerConfigAsset(1.6f, 1));
+  writer.Write("control/PlayerConfig_Heavy.asset.json", PlayerConfigAsset(1.7f, 1.4f));
+
+  const std::vector<Attack> attacks = {
+      {"PartnerAttack_Calm", 25, 6, 9, {2.0f, 3.5f}, {1.6f, 2.4f}, {2.5f, 4.0f}, {1.4f, 2.0f}, {3.0f, 5.0f}, {0.12f, 0.16f},
+       {2.5f, 4.0f}, {1.2f, 1.8f}},
+      {"PartnerAttack_Normal", 25, 4.5f, 7, {1.5f, 2.8f}, {2.2f, 3.2f}, {2.0f, 3.2f}, {1.8f, 2.6f}, {2.5f, 4.0f},
+       {0.14f, 0.2f}, {2.0f, 3.2f}, {1.5f, 2.2f}},
+      {"PartnerAttack_Fierce", 27, 3.5f, 5.5f, {1.0f, 2.0f}, {2.8f, 4.0f}, {1.4f, 2.4f}, {2.4f, 3.4f}, {2.0f, 3.2f},
+       {0.16f, 0.24f}, {1.5f, 2.6f}, {2.0f, 2.8f}},
+      {"CatAttack", 20, 5, 8, {1.2f, 2.4f}, {1.2f, 2.0f}, {1.5f, 3.0f}, {1.2f, 2.0f}, {2.5f, 4.0f}, {0.1f, 0.14f},
+       {2.0f, 3.5f}, {1.0f, 1.6f}},
+      {"BabyAttack", 18, 6, 10, {1.5f, 3.0f}, {1.0f, 1.8f}, {1.5f, 3.0f}, {1.2f, 2.0f}, {3.0f, 5.0f}, {0.1f, 0.12f},
+       {3.0f, 5.0f}, {0.8f, 1.4f}},
+  };
+  for (const Attack& a : attacks) writer.Write("partners/" + a.name + ".asset.json", AttackAsset(a));
+
+  // Ten levels, rising: one partner; two; a cat; a baby; more health; stronger attacks.
+  const std::vector<Level> levels = {
+      {100, "PlayerConfig", {Params("PartnerAttack_Calm", 30)}},
+      {120, "PlayerConfig", {Params("PartnerAttack_Calm", 30), Params("PartnerAttack_Calm", 30)}},
+      {140, "PlayerConfig", {Params("PartnerAttack_Calm", 35)}, {Params("CatAttack", 16, 1, 1)}},
+      {160, "PlayerConfig", {Params("PartnerAttack_Calm", 35)}, {}, {Params("BabyAttack", 16, 1, 1)}},
+      {180, "PlayerConfig", {Params("PartnerAttack_Normal", 50)}},
+      {200, "PlayerConfig", {Params("PartnerAttack_Normal", 45), Params("PartnerAttack_Normal", 45)}},
+      {220, "PlayerConfig", {Params("PartnerAttack_Normal", 45), Params("PartnerAttack_Normal", 45)},
+       {Params("CatAttack", 20)}},
+      {250, "PlayerConfig_Heavy", {Params("PartnerAttack_Fierce", 50, 1.05f, 1.2f), Params("PartnerAttack_Fierce", 50, 1, 1.2f)}},
+      {280, "PlayerConfig_Heavy", {Params("PartnerAttack_Fierce", 55, 1, 1.2f), Params("PartnerAttack_Fierce", 55, 1, 1.2f)},
+       {}, {Params("BabyAttack", 22)}},
+      {320, "PlayerConfig_Heavy", {Params("PartnerAttack_Fierce", 60, 1.1f, 1.3f), Params("PartnerAttack_Fierce", 60, 1.05f, 1.3f)},
+       {Params("CatAttack", 24)}, {Params("BabyAttack", 24)}},
+  };
+  Json order = Json::array();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/Level_%02zu", i + 1);
+    writer.Write(std::string(name) + ".asset.json", LevelAsset(levels[i]));
+    order.push_back(AssetRef(name));
+  }
+  writer.Write("config/LevelOrder.asset.json",
+               {{"$type", "LevelOrder"}, {"levelToStartOnSecondLap", 3}, {"_levelConfigs", order}});
+}
+
+}  // namespace duvetta::gen

@@ -1,0 +1,29 @@
+// duvetta-gen-content: writes the generated part of the resource folder.
+//
+//   duvetta-gen-content [--check] [CONTENT_DIR]
+//
+// Without --check the files are written (CONTENT_DIR defaults to content/);
+// with it they are compared with what is on disk, and the exit code says
+// whether the committed content is current.
+#include <cstdio>
+#include <string>
+
+#include "tools/gen_content/content.h"
+
+int main(int argc, char** argv) {
+  bool check = false;
+  std::string root = "content";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--check") check = true;
+    else if (arg.starts_with("-")) {
+      std::fprintf(stderr, "usage: duvetta-gen-content [--check] [CONTENT_DIR]\n");
+      return 2;
+    } else root = arg;
+  }
+  duvetta::gen::Writer writer(root, check);
+  const duvetta::gen::CharacterPaths characters = duvetta::gen::WriteCharacters(writer);
+  duvetta::gen::WriteConfigs(writer, characters);
+  duvetta::gen::WriteBedroom(writer);
+  return writer.Report() ? 0 : 1;
+}
