@@ -10,7 +10,9 @@
 #include "game/audio/settings.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
+#include "engine/assets/assets.h"
 #include "game/framework/event_bus.h"
+#include "game/game.h"
 
 namespace duvetta {
 namespace {
@@ -189,6 +191,35 @@ TEST_F(SoundFixture, LightPulsesFromBlowsAreLimitedToOnePerCooldown) {
   for (const HapticRecord& r : Haptics::Recorded()) times.push_back(r.gameTime);
   // The last pulse counts from 0 at first; a pulse exactly one cooldown later is allowed.
   EXPECT_EQ(times, (std::vector<double>{0.125, 0.25, 0.375}));
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// The shipped sound set: every kind that plays has parameters with clips that load.
+TEST(ShippedSoundSet, EveryKindHasParametersAndClips) {
+  Runtime rt;
+  ASSERT_TRUE(InstallGame(rt, DUVETTA_CONTENT_DIR));
+  SoundsConfig* config = SoundsConfig::Instance();
+  ASSERT_NE(config, nullptr);
+  for (int kind = 1; kind <= 9; ++kind) {
+    InGameSoundConfig* params = config->GetSoundParams(static_cast<eSoundType>(kind));
+    ASSERT_NE(params, nullptr) << kind;
+    ASSERT_FALSE(params->clips.empty()) << kind;
+    for (const AudioClip& clip : params->clips) EXPECT_FALSE(clip.IsEmpty()) << kind;
+    EXPECT_GT(params->randomPitchRange.x, 0) << kind;
+  }
+  // The template every level scene includes: one source per kind, the music looping.
+  GameObject* prefab = rt.Get<AssetDatabase>().LoadTemplate("audio/Sound");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* sound = Instantiate(*prefab);
+  SoundController* controller = sound->GetComponent<SoundController>();
+  ASSERT_NE(controller, nullptr);
+  for (int kind = 1; kind <= 9; ++kind) EXPECT_NE(controller->PickSource(static_cast<eSoundType>(kind)), nullptr);
+  EXPECT_TRUE(controller->backgroundMusicSource->loop);
 }
 
 }  // namespace

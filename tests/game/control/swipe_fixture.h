@@ -112,6 +112,16 @@ struct SwipeFixture : ::testing::Test {
     movement->Init(&config, &hips->GetTransform(), character);
   }
   void AddTouchInput() { touch = GameObject::Create("Touch")->AddComponent<TouchInputHandler>(); }
+  // The control and the touch input, then a finger down on the left arm's outer bone (one step).
+  Vector2 PressOnTheLeftArm() {
+    AddControl();
+    AddTouchInput();
+    Step();
+    const Vector2 onArm = ScreenOf({-1.0f, 0, 0.5f});
+    Input::PointerDown(1, onArm);
+    Step();
+    return onArm;
+  }
 
   // Every bone back at its place, at rest.
   void ResetBones() {

@@ -143,12 +143,7 @@ TEST_F(SwipeFixture, ATouchAwayFromEveryLimbTakesNothingUntilTheFingerReachesOne
 }
 
 TEST_F(SwipeFixture, ASwipeThroughTheTouchInputTakesMovesAndLetsGo) {
-  AddControl();
-  AddTouchInput();
-  Step();
-  const Vector2 onArm = ScreenOf({-1.0f, 0, 0.5f});
-  Input::PointerDown(1, onArm);
-  Step();
+  const Vector2 onArm = PressOnTheLeftArm();
   Step();  // resting: the chain is taken again every step, the level does not start
   EXPECT_EQ(grabbed, (std::vector<eBonesChain>{eBonesChain::l_arm, eBonesChain::l_arm}));
   EXPECT_TRUE(events.empty());
@@ -216,12 +211,7 @@ TEST_F(SwipeFixture, TheInterfaceBlocksBeforeTheLevelStartsAndASelectedElementAl
 }
 
 TEST_F(SwipeFixture, TheEndOfTheLevelEndsTheInputWithoutLettingGo) {
-  AddControl();
-  AddTouchInput();
-  Step();
-  const Vector2 onArm = ScreenOf({-1.0f, 0, 0.5f});
-  Input::PointerDown(1, onArm);
-  Step();
+  const Vector2 onArm = PressOnTheLeftArm();
   ASSERT_EQ(grabbed.size(), 1u);
   for (const char* id : {EventID::LEVEL_DONE, EventID::LEVEL_FAIL}) {
     SCOPED_TRACE(id);
