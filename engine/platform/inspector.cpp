@@ -274,6 +274,14 @@ bool Inspector::ProcessEvent(const SDL_Event& event) {
   }
 }
 
+bool Inspector::IsToggleKey(const SDL_Event& event) const {
+  if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+  const SDL_Keycode key = event.key.keysym.sym;
+  if (key == SDLK_F1) return true;
+  const bool typing = ready_ && visible_ && ImGui::GetIO().WantTextInput;
+  return key == SDLK_BACKQUOTE && !typing;
+}
+
 void Inspector::Draw(Renderer& renderer, float deltaSeconds) {
   rows_.clear();
   if (!ready_ || !visible_) return;
@@ -459,5 +467,35 @@ void Inspector::DrawRow(InspectorRow& row) {
       break;
   }
 }
+
+// ---------------------------------------------------------------------------
+// The run's inspector state
+
+void InspectorSystem::Inspect(GameObject* object) {
+  target_ = Handle<GameObject>(object);
+  targetChanged_ = true;
+}
+
+void InspectorSystem::Show(Inspector* inspector) {
+  shown_ = inspector;
+  targetChanged_ = targetChanged_ || inspector;  // a new inspector starts on the last target
+}
+
+void InspectorSystem::Sync() {
+  if (!shown_) return;
+  shown_->SetVisible(visible_);
+  if (targetChanged_) shown_->Select(target_.Get());
+  targetChanged_ = false;
+}
+
+void RuntimeInspector::OnEnable() {
+  InspectorSystem& system = InspectorSystem::Get();
+  system.Inspect(&GetGameObject());
+  system.SetVisible(true);
+}
+
+void RuntimeInspector::OnDisable() { InspectorSystem::Get().SetVisible(false); }
+
+DUVETTA_REGISTER(RuntimeInspector, Component, "Engine.RuntimeInspector");
 
 }  // namespace duvetta

@@ -13,6 +13,13 @@
  * objects. Rows point into live objects and stay valid until the objects or
  * lists they point into change: they are rebuilt every drawn frame. Hidden
  * (the default) it draws nothing and takes no input. Main thread only.
+ *
+ * In a run: the window and offscreen loops keep one Inspector over the game
+ * (an offscreen screenshot shows it); F1 or the backquote key toggles it. The
+ * scene reaches it through the InspectorSystem (what to show, whether it
+ * shows), most simply with a RuntimeInspector component. Headless runs make
+ * no Inspector: the system and the component keep their state and nothing is
+ * drawn.
  */
 #pragma once
 
@@ -24,6 +31,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/runtime.h"
 
 union SDL_Event;
 
@@ -73,6 +81,9 @@ class Inspector {
   bool Visible() const { return visible_; }
   // Feeds an SDL event to the inspector; true when it took it (the game should then ignore it).
   bool ProcessEvent(const SDL_Event& event);
+  // Whether the event is the key that shows or hides the inspector: F1, or the
+  // backquote key unless a text field of the inspector is being typed in.
+  bool IsToggleKey(const SDL_Event& event) const;
   void Select(GameObject* object) { selected_ = Handle<GameObject>(object); }
   GameObject* Selected() const { return selected_.Get(); }
   // One ImGui frame over the renderer's output image (after the game's frame, before Present).
@@ -93,6 +104,45 @@ class Inspector {
   Handle<GameObject> selected_;
   std::vector<InspectorRow> rows_;
   std::vector<std::string> open_;  // expanded row paths
+};
+
+// The run's wishes for the inspector, kept for the loop's Inspector
+// (which follows them every frame) and set by the scene or the toggle key.
+class InspectorSystem final : public System {
+ public:
+  static InspectorSystem& Get() { return Runtime::Current().Get<InspectorSystem>(); }
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible) { visible_ = visible; }
+  // Makes the inspector select this object (a component: its object) from the next drawn frame on.
+  void Inspect(GameObject* object);
+  void Inspect(Component& component) { Inspect(&component.GetGameObject()); }
+  // The last object asked for (null when none or gone).
+  GameObject* Target() const { return target_.Get(); }
+  // The Inspector shown over the game, or null (headless runs, or between runs).
+  Inspector* Shown() const { return shown_; }
+
+  // For the window and offscreen loops: shows this Inspector (null: none) and hands it the state each frame.
+  void Show(Inspector* inspector);
+  void Sync();
+
+ private:
+  bool visible_ = false;
+  bool targetChanged_ = false;
+  Handle<GameObject> target_;
+  Inspector* shown_ = nullptr;
+};
+
+// A scene's hold on the inspector (a debug panel's tuning window): while it
+// is enabled the inspector shows, on its own object until Inspect points it
+// elsewhere; switching it off hides the inspector again.
+class RuntimeInspector : public Component {
+ public:
+  static void Describe(TypeBuilder<RuntimeInspector>&) {}
+  void Inspect(GameObject* object) { InspectorSystem::Get().Inspect(object); }
+  void Inspect(Component& component) { InspectorSystem::Get().Inspect(component); }
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace duvetta

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/inspector.h"
 #include "engine/render/components.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui_draw.h"
@@ -36,15 +38,55 @@ bool LimitReached(Runtime& runtime, const LoopOptions& o, const RunProgress& p) 
   return o.seconds > 0 && p.seconds >= o.seconds - 1e-9;
 }
 
-// Fixed 1/60 s frames until a limit (at least one frame when no limit is given).
-void RunFixed(Runtime& runtime, const LoopOptions& o) {
+// Fixed 1/60 s frames until a limit (at least one frame when no limit is given);
+// beforeFrame (when given) runs first in every frame and ends the run by returning false.
+void RunFixed(Runtime& runtime, const LoopOptions& o, const std::function<bool()>& beforeFrame = {}) {
   RunProgress progress;
   const bool unlimited = o.frames <= 0 && o.seconds <= 0;
   do {
+    if (beforeFrame && !beforeFrame()) break;
     runtime.Frame(1.0 / 60.0);
     progress.Count(runtime);
   } while (!unlimited && !LimitReached(runtime, o, progress));
 }
+
+// The inspector over a rendered run, drawn after the interface and following
+// the InspectorSystem every frame. Made after the Presentation, so it goes
+// before the presentation clears the overlays, with no frame in between.
+class InspectorOverlay {
+ public:
+  InspectorOverlay(Runtime& runtime, RenderWindow& window) : inspector_(window) {
+    InspectorSystem& inspection = InspectorSystem::Get();
+    inspection.Show(&inspector_);
+    RenderSystem::Get().AddOverlay([&runtime, &inspection, this](Renderer& r) {
+      inspection.Sync();
+      inspector_.Draw(r, float(runtime.Clock().unscaledDeltaTime));
+    });
+  }
+  ~InspectorOverlay() { InspectorSystem::Get().Show(nullptr); }
+
+  // Takes SDL's queued events: the toggle key shows or hides the inspector, the
+  // inspector keeps what it uses, the rest goes to the input. False on quit.
+  bool PumpEvents(RenderWindow& window) {
+    InspectorSystem& inspection = InspectorSystem::Get();
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) running = false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Input::SetScreenSize({float(window.Width()), float(window.Height())});
+      if (inspector_.IsToggleKey(e)) {
+        inspection.SetVisible(!inspection.Visible());
+        continue;
+      }
+      if (!inspector_.ProcessEvent(e)) Input::FeedSdlEvent(e);
+    }
+    return running;
+  }
+
+ private:
+  Inspector inspector_;
+};
 
 }  // namespace
 
@@ -58,30 +100,18 @@ int RunHeadless(Runtime& runtime, const LoopOptions& o) {
   return 0;
 }
 
-namespace {
+Presentation::Presentation(Renderer& renderer) : cache_(renderer) {
+  RenderSystem& render = RenderSystem::Get();
+  render.Attach(&renderer);
+  render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
+}
 
-// The scene and the interface drawn on a renderer for as long as this lives.
-class Presentation {
- public:
-  explicit Presentation(Renderer& renderer) : cache_(renderer) {
-    RenderSystem& render = RenderSystem::Get();
-    render.Attach(&renderer);
-    render.AddOverlay([this](Renderer& r) { DrawUi(r, UiSystem::Get().DrawList(), UiSystem::Get(), cache_); });
-  }
-  ~Presentation() {
-    RenderSystem& render = RenderSystem::Get();
-    render.ClearOverlays();
-    cache_.Clear();
-    render.Detach();
-  }
-  Presentation(const Presentation&) = delete;
-  Presentation& operator=(const Presentation&) = delete;
-
- private:
-  UiTextureCache cache_;
-};
-
-}  // namespace
+Presentation::~Presentation() {
+  RenderSystem& render = RenderSystem::Get();
+  render.ClearOverlays();
+  cache_.Clear();
+  render.Detach();
+}
 
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   RenderWindowConfig config;
@@ -94,7 +124,8 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   int code = 0;
   {
     Presentation presentation(renderer);
-    RunFixed(runtime, o);
+    InspectorOverlay inspector(runtime, window);
+    RunFixed(runtime, o, [&] { return inspector.PumpEvents(window); });
     if (!o.screenshot.empty()) {
       if (renderer.SavePng(o.screenshot))
         Log::Info("screenshot written to " + o.screenshot);
@@ -154,22 +185,14 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
+  InspectorOverlay inspector(runtime, window);
   RunProgress progress;
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
   const uint64_t period = uint64_t(kWindowFrameSeconds * frequency);
   uint64_t deadline = last;
   bool shown = false;
-  bool running = true;
-  while (running) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        Input::SetScreenSize({float(window.Width()), float(window.Height())});
-      Input::FeedSdlEvent(e);
-    }
-    if (!running) break;
+  while (inspector.PumpEvents(window)) {
     // A scene that is still being loaded draws no camera; the window waits for one (half a
     // second at most, so a scene without cameras is seen too).
     if (!shown && (!RenderSystem::Get().Cameras().empty() || progress.frames >= 30)) {

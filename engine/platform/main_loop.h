@@ -8,8 +8,12 @@
  * window close end the run, resizes set the screen size) and advances by the
  * real frame time (capped at 0.1 s), at most 60 frames a second (vsync, and a
  * wait where the swap does not wait); the window is shown once a camera draws.
- * Offscreen and headless runs advance by fixed frames of 1/60 s, unpaced. The
- * loop does not call Runtime::Quit.
+ * Offscreen and headless runs advance by fixed frames of 1/60 s, unpaced.
+ * Window and offscreen runs show the runtime inspector over the game (F1 or
+ * the backquote key toggles it; the events it takes do not reach the game,
+ * see inspector.h); an offscreen run takes the events queued with
+ * SDL_PushEvent, so a scripted run can press keys and the mouse. The loop
+ * does not call Runtime::Quit.
  */
 #pragma once
 
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/ui/ui_draw.h"
 
 namespace duvetta {
 
@@ -26,6 +31,20 @@ struct LoopOptions {
   double seconds = 0;             // stop after this many game seconds (0: no limit)
   std::string screenshot;         // offscreen: write a PNG of the last frame here
   std::string title = "Duvetta";
+};
+
+// The scene and the interface drawn on a renderer, each Runtime frame, for as
+// long as this lives (what the offscreen and window loops run with; tools and
+// benchmarks that drive the frames themselves use it too).
+class Presentation {
+ public:
+  explicit Presentation(Renderer& renderer);
+  ~Presentation();
+  Presentation(const Presentation&) = delete;
+  Presentation& operator=(const Presentation&) = delete;
+
+ private:
+  UiTextureCache cache_;
 };
 
 // A window until it is closed, the runtime asks to quit or a limit is reached. Without a

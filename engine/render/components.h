@@ -301,7 +301,18 @@ class RenderSystem final : public System {
   std::vector<HighlightEffect*> highlights_;
   std::vector<ParticleEmitter*> emitters_;
   std::vector<PostProcessVolume*> volumes_;
-  std::unordered_map<std::string, MeshHandle> primitiveMeshes_;
+  // The primitive meshes, one per shape asked for (found without allocating, every frame).
+  struct PrimitiveKey {
+    PrimitiveKind primitive;
+    Vector3 size;
+    float cornerRadius;
+    Axis axis;
+    bool operator==(const PrimitiveKey&) const = default;
+  };
+  struct PrimitiveKeyHash {
+    size_t operator()(const PrimitiveKey& k) const;
+  };
+  std::unordered_map<PrimitiveKey, MeshHandle, PrimitiveKeyHash> primitiveMeshes_;
   struct CustomMesh { std::shared_ptr<const MeshData> data; MeshHandle mesh; };
   std::unordered_map<const MeshData*, CustomMesh> customMeshes_;
   std::unordered_map<std::string, TextureHandle> textures_;

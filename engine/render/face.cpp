@@ -154,12 +154,12 @@ Vector3 OnSphere(Vector2 p, float lift) {
   return Vector3(std::sin(p.x) * cosY, std::sin(p.y), std::cos(p.x) * cosY) * lift;
 }
 
-}  // namespace
-
-MeshData FaceMesh::BuildPart(Part part, const Weights& weights, const FaceStyle& style) {
-  const PartGeometry g = Geometry(part, style);
-  MeshData mesh;
+// The part's mesh for the given weights into mesh (its memory reused).
+void Morph(const PartGeometry& g, const Weights& weights, MeshData& mesh) {
   mesh.indices = g.indices;
+  mesh.positions.clear();
+  mesh.normals.clear();
+  mesh.uvs.clear();
   for (size_t i = 0; i < g.rest.size(); ++i) {
     Vector2 p = g.rest[i];
     for (int s = 0; s < kFaceShapeCount; ++s) p += g.deltas[size_t(s)][i] * (std::clamp(weights[size_t(s)], 0.0f, 100.0f) / 100);
@@ -168,10 +168,27 @@ MeshData FaceMesh::BuildPart(Part part, const Weights& weights, const FaceStyle&
     mesh.normals.push_back(q.Normalized());
     mesh.uvs.push_back({p.x + 0.5f, p.y + 0.5f});
   }
+}
+
+}  // namespace
+
+// The parts' shapes (made once) and the meshes their morphs are written into.
+struct FaceMesh::Parts {
+  std::array<PartGeometry, size_t(Part::Count)> geometry;
+  std::array<MeshData, size_t(Part::Count)> morphed;
+};
+
+MeshData FaceMesh::BuildPart(Part part, const Weights& weights, const FaceStyle& style) {
+  MeshData mesh;
+  Morph(Geometry(part, style), weights, mesh);
   return mesh;
 }
 
-FaceMesh::FaceMesh(Renderer& renderer, const FaceStyle& style) : renderer_(renderer), style_(style) { Rebuild(); }
+FaceMesh::FaceMesh(Renderer& renderer, const FaceStyle& style)
+    : renderer_(renderer), style_(style), parts_(std::make_unique<Parts>()) {
+  for (size_t i = 0; i < meshes_.size(); ++i) parts_->geometry[i] = Geometry(Part(i), style_);
+  Rebuild();
+}
 
 FaceMesh::~FaceMesh() {
   for (MeshHandle h : meshes_) renderer_.DestroyMesh(h);
@@ -195,7 +212,8 @@ float FaceMesh::GetBlendShapeWeight(int index) const {
 
 void FaceMesh::Rebuild() {
   for (size_t i = 0; i < meshes_.size(); ++i) {
-    const MeshData data = BuildPart(Part(i), weights_, style_);
+    MeshData& data = parts_->morphed[i];
+    Morph(parts_->geometry[i], weights_, data);
     if (!renderer_.UpdateMesh(meshes_[i], data)) meshes_[i] = renderer_.CreateMesh(data);
   }
   dirty_ = false;

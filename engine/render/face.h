@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -57,9 +58,11 @@ class FaceMesh {
 
  private:
   void Rebuild();
+  struct Parts;
 
   Renderer& renderer_;
   FaceStyle style_;
+  std::unique_ptr<Parts> parts_;
   std::array<float, kFaceShapeCount> weights_{};
   std::array<MeshHandle, size_t(Part::Count)> meshes_{};
   bool dirty_ = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
 namespace duvetta {
 namespace {
@@ -177,32 +176,37 @@ void MeshData::Append(const MeshData& other, Vector3 offset) {
 }
 
 std::vector<Vector3> MeshData::SmoothNormals() const {
-  // Group vertices by position quantized to 1e-4 world units.
-  struct Key {
-    int64_t x, y, z;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      return size_t(k.x * 73856093) ^ size_t(k.y * 19349663) ^ size_t(k.z * 83492791);
-    }
-  };
-  auto keyOf = [](Vector3 p) {
-    return Key{int64_t(std::llround(double(p.x) * 1e4)), int64_t(std::llround(double(p.y) * 1e4)),
-               int64_t(std::llround(double(p.z) * 1e4))};
-  };
-  std::unordered_map<Key, Vector3, KeyHash> sums;
-  sums.reserve(positions.size());
-  for (size_t i = 0; i < positions.size() && i < normals.size(); ++i) {
-    Vector3& sum = sums[keyOf(positions[i])];
-    sum += normals[i];
-  }
-  std::vector<Vector3> out(positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) {
-    const Vector3 s = sums[keyOf(positions[i])].Normalized();
-    out[i] = s == Vector3::Zero() && i < normals.size() ? normals[i] : s;
-  }
+  std::vector<Vector3> out;
+  SmoothScratch scratch;
+  SmoothNormals(out, scratch);
   return out;
+}
+
+void MeshData::SmoothNormals(std::vector<Vector3>& out, SmoothScratch& scratch) const {
+  // Group vertices by position quantized to 1e-4 world units: sorted by that
+  // key (then by index, so each sum adds in vertex order), a group is a run.
+  const size_t n = std::min(positions.size(), normals.size());
+  scratch.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3 p = positions[i];
+    scratch[i] = {int64_t(std::llround(double(p.x) * 1e4)), int64_t(std::llround(double(p.y) * 1e4)),
+                  int64_t(std::llround(double(p.z) * 1e4)), int64_t(i)};
+  }
+  std::sort(scratch.begin(), scratch.end());
+  out.assign(normals.begin(), normals.begin() + ptrdiff_t(n));
+  out.resize(positions.size());
+  auto sameKey = [](const std::array<int64_t, 4>& a, const std::array<int64_t, 4>& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  };
+  for (size_t first = 0; first < n;) {
+    size_t end = first;
+    Vector3 sum;
+    while (end < n && sameKey(scratch[end], scratch[first])) sum += normals[size_t(scratch[end++][3])];
+    const Vector3 s = sum.Normalized();
+    if (!(s == Vector3::Zero()))
+      for (size_t k = first; k < end; ++k) out[size_t(scratch[k][3])] = s;
+    first = end;
+  }
 }
 
 bool MeshData::IsValid() const {

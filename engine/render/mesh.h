@@ -11,6 +11,7 @@
  */
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct MeshData {
   // Per-vertex normals averaged over all vertices at the same position, so a
   // hull pushed out along them stays closed at hard edges (used by outlines).
   std::vector<Vector3> SmoothNormals() const;
+  // The same into out, reusing the memory of out and scratch (no allocation once they are big enough).
+  using SmoothScratch = std::vector<std::array<int64_t, 4>>;
+  void SmoothNormals(std::vector<Vector3>& out, SmoothScratch& scratch) const;
   // True when counts agree and every index is in range.
   bool IsValid() const;
 };

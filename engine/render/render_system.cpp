@@ -36,6 +36,12 @@ void RenderSystem::ReleaseGpu() {
   particleTextures_ = {};
 }
 
+size_t RenderSystem::PrimitiveKeyHash::operator()(const PrimitiveKey& k) const {
+  size_t h = size_t(k.primitive) * 31 + size_t(k.axis);
+  for (float f : {k.size.x, k.size.y, k.size.z, k.cornerRadius}) h = h * 1000003u ^ std::hash<float>()(f);
+  return h;
+}
+
 MeshHandle RenderSystem::MeshFor(MeshRenderer& r) {
   if (!renderer_) return {};
   if (r.custom_) {
@@ -45,10 +51,11 @@ MeshHandle RenderSystem::MeshFor(MeshRenderer& r) {
     customMeshes_[r.custom_.get()] = {r.custom_, mesh};
     return mesh;
   }
-  char key[128];
   const Vector3 s = r.size;
-  std::snprintf(key, sizeof key, "%d %g %g %g %g %d", int(r.primitive), double(s.x), double(s.y), double(s.z),
-                double(r.cornerRadius), int(r.axis));
+  // Only the fields the primitive's shape depends on, so that equal shapes share a mesh.
+  PrimitiveKey key{r.primitive, s, 0, Axis::Y};
+  if (r.primitive == PrimitiveKind::RoundedBox) key.cornerRadius = r.cornerRadius;
+  if (r.primitive == PrimitiveKind::Capsule || r.primitive == PrimitiveKind::Cylinder) key.axis = r.axis;
   auto it = primitiveMeshes_.find(key);
   if (it != primitiveMeshes_.end()) return it->second;
   MeshData data;

@@ -323,8 +323,10 @@ void Renderer::Finish() {
 
 namespace {
 
-void UploadMesh(MeshSlot& slot, const MeshData& data, std::vector<float>& scratch) {
-  const std::vector<Vector3> smooth = data.SmoothNormals();
+void UploadMesh(MeshSlot& slot, const MeshData& data, UploadScratch& upload) {
+  std::vector<float>& scratch = upload.vertices;
+  data.SmoothNormals(upload.smooth, upload.grouping);
+  const std::vector<Vector3>& smooth = upload.smooth;
   scratch.resize(data.positions.size() * kMeshFloats);
   for (size_t i = 0; i < data.positions.size(); ++i) {
     float* v = &scratch[i * kMeshFloats];

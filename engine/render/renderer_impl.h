@@ -88,6 +88,13 @@ struct OverlayUniforms {
   GLint size, texture;
 };
 
+// Scratch memory of mesh uploads, kept so that updating a mesh (faces, every frame) allocates nothing.
+struct UploadScratch {
+  std::vector<float> vertices;
+  std::vector<Vector3> smooth;
+  MeshData::SmoothScratch grouping;
+};
+
 struct Renderer::Impl {
   RenderWindow& window;
   bool gl = false;
@@ -132,7 +139,7 @@ struct Renderer::Impl {
   std::vector<float> instanceScratch;  // kInstanceBatch matrices
   std::vector<uint32_t> billboardOrder;
   std::vector<BillboardVertex> billboardVertices;
-  std::vector<float> uploadScratch;
+  UploadScratch uploadScratch;
   std::vector<uint8_t> pixelScratch;
 
   // 2D quads queued for the next Present or ReadPixels.

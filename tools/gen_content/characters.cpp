@@ -429,13 +429,13 @@ Json JointOf(const Bone& b) {
   return j;
 }
 
-Json SleepFx(V3 at) {
+Json SleepFx(int id, V3 at) {
   Json emitter{{"$type", "ParticleEmitter"}, {"playOnAwake", true}, {"looping", true}, {"duration", 2.5f},
                {"burstCount", 1}, {"rateOverTime", 0.8f}, {"startLifetime", 2.4f}, {"startSpeed", 0.2f},
                {"startSize", 0.1f}, {"startColor", Json::array({0.55f, 0.7f, 1.0f, 0.95f})},
                {"gravityModifier", 0}, {"spreadAngle", 20}, {"shapeRadius", 0.02f}, {"endSize", 1.9f},
                {"fadeOut", true}, {"texture", "LetterZ"}, {"maxParticles", 8}};
-  return {{"name", "SleepFX"}, {"position", J(at)}, {"components", Json::array({emitter})}};
+  return {{"id", id}, {"name", "SleepFX"}, {"position", J(at)}, {"components", Json::array({emitter})}};
 }
 
 // Bumps and a plaster that show as the watched health drops (the damage look).
@@ -552,7 +552,7 @@ Json Template(const Rig& rig) {
       {{"$type", "CharacterVisualDamageController"}, {"damageAnimator", Ref(root)}, {"character", Ref(root)}},
   });
   return {{"$type", "Template"}, {"id", root}, {"name", rig.name}, {"components", components},
-          {"children", Json::array({bones[0], SleepFx(rig.sleepFx)})}};
+          {"children", Json::array({bones[0], SleepFx(sleep, rig.sleepFx)})}};
 }
 
 // The limb tracker: a small ring on a world-space canvas, facing the camera.

@@ -104,6 +104,17 @@ TEST(Primitives, SmoothNormalsJoinHardEdges) {
   }
 }
 
+TEST(Primitives, SmoothNormalsIntoReusedMemoryMatchAFreshResult) {
+  std::vector<Vector3> out;
+  MeshData::SmoothScratch scratch;
+  MakeSphere().SmoothNormals(out, scratch);  // a bigger mesh first: its leftovers must not show
+  const MeshData box = MakeBox();
+  box.SmoothNormals(out, scratch);
+  const std::vector<Vector3> fresh = box.SmoothNormals();
+  ASSERT_EQ(out.size(), box.positions.size());
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], fresh[i]) << i;
+}
+
 TEST(FaceParts, BlendShapesMoveTheGeometry) {
   using Part = FaceMesh::Part;
   const FaceStyle style;

@@ -142,6 +142,7 @@ TEST_F(RendererTest, FaceWithClosedEyesLooksDifferentFromOpenEyes) {
     }
     EXPECT_GT(darkOpen, 30) << "open eyes are dark ovals";
     EXPECT_LT(darkClosed, darkOpen / 3) << "closed eyes are thin lids below the eye's middle";
+    EXPECT_EQ(render(0).rgba, open.rgba) << "opened again (its meshes rebuilt in place), the face looks as before";
     EXPECT_EQ(renderer_->MeshCount(), 3 + int(FaceMesh::Part::Count));
   }
   EXPECT_EQ(renderer_->MeshCount(), 3) << "the face frees its meshes";

@@ -1,0 +1,24 @@
+// Frame time figures of a GL benchmark: the median and the 99th percentile.
+// The median, because a software rasterizer's worker threads make single
+// frames stall now and then on a busy machine, which would swamp a mean; the
+// 99th percentile shows how bad those stalls get.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace duvetta::bench {
+
+struct FrameTimeFigures {
+  double median = 0, p99 = 0, fastest = 0;  // milliseconds
+};
+
+// Sorts times (milliseconds) and reads the figures off them.
+inline FrameTimeFigures Summarize(std::vector<double>& times) {
+  if (times.empty()) return {};
+  std::sort(times.begin(), times.end());
+  const size_t last = times.size() - 1;
+  return {times[last / 2], times[std::min(last, size_t(double(last) * 0.99 + 0.5))], times.front()};
+}
+
+}  // namespace duvetta::bench
