@@ -159,6 +159,9 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // The outermost texels stay at the far plane (see the map's wrap mode).
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowSize - 2, shadowSize - 2);
     // Back faces into the map: lit faces then never shadow themselves.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -183,6 +186,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
       start = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
     stats.shadowCasters = int(casters.size());
   }
