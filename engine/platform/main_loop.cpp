@@ -113,6 +113,27 @@ Presentation::~Presentation() {
   render.Detach();
 }
 
+int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::function<int(OffscreenDriver&)>& script) {
+  RenderWindowConfig config;
+  config.mode = RenderMode::Offscreen;
+  config.width = o.width;
+  config.height = o.height;
+  RenderWindow window(config);
+  Renderer renderer(window);
+  Input::SetScreenSize({float(window.Width()), float(window.Height())});
+  Presentation presentation(renderer);
+  OffscreenDriver driver;
+  driver.runFrames = [&runtime](int frames) {
+    for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
+  };
+  driver.savePng = [&renderer](const std::string& path) {
+    if (!renderer.SavePng(path)) return false;
+    Log::Info("screenshot written to " + path);
+    return true;
+  };
+  return script(driver);
+}
+
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   RenderWindowConfig config;
   config.mode = RenderMode::Offscreen;

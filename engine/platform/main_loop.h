@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/runtime.h"
@@ -53,6 +54,13 @@ class Presentation {
 int RunWindowed(Runtime& runtime, const LoopOptions& options);
 // Fixed frames until a limit (one frame when none is given), then the screenshot; 1 when it could not be written.
 int RunOffscreen(Runtime& runtime, const LoopOptions& options);
+// What a scripted offscreen run offers its script: fixed 1/60 s frames and PNGs of the last one.
+struct OffscreenDriver {
+  std::function<void(int frames)> runFrames;
+  std::function<bool(const std::string& path)> savePng;  // false (and a log line) when it could not be written
+};
+// An offscreen target of the options' size for as long as script runs; returns its exit code.
+int RunOffscreenScript(Runtime& runtime, const LoopOptions& options, const std::function<int(OffscreenDriver&)>& script);
 // Fixed frames without GL until a limit; a screenshot request is an error (1).
 int RunHeadless(Runtime& runtime, const LoopOptions& options);
 

@@ -168,6 +168,14 @@ void PositionScrollbar::Update() {
   t.SetLocalPosition({p.x, Mathf::Lerp(p.y, targetY, Mathf::Clamp01(dt * scrollbarSpeed)), p.z});
 }
 
+// --- reward ------------------------------------------------------------------------------
+
+void LevelRewardText::Describe(TypeBuilder<LevelRewardText>& t) { t.Field("text", &LevelRewardText::text); }
+
+void LevelRewardText::OnEnable() {
+  if (Text* label = text.Get()) label->SetText("+" + std::to_string(LevelManager::RewardForLevel()));
+}
+
 // --- player mark --------------------------------------------------------------------------
 
 void MarkPlayerCanvas::SetTargetBone(Transform* targetPlayerBone) {
@@ -184,6 +192,7 @@ DUVETTA_REGISTER(GoalTextSetter, Component, "_Scripts.UI.GoalTextSetter");
 DUVETTA_REGISTER(TutorController, Component, "_Scripts.UI.TutorController");
 DUVETTA_REGISTER(TickerText, Component, "_Scripts.UI.TickerText");
 DUVETTA_REGISTER(PositionScrollbar, Component, "_Scripts.UI.PositionScrollbar");
+DUVETTA_REGISTER(LevelRewardText, Component, "_Scripts.UI.LevelRewardText");
 DUVETTA_REGISTER_PLAIN(MarkPlayerCanvas, Component, "_Scripts.UI.MarkPlayerCanvas");
 
 }  // namespace duvetta

@@ -103,6 +103,15 @@ class PositionScrollbar : public Component {
   float smoothingDuration = 1.5f;
 };
 
+// "+N": the money the level that ended last pays (LevelManager::RewardForLevel), shown
+// whenever the label is enabled (the win window shows it after the win).
+class LevelRewardText : public Component {
+ public:
+  static void Describe(TypeBuilder<LevelRewardText>& t);
+  void OnEnable() override;
+  Handle<Text> text;
+};
+
 // The canvas over the player's head; follows the bone through the PositionConstraint beside it.
 class MarkPlayerCanvas : public Component {
  public:

@@ -320,6 +320,7 @@ void WriteBedroom(Writer& writer) {
   objects.push_back({{"name", "SoundController"}, {"components", Json::array({controller})}, {"children", sources}});
   objects.push_back({{"name", "VibrationController"}, {"components", Json::array({{{"$type", "VibrationController"}}})}});
 
+  objects.push_back(TemplateRef("ui/Interface"));  // the windows every level scene shares
   writer.Write("scenes/Bedroom.scene.json", {{"$type", "Scene"}, {"objects", objects}});
 }
 
