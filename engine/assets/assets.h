@@ -143,6 +143,16 @@ class AssetDatabase {
   // The asset's file text (indented, references as paths), for tools that rewrite content.
   std::string WriteAssetJson(const Asset& asset) const;
 
+  // The content tool's pass over one file (an asset, template or scene): runs the validate
+  // hooks (TypeBuilder::Validate) of every asset, component and nested record the file holds
+  // (a template or scene is built into the template store, where no component hooks run).
+  // Each problem adds one line "<file>: <JSON path>: <what> (run duvetta-content fix)", or
+  // "(fix it by hand)" when the hook cannot repair it. With fix, the hooks repair what they
+  // can: the fields they changed are written into their entries of the file (other keys
+  // keep their values; an object that a changed reference names gets an "id"), and assets
+  // they changed are rewritten. Returns the paths written. Use a database of its own.
+  std::vector<std::string> RunValidateHooks(std::string_view path, bool fix, std::vector<std::string>& lines);
+
   // Error lines this database wrote since it was made or last pointed at a folder.
   int ErrorCount() const;
   // Files opened and read (confinement refusals open nothing).

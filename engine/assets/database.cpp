@@ -519,42 +519,31 @@ bool ContentReader::ReadObjectRef(const Json& j, ObjectId& id, const ValueType& 
 
 // [SECTION] writing assets -----------------------------------------------------------
 
-namespace {
+Json ContentWriter::WriteFileRef(const void* value, const ValueType& type) {
+  std::string path = type.filePath(value);
+  return path.empty() ? Json(nullptr) : Json(path);
+}
 
-class ContentWriter : public JsonWriter {
- public:
-  explicit ContentWriter(const AssetDatabase& db) : db_(db) { compact = true; }
+Json ContentWriter::WriteAssetRef(const Asset* asset, const ValueType&) {
+  if (!asset || asset->AssetPath().empty()) return nullptr;
+  Json out = Json::object();
+  out["asset"] = StripSuffix(asset->AssetPath(), kAssetSuffix);
+  return out;
+}
 
- protected:
-  Json WriteAssetRef(const Asset* asset, const ValueType&) override {
-    if (!asset || asset->AssetPath().empty()) return nullptr;
-    Json out = Json::object();
-    out["asset"] = StripSuffix(asset->AssetPath(), kAssetSuffix);
-    return out;
+Json ContentWriter::WriteObjectRef(ObjectId id, const ValueType& type) {
+  Object* object = LookupObject(id);
+  std::string path = object ? db_.TemplatePathOf(*object) : "";
+  if (path.empty()) return nullptr;  // only templates can be named from an asset file
+  Json out = Json::object();
+  out["template"] = StripSuffix(path, kTemplateSuffix);
+  if (auto* c = dynamic_cast<Component*>(object)) {
+    std::string why;
+    if (ContentReader::Pick(c->GetGameObject(), type, "", why) != c)
+      if (const TypeInfo* t = TypeRegistry::TypeOfComponent(*c)) out["component"] = t->name;
   }
-  Json WriteFileRef(const void* value, const ValueType& type) override {
-    std::string path = type.filePath(value);
-    return path.empty() ? Json(nullptr) : Json(path);
-  }
-  Json WriteObjectRef(ObjectId id, const ValueType& type) override {
-    Object* object = LookupObject(id);
-    std::string path = object ? db_.TemplatePathOf(*object) : "";
-    if (path.empty()) return nullptr;  // only templates can be named from an asset file
-    Json out = Json::object();
-    out["template"] = StripSuffix(path, kTemplateSuffix);
-    if (auto* c = dynamic_cast<Component*>(object)) {
-      std::string why;
-      if (ContentReader::Pick(c->GetGameObject(), type, "", why) != c)
-        if (const TypeInfo* t = TypeRegistry::TypeOfComponent(*c)) out["component"] = t->name;
-    }
-    return out;
-  }
-
- private:
-  const AssetDatabase& db_;
-};
-
-}  // namespace
+  return out;
+}
 
 std::string AssetDatabase::WriteAssetJson(const Asset& asset) const {
   const TypeInfo* type = TypeRegistry::Find(typeid(asset));

@@ -107,6 +107,20 @@ class ContentReader : public JsonReader {
   AssetDatabase::Impl& db_;
 };
 
+// Writes values as content files hold them: assets and templates by path, files by path.
+class ContentWriter : public JsonWriter {
+ public:
+  explicit ContentWriter(const AssetDatabase& db) : db_(db) { compact = true; }
+
+ protected:
+  Json WriteAssetRef(const Asset* asset, const ValueType& type) override;
+  Json WriteFileRef(const void* value, const ValueType& type) override;
+  Json WriteObjectRef(ObjectId id, const ValueType& type) override;  // templates only; else null
+
+ private:
+  const AssetDatabase& db_;
+};
+
 // Builds the objects of a template or scene file.
 class ObjectFileReader : public ContentReader {
  public:
@@ -121,6 +135,16 @@ class ObjectFileReader : public ContentReader {
   std::function<void(GameObject&)> onRootCreated;
   // Objects this file made so far, copies of templates included.
   size_t ObjectsMade() const { return objectsMade_; }
+  // For the content tool: when set, the entry behind each object and component (by
+  // AssetDatabase::Impl::Key of its id) that an entry of this file made or, in a copy of a
+  // template, set (copy: the entry sets only the fields it names).
+  struct Entry {
+    std::string path;  // JSON path in the file
+    bool copy = false;
+  };
+  std::unordered_map<uint64_t, Entry>* entryPaths = nullptr;
+  // The file's ids ("id", "$id") and what they name.
+  const std::unordered_map<int64_t, ObjectId>& Ids() const { return ids_; }
 
   // One file (with the copies of templates it holds) makes at most this many objects.
   static constexpr size_t kMaxObjects = 10000;

@@ -36,6 +36,10 @@ class Audio final : public System {
   std::unique_ptr<AudioDevice> device_;
 };
 
+// For validate hooks of sound settings: a problem at field when a pitch drawn from the range
+// (low, high; either order, both ends included) could be 0 or less, where a voice stands still.
+void ValidatePitchRange(Vector2 range, std::string_view field, ValidateContext& context);
+
 class AudioSource : public Component {
  public:
   static void Describe(TypeBuilder<AudioSource>& t);

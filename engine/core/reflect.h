@@ -178,6 +178,32 @@ struct MethodInfo {
   void Invoke(void* object, const void* argument) const { invoke(object, method.get(), argument); }
 };
 
+// What a type's validate hook (TypeBuilder::Validate) is given. The content tool runs the
+// hooks on every value its files hold (assets, components, nested records), never the game:
+// `duvetta-content validate` reports each problem, `duvetta-content fix` runs the hooks with
+// Fixing() true, lets them repair the value, and writes what they changed back to its file.
+class ValidateContext {
+ public:
+  explicit ValidateContext(bool fixing) : fixing_(fixing) {}
+  // True in a fix: repair what can be repaired, and report only what cannot.
+  bool Fixing() const { return fixing_; }
+  // One problem with the value, at a field of it ("" for the whole value); fixable when the
+  // hook repairs it in a fix.
+  void Problem(std::string_view field, std::string_view what, bool fixable) {
+    problems_.push_back({std::string(field), std::string(what), fixable});
+  }
+  struct Entry {
+    std::string field;
+    std::string what;
+    bool fixable;
+  };
+  const std::vector<Entry>& Problems() const { return problems_; }
+
+ private:
+  bool fixing_;
+  std::vector<Entry> problems_;
+};
+
 struct TypeInfo {
   enum class Category : uint8_t { Record, Component, Asset };
   std::string name;           // short name, as files name it
@@ -200,6 +226,8 @@ struct TypeInfo {
   void* (*toBase)(void*) = nullptr;
   // For component types: the instance address as the fields expect it.
   void* (*fromComponent)(Component*) = nullptr;
+  // The validate hook, or empty (see ValidateContext); base types' hooks run too.
+  std::function<void(void*, ValidateContext&)> validate;
 
   // Base fields first, then own fields.
   void AllFields(std::vector<const FieldInfo*>& out) const;
@@ -428,6 +456,11 @@ class TypeBuilder {
       };
     }
     info_.methods.push_back(std::move(m));
+  }
+
+  // The content tool's check (and fix) of a value of this type; see ValidateContext.
+  void Validate(void (*hook)(T& value, ValidateContext& context)) {
+    info_.validate = [hook](void* value, ValidateContext& context) { hook(*static_cast<T*>(value), context); };
   }
 
   TypeInfo& Info() { return info_; }

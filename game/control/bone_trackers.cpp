@@ -77,7 +77,7 @@ void BoneTracker::Update() {
 void BoneTrackersController::InitTrackers(PlayerMovementSwipes* playerMovement) {
   ChainController* controller = GetComponent<ChainController>();
   const CharactersSetSO* roster = CharactersSetSO::Instance();
-  const BoneTracker* prefab = roster ? roster->boneTrackerPrefab.Get() : nullptr;
+  const BoneTracker* prefab = roster ? roster->GetBoneTrackerPrefab() : nullptr;
   if (controller && !prefab) Log::Error("CharactersSetSO has no bone tracker template: the player gets no trackers", this);
   if (controller && prefab) {
     for (LimbsChain& chain : controller->chains())

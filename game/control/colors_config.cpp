@@ -11,6 +11,10 @@ void LevelColorPaletteSO::Describe(TypeBuilder<LevelColorPaletteSO>& t) {
 
 std::vector<std::string> LevelColorPaletteSO::GetAllScenesNames() { return ScenesDropdown::GetScenesInBuildSettings(); }
 
+namespace {
+void CheckPalettes(ColorsConfig& config, ValidateContext& context);
+}  // namespace
+
 void ColorsConfig::Describe(TypeBuilder<ColorsConfig>& t) {
   t.Field("levelPalettes", &ColorsConfig::levelPalettes);
   t.Field("partnerHighlightColor", &ColorsConfig::partnerHighlightColor);
@@ -20,6 +24,7 @@ void ColorsConfig::Describe(TypeBuilder<ColorsConfig>& t) {
   t.Field("boneTrackerHandleColor", &ColorsConfig::boneTrackerHandleColor);
   t.Field("boneTrackerPulsingSpeed", &ColorsConfig::boneTrackerPulsingSpeed);
   t.Field("boneTrackerHandledChangeColorSpeed", &ColorsConfig::boneTrackerHandledChangeColorSpeed);
+  t.Validate(&CheckPalettes);
 }
 
 LevelColorPaletteSO* ColorsConfig::GetPaletteBySceneName(const std::string& sceneName) const {
@@ -28,22 +33,36 @@ LevelColorPaletteSO* ColorsConfig::GetPaletteBySceneName(const std::string& scen
   return nullptr;
 }
 
-std::vector<std::string> ColorsConfig::DeleteCopiedPalettes() {
-  std::vector<std::string> removed;
-  std::vector<LevelColorPaletteSO*> kept;
-  for (size_t i = 0; i < levelPalettes.size(); ++i) {
-    LevelColorPaletteSO* palette = levelPalettes[i];
-    const std::string name = palette ? palette->SceneName() : std::string();
-    bool seen = false;
-    for (LevelColorPaletteSO* k : kept) seen = seen || (k ? k->SceneName() : std::string()) == name;
-    if (seen)
-      removed.push_back("/levelPalettes/" + std::to_string(i) + ": a second palette for scene '" + name + "' (removed)");
-    else
-      kept.push_back(palette);
-  }
-  levelPalettes = std::move(kept);
-  return removed;
+std::vector<size_t> ColorsConfig::CopiedPaletteIndexes() const {
+  std::vector<size_t> copies;
+  auto nameOf = [](const LevelColorPaletteSO* p) { return p ? p->SceneName() : std::string(); };
+  for (size_t i = 0; i < levelPalettes.size(); ++i)
+    for (size_t k = 0; k < i; ++k)
+      if (nameOf(levelPalettes[k]) == nameOf(levelPalettes[i])) {
+        copies.push_back(i);
+        break;
+      }
+  return copies;
 }
+
+void ColorsConfig::DeleteCopiedPalettes() {
+  const std::vector<size_t> copies = CopiedPaletteIndexes();
+  for (size_t n = copies.size(); n-- > 0;) levelPalettes.erase(levelPalettes.begin() + long(copies[n]));
+}
+
+namespace {
+// The content tool's check: a second palette for a scene is never used; the fix removes it.
+void CheckPalettes(ColorsConfig& config, ValidateContext& context) {
+  if (context.Fixing()) {
+    config.DeleteCopiedPalettes();
+    return;
+  }
+  for (size_t i : config.CopiedPaletteIndexes())
+    context.Problem("levelPalettes", "palette " + std::to_string(i) + " repeats the scene '" +
+                                         config.levelPalettes[i]->SceneName() + "' of an earlier one",
+                    true);
+}
+}  // namespace
 
 DUVETTA_REGISTER(LevelColorPaletteSO, Asset, "_Scripts.Control.LevelColorPaletteSO");
 DUVETTA_REGISTER(ColorsConfig, Asset, "_Scripts.Control.ColorsConfig");

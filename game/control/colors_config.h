@@ -40,9 +40,11 @@ class ColorsConfig : public SingletonScriptableObject<ColorsConfig> {
 
   // The first palette whose SceneName is exactly sceneName, or null.
   LevelColorPaletteSO* GetPaletteBySceneName(const std::string& sceneName) const;
-  // Keeps only the first palette of each scene, in order of first appearance.
-  // Returns one line per palette removed (the content tool's fix).
-  std::vector<std::string> DeleteCopiedPalettes();
+  // Keeps only the first palette of each scene, in order of first appearance
+  // (the content tool's fix of this asset).
+  void DeleteCopiedPalettes();
+  // Indexes in levelPalettes of the palettes whose scene an earlier palette already has.
+  std::vector<size_t> CopiedPaletteIndexes() const;
 
   std::vector<LevelColorPaletteSO*> levelPalettes;
   Color partnerHighlightColor{0, 0, 0, 0};

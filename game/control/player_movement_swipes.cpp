@@ -45,7 +45,8 @@ void PlayerMovementSwipes::StopInput() { EventisObjectExtension::Unsubscribe(thi
 
 void PlayerMovementSwipes::Init(PlayerConfig* playerConfig, Transform* hipsBone, Character* character) {
   PlayerMovementBase::Init(playerConfig, hipsBone, character);
-  if (Rigidbody* body = hipsBone ? hipsBone->GetComponent<Rigidbody>() : nullptr) {
+  hipsBody_ = hipsBone ? hipsBone->GetComponent<Rigidbody>() : nullptr;
+  if (Rigidbody* body = hipsBody_.Get()) {
     defaultHipsDrag = body->Drag();
     defaultHipsAngularDrag = body->AngularDrag();
   }
@@ -132,7 +133,7 @@ void PlayerMovementSwipes::ControlClosestLimbsChain(const RaycastHit& hit) {
                this);
   }
 
-  if (Rigidbody* hipsBody = hips ? hips->GetComponent<Rigidbody>() : nullptr) {
+  if (Rigidbody* hipsBody = hipsBody_.Get()) {
     const float factor = currentChain->chainType == eBonesChain::hips ? 1 : hipsDragMultiplayer;
     hipsBody->SetDrag(defaultHipsDrag * factor);
     hipsBody->SetAngularDrag(defaultHipsAngularDrag * factor);

@@ -79,6 +79,7 @@ class PlayerMovementSwipes : public PlayerMovementBase {
   void StopInput();
 
   Handle<Camera> cam;
+  Handle<Rigidbody> hipsBody_;  // the hips bone's body, taken at Init
   LimbsChain* currentChain = nullptr;
   bool missingParamReported_ = false;
 };

@@ -1,5 +1,7 @@
 #include "tools/content/checks.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/assets/assets.h"
@@ -12,6 +14,7 @@ const std::vector<ContentCheck>& ContentChecks() {
   static const std::vector<ContentCheck> checks = {
       LoadCheck(),
       LevelConfigCheck(),
+      HooksCheck(),
   };
   return checks;
 }
@@ -61,6 +64,41 @@ ContentCheck LevelConfigCheck() {
                   "parameter record kind, one modifier record of each modifier's kind";
   check.validate = [](CheckContext& ctx) { CheckLevelConfigs(ctx, false); };
   check.fix = [](CheckContext& ctx) { CheckLevelConfigs(ctx, true); };
+  return check;
+}
+
+namespace {
+
+// Runs every file's validate hooks, each file in a run of its own; with fix, the hooks
+// repair what they can and the files they changed are rewritten.
+void RunHooks(CheckContext& ctx, bool fix) {
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           ctx.root, std::filesystem::directory_options::skip_permission_denied, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const char* suffix : {".asset.json", ".template.json", ".scene.json"})
+      if (name.ends_with(suffix) && it->is_regular_file(ec))
+        files.push_back(it->path().lexically_relative(ctx.root).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    Runtime runtime;
+    AssetDatabase& db = runtime.Get<AssetDatabase>();
+    db.SetRoot(ctx.root);
+    ctx.filesFixed += int(db.RunValidateHooks(file, fix, ctx.errors).size());
+  }
+}
+
+}  // namespace
+
+ContentCheck HooksCheck() {
+  ContentCheck check;
+  check.name = "hooks";
+  check.summary = "the validate hooks of every type that has one, on every value of every file";
+  check.validate = [](CheckContext& ctx) { RunHooks(ctx, false); };
+  check.fix = [](CheckContext& ctx) { RunHooks(ctx, true); };
   return check;
 }
 
