@@ -64,6 +64,7 @@ class InspectorOverlay {
     });
   }
   ~InspectorOverlay() { InspectorSystem::Get().Show(nullptr); }
+  bool Visible() const { return inspector_.Visible(); }
 
   // Takes SDL's queued events: the toggle key shows or hides the inspector, the
   // inspector keeps what it uses, the rest goes to the input. False on quit.
@@ -75,6 +76,7 @@ class InspectorOverlay {
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize({float(window.Width()), float(window.Height())});
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) RenderSystem::Get().RedrawNext();
       if (inspector_.IsToggleKey(e)) {
         inspection.SetVisible(!inspection.Visible());
         continue;
@@ -122,9 +124,11 @@ int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::functi
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
+  InspectorOverlay inspector(runtime, window);
   OffscreenDriver driver;
-  driver.runFrames = [&runtime](int frames) {
-    for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
+  driver.runFrames = [&](int frames) {
+    for (int i = 0; i < frames && !runtime.QuitRequested() && inspector.PumpEvents(window); ++i)
+      runtime.Frame(1.0 / 60.0);
   };
   driver.savePng = [&renderer](const std::string& path) {
     if (!renderer.SavePng(path)) return false;
@@ -207,6 +211,21 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
   InspectorOverlay inspector(runtime, window);
+  // A still scene is not drawn again: the picture follows the scene frame, the interface and the size.
+  RenderSystem& render = RenderSystem::Get();
+  UiDrawList shownUi;
+  std::pair<int, int> shownSize;
+  render.SetSkipStillFrames([&] {
+    const UiDrawList& ui = UiSystem::Get().DrawList();
+    const std::pair<int, int> size = {window.Width(), window.Height()};
+    if (ui == shownUi && size == shownSize && !inspector.Visible()) return false;
+    shownUi = ui;
+    shownSize = size;
+    return true;
+  });
+  struct SkipOff {  // the render system outlives this loop
+    ~SkipOff() { RenderSystem::Get().SetSkipStillFrames({}); }
+  } skipOff;
   RunProgress progress;
   uint64_t last = SDL_GetPerformanceCounter();
   const double frequency = double(SDL_GetPerformanceFrequency());
@@ -218,6 +237,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     // second at most, so a scene without cameras is seen too).
     if (!shown && (!RenderSystem::Get().Cameras().empty() || progress.frames >= 30)) {
       window.Show();
+      render.RedrawNext();
       shown = true;
     }
     const uint64_t now = SDL_GetPerformanceCounter();

@@ -39,6 +39,7 @@ struct RenderCamera {
   Vector3 ScreenToWorldPoint(Vector3 screen, Vector2 screenSize) const;
   // The ray from the near plane through a pixel, as picking wants it.
   Ray ScreenPointToRay(Vector2 screen, Vector2 screenSize) const;
+  bool operator==(const RenderCamera&) const = default;
 
  private:
   float AspectFor(Vector2 screenSize) const;

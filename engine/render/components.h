@@ -270,6 +270,13 @@ class RenderSystem final : public System {
   void ClearOverlays() { overlays_.clear(); }
   // Whether LateFrame presents (window mode shows the image); on by default.
   void SetPresent(bool present) { present_ = present; }
+  // Window mode: LateFrame skips drawing and presenting a frame that would show the picture
+  // last presented (an equal scene frame, no face changed, overlays unchanged), so a still
+  // scene costs next to nothing. overlaysChanged is asked once each frame whether what the
+  // overlays draw changed since it was last asked; empty turns the skip off (the default).
+  void SetSkipStillFrames(std::function<bool()> overlaysChanged) { overlaysChanged_ = std::move(overlaysChanged); }
+  // Draws the next frame even when it is still (the window was uncovered, say).
+  void RedrawNext() { redraw_ = true; }
   // Fills frame from the scene as LateFrame would (also without a renderer: no mesh handles then).
   void BuildFrame(RenderFrame& frame);
   // The frame last built.
@@ -293,6 +300,9 @@ class RenderSystem final : public System {
 
   Renderer* renderer_ = nullptr;
   bool present_ = true;
+  std::function<bool()> overlaysChanged_;
+  bool redraw_ = true;
+  RenderFrame presented_;  // the frame last drawn while still frames are skipped
   std::vector<std::function<void(Renderer&)>> overlays_;
   std::vector<MeshRenderer*> meshes_;
   std::vector<SkinnedMeshRenderer*> faces_;

@@ -180,6 +180,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
       if (f->weightsDirty_) {
         for (int i = 0; i < kFaceShapeCount; ++i) f->face_->SetBlendShapeWeight(i, f->weights_[size_t(i)]);
         f->weightsDirty_ = false;
+        redraw_ = true;  // the face mesh changed under the same draw items
       }
       const Transform& t = f->GetTransform();
       const Matrix4x4 head = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()) *
@@ -212,6 +213,12 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
 void RenderSystem::LateFrame() {
   if (!renderer_ || !renderer_->HasGL()) return;
   BuildFrame(frame_);
+  if (overlaysChanged_) {
+    const bool overlays = overlaysChanged_();
+    if (!redraw_ && !overlays && frame_ == presented_) return;  // the same picture as on screen
+    presented_ = frame_;
+    redraw_ = false;
+  }
   renderer_->Render(frame_);
   for (auto& draw : overlays_) draw(*renderer_);
   if (present_) renderer_->Present();

@@ -62,6 +62,7 @@ struct Material {
   float smoothness = 0.3f;               // 0 matte .. 1 small bright highlight
   bool transparent = false;              // blended by alpha, drawn after opaque, far to near
   bool unlit = false;                    // shows baseColor (times texture) as is
+  bool operator==(const Material&) const = default;
 };
 
 struct DrawItem {
@@ -74,6 +75,7 @@ struct DrawItem {
   bool castShadows = true;
   bool receiveShadows = true;
   uint32_t layer = 1;                    // drawn when it shares a bit with the camera's culling mask
+  bool operator==(const DrawItem&) const = default;
 };
 
 struct DirectionalLight {
@@ -86,6 +88,7 @@ struct DirectionalLight {
   // Sphere the shadow map covers; a radius of 0 fits the shadow casters in view.
   Vector3 shadowCenter;
   float shadowRadius = 0;
+  bool operator==(const DirectionalLight&) const = default;
 };
 
 struct Billboard {
@@ -95,6 +98,7 @@ struct Billboard {
   Color color = Color::White();  // alpha fades it
   TextureHandle texture;   // optional; empty draws a soft round dot
   bool additive = false;   // adds light instead of covering (sparks, glows)
+  bool operator==(const Billboard&) const = default;
 };
 
 struct RenderFrame {
@@ -112,6 +116,7 @@ struct RenderFrame {
 
   // Empties the lists, keeping their memory for the next frame.
   void Clear() { items.clear(); billboards.clear(); }
+  bool operator==(const RenderFrame&) const = default;
 };
 
 // A rectangle in pixels (origin bottom left, y up) or in uv units.

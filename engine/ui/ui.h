@@ -360,6 +360,7 @@ struct UiQuad {
   Vector2 size;             // the quad's rectangle size in its own units (for Rounded)
   Vector2 shapeUv[4];       // Rounded: each corner's place in that rectangle, 0..1 (a part of a filled or clipped image)
   int sortOrder = 0;        // draw order: lower first (canvas sort, then hierarchy order)
+  bool operator==(const UiQuad&) const = default;
 };
 
 // The quads of one canvas, drawn in order.
@@ -370,6 +371,7 @@ struct UiLayer {
   int sortingOrder = 0;
   float planeDistance = 0;
   uint32_t firstQuad = 0, quadCount = 0;
+  bool operator==(const UiLayer&) const = default;
 };
 
 struct UiDrawList {
@@ -377,6 +379,7 @@ struct UiDrawList {
   std::vector<UiQuad> quads;
   Vector2 screenSize;
   void Clear() { layers.clear(); quads.clear(); }
+  bool operator==(const UiDrawList&) const = default;
 };
 
 // ---------------------------------------------------------------------------
