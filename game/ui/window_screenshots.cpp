@@ -26,6 +26,7 @@ Vector2 ScreenCenterOf(const GameObject& object) {
 
 bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) {
   if (!object) return false;
+  UiSystem::Get().Layout();  // a window shown this frame has not been laid out yet
   const Vector2 at = ScreenCenterOf(*object);
   Input::PointerDown(0, at);
   driver.runFrames(2);
