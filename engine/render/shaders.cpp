@@ -100,8 +100,7 @@ void main() {
 #ifdef UNLIT
   fragColor = vec4(Shoulder(albedo.rgb + uEmission), albedo.a);
 #else
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+  vec3 n = normalize(vNormal);  // every lit draw culls back faces, so n faces the viewer's side
   vec3 v = normalize(uCameraPos - vWorldPos);
   float ndl = dot(n, uLightDir);
   float diffuse = clamp(ndl * 0.77 + 0.23, 0.0, 1.0);
