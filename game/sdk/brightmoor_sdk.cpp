@@ -152,13 +152,13 @@ void BrightmoorAnalytics::Send(int level, const char* event) {
     std::ifstream in(logPath_, std::ios::binary);
     for (std::string line; std::getline(in, line);) ++logLines_;
   }
-  if (logLines_ >= BrightmoorSDK::kMaxLogLines) {
+  if (logLines_ >= maxLogLines) {
     std::vector<std::string> lines;
     {
       std::ifstream in(logPath_, std::ios::binary);
       for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
     }
-    const size_t keep = size_t(BrightmoorSDK::kMaxLogLines) * 3 / 4;
+    const size_t keep = size_t(std::max(1, maxLogLines)) * 3 / 4;
     const size_t from = lines.size() > keep ? lines.size() - keep : 0;
     std::ofstream out(logPath_, std::ios::binary | std::ios::trunc);
     for (size_t i = from; i < lines.size(); ++i) out << lines[i] << '\n';

@@ -10,7 +10,7 @@
 //   for the run). Each progression call appends one JSON line
 //   {"time":"2026-12-24T10:40:00Z","level":4,"event":"start"} to the
 //   progression log in the data folder (events "start", "fail",
-//   "complete"); the log keeps at most kMaxLogLines lines, dropping the
+//   "complete"); the log keeps at most maxLogLines lines, dropping the
 //   oldest. Without a log file (OpenLog not called, as in tests and scripted
 //   runs) the events are only kept in memory.
 //
@@ -77,6 +77,8 @@ class BrightmoorAnalytics {
 
   // The clock the events are stamped with (UTC seconds since 1970); tests fix it.
   std::function<int64_t()> clock;
+  // The most lines the log file holds; when it is full the oldest quarter goes.
+  int maxLogLines = 20000;
 
  private:
   class Level;
@@ -90,7 +92,6 @@ class BrightmoorAnalytics {
 class BrightmoorSDK final : public System {
  public:
   static constexpr const char* kLogFileName = "progression.jsonl";
-  static constexpr int kMaxLogLines = 20000;
 
   static BrightmoorAdvertisement& Advertisement() { return Get().advertisement_; }
   static BrightmoorAnalytics& Analytics() { return Get().analytics_; }
