@@ -80,6 +80,7 @@ void AssetDatabase::SetRoot(const fs::path& folder) {
   d.indexed = false;
   d.templates.clear();
   d.templateOfRoot.clear();
+  d.files.clear();
   d.errors = 0;
   d.filesRead = 0;
 }

@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // A JSON Pointer as nlohmann reads it ("" for the whole document).
 Json::json_pointer Pointer(const std::string& path) { return Json::json_pointer(path == "/" ? "" : path); }
 
@@ -119,9 +115,10 @@ class HookWalk {
 // Writes references to objects of the file being fixed as {"ref": id}; others as content does.
 class FileWriter : public ContentWriter {
  public:
-  FileWriter(const AssetDatabase& db, Json& doc, const std::unordered_map<uint64_t, ObjectFileReader::Entry>& entries,
+  FileWriter(const AssetDatabase& db, Json& doc, const std::vector<ObjectFileReader::Entry>& entries,
              const std::unordered_map<int64_t, ObjectId>& ids)
-      : ContentWriter(db), doc_(doc), entries_(entries) {
+      : ContentWriter(db), doc_(doc) {
+    for (const ObjectFileReader::Entry& e : entries) entries_[AssetDatabase::Impl::Key(e.object)] = e.path;
     for (const auto& [id, object] : ids) {
       ids_[AssetDatabase::Impl::Key(object)] = id;
       nextId_ = std::max(nextId_, id + 1);
@@ -144,7 +141,7 @@ class FileWriter : public ContentWriter {
       const int64_t fresh = nextId_++;
       ids_[key] = fresh;
       Object* object = LookupObject(id);
-      doc_[Pointer(entry->second.path)][dynamic_cast<Component*>(object) ? "$id" : "id"] = fresh;
+      doc_[Pointer(entry->second)][dynamic_cast<Component*>(object) ? "$id" : "id"] = fresh;
       out["ref"] = fresh;
     }
     if (auto* c = dynamic_cast<Component*>(LookupObject(id))) {
@@ -157,7 +154,7 @@ class FileWriter : public ContentWriter {
 
  private:
   Json& doc_;
-  const std::unordered_map<uint64_t, ObjectFileReader::Entry>& entries_;
+  std::unordered_map<uint64_t, std::string> entries_;  // JSON path of each object's entry
   std::unordered_map<uint64_t, int64_t> ids_;
   int64_t nextId_ = 1;
 };
@@ -187,14 +184,14 @@ std::vector<std::string> AssetDatabase::RunValidateHooks(std::string_view path, 
   std::string why;
   if (!d.Resolve(path, nullptr, resolved, why)) return written;
   const std::string& rel = resolved.rel;
-  const bool isAsset = EndsWith(rel, ".asset.json");
-  const bool isObjects = EndsWith(rel, ".template.json") || EndsWith(rel, ".scene.json");
+  const bool isAsset = rel.ends_with(".asset.json");
+  const bool isObjects = rel.ends_with(".template.json") || rel.ends_with(".scene.json");
   if (!isAsset && !isObjects) return written;
 
   // Loads the file and lists what it holds.
   Json doc;
   std::vector<Held> held;
-  std::unordered_map<uint64_t, ObjectFileReader::Entry> entries;
+  std::vector<ObjectFileReader::Entry> entries;
   std::unordered_map<int64_t, ObjectId> ids;
   if (isAsset) {
     if (Asset* asset = LoadPath(rel))
@@ -205,7 +202,7 @@ std::vector<std::string> AssetDatabase::RunValidateHooks(std::string_view path, 
     Runtime& rt = d.runtime ? *d.runtime : Runtime::Current();
     ObjectFileReader reader(d, rel, rt.Scenes().TemplateStore());
     reader.entryPaths = &entries;
-    if (EndsWith(rel, ".template.json")) {
+    if (rel.ends_with(".template.json")) {
       reader.BuildObject(doc, nullptr, true);
     } else if (auto objects = doc.find("objects"); objects != doc.end() && objects->is_array()) {
       reader.Path().PushKey("objects");
@@ -218,14 +215,12 @@ std::vector<std::string> AssetDatabase::RunValidateHooks(std::string_view path, 
     }
     reader.Finish();
     ids = reader.Ids();
-    for (const auto& [key, entry] : entries) {
-      Object* object = LookupObject(ObjectId{uint32_t(key >> 32), uint32_t(key)});
-      auto* component = dynamic_cast<Component*>(object);
+    for (const ObjectFileReader::Entry& entry : entries) {
+      auto* component = dynamic_cast<Component*>(LookupObject(entry.object));
       const TypeInfo* type = component ? TypeRegistry::TypeOfComponent(*component) : nullptr;
       if (type && type->fromComponent)
         held.push_back({type->fromComponent(component), type, entry.path, entry.copy, {}});
     }
-    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.entry < b.entry; });
   }
 
   Json scratch;

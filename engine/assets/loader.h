@@ -135,14 +135,14 @@ class ObjectFileReader : public ContentReader {
   std::function<void(GameObject&)> onRootCreated;
   // Objects this file made so far, copies of templates included.
   size_t ObjectsMade() const { return objectsMade_; }
-  // For the content tool: when set, the entry behind each object and component (by
-  // AssetDatabase::Impl::Key of its id) that an entry of this file made or, in a copy of a
-  // template, set (copy: the entry sets only the fields it names).
+  // For the content tool: when set, the entry behind each object and component that an
+  // entry of this file made or, in a copy of a template, set, in file order.
   struct Entry {
-    std::string path;  // JSON path in the file
-    bool copy = false;
+    ObjectId object;
+    std::string path;   // JSON path in the file
+    bool copy = false;  // in a copy of a template: the entry sets only the fields it names
   };
-  std::unordered_map<uint64_t, Entry>* entryPaths = nullptr;
+  std::vector<Entry>* entryPaths = nullptr;
   // The file's ids ("id", "$id") and what they name.
   const std::unordered_map<int64_t, ObjectId>& Ids() const { return ids_; }
 

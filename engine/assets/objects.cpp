@@ -153,7 +153,7 @@ void ObjectFileReader::ReadComponents(const Json& list, GameObject& go, bool isI
     }
     const bool copied = component != nullptr;
     if (!component) component = go.AddComponentObject(type->createComponent(), *type->componentKind);
-    if (entryPaths) (*entryPaths)[AssetDatabase::Impl::Key(component->Id())] = {Path().Text(), copied};
+    if (entryPaths) entryPaths->push_back({component->Id(), Path().Text(), copied});
     ReadRecord(entry, type->fromComponent(component), *type);
     if (auto it = entry.find("$enabled"); it != entry.end()) {
       Path().PushKey("$enabled");
@@ -234,7 +234,7 @@ GameObject* ObjectFileReader::BuildObject(const Json& entry, Transform* parent, 
   }
   if (!go) go = parent ? GameObject::Create(name, parent) : CreateGameObjectIn(scene_, name);
   ++objectsMade_;
-  if (entryPaths) (*entryPaths)[AssetDatabase::Impl::Key(go->Id())] = {Path().Text(), isInstance};
+  if (entryPaths) entryPaths->push_back({go->Id(), Path().Text(), isInstance});
   go->SetName(name);
   if (isTemplateRoot && onRootCreated) onRootCreated(*go);
 

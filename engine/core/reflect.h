@@ -165,19 +165,6 @@ struct FieldInfo {
   const void* Address(const void* object) const { return address(const_cast<void*>(object), member.get()); }
 };
 
-// A method content may call by name (see TypeBuilder::Method).
-struct MethodInfo {
-  std::string name;
-  bool takesArgument = false;
-  FieldKind parameter = FieldKind::Bool;  // Bool, Int, Float or String, when takesArgument
-  // Calls the method on an instance (its address as the fields expect it); argument points
-  // to a bool, int, float or std::string matching parameter, or is null without one.
-  void (*invoke)(void* object, const void* method, const void* argument) = nullptr;
-  std::shared_ptr<const void> method;  // the member function pointer, type-erased
-
-  void Invoke(void* object, const void* argument) const { invoke(object, method.get(), argument); }
-};
-
 // What a type's validate hook (TypeBuilder::Validate) is given. The content tool runs the
 // hooks on every value its files hold (assets, components, nested records), never the game:
 // `duvetta-content validate` reports each problem, `duvetta-content fix` runs the hooks with
@@ -202,6 +189,19 @@ class ValidateContext {
  private:
   bool fixing_;
   std::vector<Entry> problems_;
+};
+
+// A method content may call by name (see TypeBuilder::Method).
+struct MethodInfo {
+  std::string name;
+  bool takesArgument = false;
+  FieldKind parameter = FieldKind::Bool;  // Bool, Int, Float or String, when takesArgument
+  // Calls the method on an instance (its address as the fields expect it); argument points
+  // to a bool, int, float or std::string matching parameter, or is null without one.
+  void (*invoke)(void* object, const void* method, const void* argument) = nullptr;
+  std::shared_ptr<const void> method;  // the member function pointer, type-erased
+
+  void Invoke(void* object, const void* argument) const { invoke(object, method.get(), argument); }
 };
 
 struct TypeInfo {
@@ -434,6 +434,11 @@ class TypeBuilder {
     return FieldRef(info_.fields.back());
   }
 
+  // The content tool's check (and fix) of a value of this type; see ValidateContext.
+  void Validate(void (*hook)(T& value, ValidateContext& context)) {
+    info_.validate = [hook](void* value, ValidateContext& context) { hook(*static_cast<T*>(value), context); };
+  }
+
   template <class Owner, class R, class... A>
   void Method(std::string name, R (Owner::*method)(A...)) {
     static_assert(std::is_base_of_v<Owner, T>);
@@ -456,11 +461,6 @@ class TypeBuilder {
       };
     }
     info_.methods.push_back(std::move(m));
-  }
-
-  // The content tool's check (and fix) of a value of this type; see ValidateContext.
-  void Validate(void (*hook)(T& value, ValidateContext& context)) {
-    info_.validate = [hook](void* value, ValidateContext& context) { hook(*static_cast<T*>(value), context); };
   }
 
   TypeInfo& Info() { return info_; }

@@ -291,7 +291,9 @@ Check OpenDatabase(const fs::path& file, std::unique_ptr<PrefsDatabase>& databas
 // A file: URI naming path, for sqlite3_open_v2 with SQLITE_OPEN_URI.
 std::string FileUri(const fs::path& path, const char* query) {
   std::string uri = "file:";
-  for (unsigned char c : fs::absolute(path).string()) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  for (unsigned char c : (error ? path : absolute).string()) {
     if (std::isalnum(c) || std::strchr("/-_.~", c)) {
       uri += char(c);
     } else {
