@@ -2,7 +2,8 @@
 // sixteen primitives each (80 renderers, plus their faces), the bed, the
 // floor and the room's walls, offscreen at 720x1280 with shadows, MSAA and
 // one outlined character. glFinish ends every frame, so the time is the
-// GPU's (llvmpipe's) as well as the CPU's.
+// GPU's (llvmpipe's) as well as the CPU's. Run without LP_NUM_THREADS it
+// measures with 2 and with 4 rasterizer threads.
 //
 // DUVETTA_BENCH_SCREENSHOT=path.png also writes the frame to a PNG.
 #include <benchmark/benchmark.h>
@@ -16,13 +17,15 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench/frame_times.h"
+#include "bench/rasterizer_threads.h"
 #include "engine/render/render.h"
 
 using namespace duvetta;
 
 namespace {
 
-constexpr double kTargetMs = 8.0;
+constexpr double kTargetMs = 16.7;  // a 60 Hz frame, with 2 rasterizer threads
 
 Quaternion AxisAngle(Vector3 axis, float angleDeg) {
   const float h = angleDeg * 3.14159265358979f / 360.0f;
@@ -189,8 +192,7 @@ struct Bench {
   std::unique_ptr<Renderer> renderer;
   Meshes meshes;
   Scene scene;
-  double lastMs = 0;
-  double lastMsNoShadows = 0;
+  bench::FrameTimeFigures withShadows, withoutShadows;
   std::vector<double> frameTimes;
 
   Bench() {
@@ -242,14 +244,13 @@ void BM_RenderBedroomFrame(benchmark::State& state) {
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   const long long allocs = AllocationCount() - allocsBefore;
-  // The median: a software rasterizer's worker threads make single frames
-  // stall now and then on a busy machine, which would swamp a mean.
-  std::sort(times.begin(), times.end());
-  const double ms = times.empty() ? 0 : times[times.size() / 2];
-  (shadows ? b.lastMs : b.lastMsNoShadows) = ms;
+  const bench::FrameTimeFigures figures = bench::Summarize(times);
+  (shadows ? b.withShadows : b.withoutShadows) = figures;
+  const double ms = figures.median;
   const RenderStats& s = b.renderer->LastFrameStats();
   state.counters["median_frame_ms"] = ms;
-  state.counters["fastest_frame_ms"] = times.empty() ? 0 : times.front();
+  state.counters["p99_frame_ms"] = figures.p99;
+  state.counters["fastest_frame_ms"] = figures.fastest;
   state.counters["target_ms"] = kTargetMs;
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
@@ -260,17 +261,20 @@ BENCHMARK(BM_RenderBedroomFrame)->Arg(1)->Arg(0)->ArgName("shadows")->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = bench::RunPerRasterizerThreadCount(argv); status >= 0) return status;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   Bench& b = TheBench();
   if (b.renderer->HasGL()) {
-    std::printf("render frame, 720x1280 offscreen on %s, %dx MSAA: %d body renderers + %zu other items\n",
-                b.window->GLRendererName().c_str(), b.renderer->MsaaSamples(), b.scene.bodyRenderers,
-                b.scene.frame.items.size() - size_t(b.scene.bodyRenderers));
-    std::printf("  with shadows: %.2f ms per frame, median (target < %.0f ms)%s\n", b.lastMs, kTargetMs,
-                b.lastMs > 0 && b.lastMs < kTargetMs ? "" : "  ** over target **");
-    std::printf("  without shadows: %.2f ms per frame (reference)\n", b.lastMsNoShadows);
+    std::printf("render frame, 720x1280 offscreen on %s, %dx MSAA, LP_NUM_THREADS=%s: %d body renderers + %zu other items\n",
+                b.window->GLRendererName().c_str(), b.renderer->MsaaSamples(), std::getenv("LP_NUM_THREADS"),
+                b.scene.bodyRenderers, b.scene.frame.items.size() - size_t(b.scene.bodyRenderers));
+    const bench::FrameTimeFigures& f = b.withShadows;
+    std::printf("  with shadows: median %.2f ms (target < %.1f ms with 2 threads)%s, 99th percentile %.2f ms\n", f.median,
+                kTargetMs, f.median > 0 && f.median < kTargetMs ? "" : "  ** over target **", f.p99);
+    std::printf("  without shadows: median %.2f ms, 99th percentile %.2f ms (reference)\n", b.withoutShadows.median,
+                b.withoutShadows.p99);
     if (const char* shot = std::getenv("DUVETTA_BENCH_SCREENSHOT")) {
       b.scene.frame.light.shadows = true;
       b.renderer->Render(b.scene.frame);

@@ -31,6 +31,7 @@ class InspectorProbe : public Component {
 
   void Update() override {
     const int frame = int(visible.size());
+    if (frame == 0) test::KeepGLDriverLoaded();  // the run makes and ends the GL context
     InspectorSystem& system = InspectorSystem::Get();
     visible.push_back(system.Visible());
     shown.push_back(system.Shown() != nullptr);
