@@ -1,5 +1,6 @@
 # `duvetta --headless --seconds 5` on a fresh data folder: the start scene's loader loads
-# the scene of level configuration 0; the store then holds exactly the keys of that path.
+# the scene of level configuration 0, whose roster picks the first character; the store then
+# holds exactly the keys of that path.
 file(REMOVE_RECURSE ${DATA})
 execute_process(COMMAND ${APP} --headless --seconds 5 --data-dir ${DATA} --dump-prefs
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
+#include "game/audio/settings.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
 #include "game/control/player_movement.h"
@@ -117,13 +118,18 @@ bool AutoplayBot::PlanDrag() {
     const Vector3 at = partner->HipsBone()->GetTransform().Position();
     Vector2 out = (Xz(at) - Xz(middle)).Normalized();
     if (out == Vector2{}) out = {random_.Range(0, 2) == 0 ? -1.0f : 1.0f, 0};
-    target = {at.x + out.x * kPushBeyond, middle.y, at.z + out.y * kPushBeyond};
+    // Aim past the partner, but no farther than the bed's edge: the finger pushes, it does not jump off.
+    target = {Mathf::Clamp(at.x + out.x * kPushBeyond, middle.x - half.x, middle.x + half.x), middle.y,
+              Mathf::Clamp(at.z + out.y * kPushBeyond, middle.z - half.y, middle.z + half.y)};
     // Mostly the limb nearest to the partner, sometimes any limb.
     if (random_.Value() < 0.7f) {
       float best = 0;
       for (LimbsChain* c : chains) {
         const float d = c->GetSqrDistToClosestBoneInXZPlane(Xz(at));
-        if (!chain || d < best) chain = c, best = d;
+        if (!chain || d < best) {
+          chain = c;
+          best = d;
+        }
       }
     }
   }
@@ -179,6 +185,11 @@ std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions&
                                         const std::function<void(const AutoplayResult&)>& report) {
   std::vector<AutoplayResult> results;
   StepCounter& counter = runtime.Get<StepCounter>();
+  // Nothing is heard headless, and the silent output's voices end by the wall clock, so
+  // whether a sound is still playing (and draws its pitch) would differ from run to run:
+  // the bot plays with sound and music switched off (not stored).
+  SettingsController::SavedData().soundEnabled = false;
+  SettingsController::SavedData().musicEnabled = false;
   for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
     // Each level's finger has its own sequence, so a level plays alike whatever came before it.
     AutoplayBot bot(options.seed * 1000003u + uint64_t(level));

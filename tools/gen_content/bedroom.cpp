@@ -86,17 +86,24 @@ Json Room() {
                                       Obj("Moon", Vec(0.32f, 0.28f, -0.01f),
                                           Json::array({{{"$type", "MeshRenderer"}, {"primitive", "Sphere"}, {"size", Vec(0.11f, 0.22f, 0)},
                                                         {"baseColor", Color3(1, 0.97f, 0.82f)}, {"emission", Color3(0.6f, 0.58f, 0.45f)}}}))})));
-  for (float side : {-1.0f, 1.0f})
-    children.push_back(Obj("Curtain", Vec(2.45f + side * 0.78f, 2.3f, kBackWallZ - 0.08f),
-                           Json::array({Mesh("Capsule", Vec(0.13f, 1.6f, 0), Color3(0.98f, 0.72f, 0.7f))})));
+  for (float side : {-1.0f, 1.0f}) {
+    children.push_back(Obj("Curtain", Vec(2.45f + side * 0.8f, 2.25f, kBackWallZ - 0.08f),
+                           Json::array({Mesh("RoundedBox", Vec(0.34f, 1.7f, 0.06f), Color3(0.98f, 0.72f, 0.7f), 0.03f)})));
+    children.push_back(Obj("Tie", Vec(2.45f + side * 0.8f, 1.9f, kBackWallZ - 0.12f),
+                           Json::array({Mesh("RoundedBox", Vec(0.38f, 0.06f, 0.04f), Color3(0.95f, 0.55f, 0.55f), 0.02f)})));
+  }
+  children.push_back(Obj("Curtain Rail", Vec(2.45f, 3.12f, kBackWallZ - 0.1f),
+                         Json::array({Mesh("Cylinder", Vec(0.025f, 2.0f, 0), Color3(0.85f, 0.7f, 0.45f))})));
+  children.back()["components"][0]["axis"] = "X";
   // Picture frames.
   children.push_back(Obj("Picture", Vec(-2.5f, 2.4f, kBackWallZ - 0.02f),
                          Json::array({Mesh("RoundedBox", Vec(0.9f, 0.7f, 0.05f), woodDark, 0.03f)}),
                          Json::array({Obj("Canvas", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.76f, 0.56f, 0.03f), Color3(0.74f, 0.88f, 0.8f), 0.02f)})),
                                       Obj("Sun", Vec(0.18f, 0.1f, -0.04f), Json::array({{{"$type", "MeshRenderer"}, {"primitive", "Sphere"},
                                                                                           {"size", Vec(0.09f, 0.18f, 0)}, {"baseColor", Color3(1, 0.83f, 0.4f)}}})),
-                                      Obj("Hill", Vec(-0.1f, -0.2f, -0.035f), Json::array({Mesh("Capsule", Vec(0.12f, 0.56f, 0), Color3(0.45f, 0.7f, 0.5f))}))})));
-  children.back()["children"].back()["rotation"] = Vec(0, 0, 90);
+                                      Obj("Hill", Vec(-0.08f, -0.22f, -0.035f), Json::array({{{"$type", "MeshRenderer"}, {"primitive", "Sphere"},
+                                                                                             {"size", Vec(0.3f, 0.6f, 0)}, {"baseColor", Color3(0.45f, 0.7f, 0.5f)}}}))})));
+  children.back()["children"].back()["scale"] = Vec(1, 0.45f, 0.1f);
   // Rug under the foot of the bed.
   children.push_back(Obj("Rug", Vec(0, 0.008f, -2.3f),
                          Json::array({Mesh("RoundedBox", Vec(4.2f, 0.016f, 2.4f), Color3(0.55f, 0.72f, 0.86f), 0.008f)}),
@@ -150,6 +157,7 @@ Json Bed(int bedId) {
                       {"components", Json::array({Mesh("RoundedBox", Vec(B::kWidth, B::kMattressThickness, B::kLength), sheet, 0.1f)})}});
   children.push_back({{"name", "Bed Collider"}, {"layer", kBedLayer}, {"position", Vec(0, -B::kMattressTop / 2, 0)},
                       {"components", Json::array({Box(B::kWidth, B::kMattressTop, B::kLength)})}});
+  children.back()["components"][0]["material"] = {{"friction", 0.3f}};  // smooth sheets: a dragged body slides
   children.push_back({{"name", "Headboard"}, {"layer", kBedLayer}, {"position", Vec(0, 0.45f - B::kMattressTop / 2, B::kLength / 2 + 0.17f)},
                       {"components", Json::array({Mesh("RoundedBox", Vec(B::kWidth + 0.3f, B::kMattressTop + 0.9f, 0.14f), frameDark, 0.06f),
                                                   Box(B::kWidth + 0.3f, B::kMattressTop + 0.9f, 0.14f)})},
@@ -190,7 +198,7 @@ struct Spot {
 void WriteBedroom(Writer& writer) {
   g_id = 0;
   // The camera looks at the player's hips from above the foot of the bed, 4 m away, 58 degrees down.
-  const float up = 3.4f, back = -2.15f, hipsY = B::kMattressTop + 0.12f, hipsZ = B::kCenterZ + B::kLength / 2 - 0.85f;
+  const float up = 3.8f, back = -2.6f, hipsY = B::kMattressTop + 0.12f, hipsZ = B::kCenterZ + B::kLength / 2 - 0.92f;
   Json objects = Json::array();
   objects.push_back({{"name", "LevelManager"}, {"components", Json::array({{{"$type", "LevelManager"}}})}});
 
@@ -307,18 +315,8 @@ void WriteBedroom(Writer& writer) {
                                                                        {"poolInfo", Json::array({{{"poolName", "FX_Dust"},
                                                                                                   {"prefab", TemplateRef("effects/FX_Dust")},
                                                                                                   {"poolSize", 6}, {"fixedSize", false}}})}}})}});
-  // Sound: one source per kind.
-  Json sources = Json::array(), controller{{"$type", "SoundController"}};
-  for (const char* kind : {"bodyBody", "handBody", "bodyFloor", "propFloor", "timer", "catCollision", "babyCollision",
-                           "backgroundMusic", "buttonPress"}) {
-    const int id = NewId();
-    Json source{{"$type", "AudioSource"}, {"playOnAwake", false}};
-    if (std::string(kind) == "backgroundMusic") source["loop"] = true;
-    sources.push_back({{"id", id}, {"name", std::string("Source ") + kind}, {"components", Json::array({source})}});
-    controller[std::string(kind) + "Source"] = Ref(id);
-  }
-  objects.push_back({{"name", "SoundController"}, {"components", Json::array({controller})}, {"children", sources}});
-  objects.push_back({{"name", "VibrationController"}, {"components", Json::array({{{"$type", "VibrationController"}}})}});
+  // Sound (one source per kind, the music) and haptics.
+  objects.push_back({{"template", "audio/Sound"}});
 
   objects.push_back(TemplateRef("ui/Interface"));  // the windows every level scene shares
   objects.back()["children"] = Json::array({TemplateRef("debug/DebugPanel")});  // on the interface: hiding it hides both

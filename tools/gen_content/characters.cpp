@@ -48,6 +48,8 @@ struct Mesh {
   bool active = true;
 };
 
+// Angular limits in the joint frame: x turns about the joint's axis (low..high), y about
+// its secondary axis (+-y, below 90), z about the third (+-z).
 struct Limits {
   float lowX, highX, y, z;  // degrees
 };
@@ -66,6 +68,10 @@ struct Bone {
   float mass = 1;
   Limits limits{};
   Drive drive{};
+  // Ball joints (shoulders, hips) twist about the limb (the axis) and swing about the side
+  // axis and the third one, which keeps both swings clear of the Euler angles' pole; the
+  // others bend about the side axis (x) with the limb as the secondary axis.
+  bool twistAxis = false;
   std::string sound = "bodyBody";
   bool loseCollider = false;
   bool dust = false;
@@ -174,16 +180,16 @@ Rig Person(const PersonLook& look) {
   auto& b = rig.bones;
 
   // Torso and head along +z, resting on the mattress (y = 0 in the root frame).
-  Bone hips{"Hips", -1, {0, 0.12f * s, 0}, 0, Shape::CapsuleX, 0.12f * s, 0.34f * s, {}, 3.0f * m};
+  Bone hips{"Hips", -1, {0, 0.12f * s, 0}, 0, Shape::CapsuleX, 0.12f * s, 0.34f * s, {}, 2.2f * m};
   hips.loseCollider = hips.dust = true;
   Bone spine{"Spine", 0, {0, 0.12f * s, 0.11f * s}, 0, Shape::CapsuleX, 0.11f * s, 0.32f * s,
-             {0, -0.01f * s, 0.07f * s}, 2.2f * m, {-15, 25, 10, 12}, {40, 4}};
+             {0, -0.01f * s, 0.07f * s}, 1.6f * m, {-15, 25, 10, 12}, {40, 4}};
   spine.loseCollider = true;
   Bone chest{"Chest", 1, {0, 0.12f * s, 0.25f * s}, 0, Shape::CapsuleX, 0.125f * s, 0.40f * s,
-             {0, 0.005f * s, 0.10f * s}, 2.8f * m, {-15, 20, 10, 10}, {40, 4}};
+             {0, 0.005f * s, 0.10f * s}, 2.1f * m, {-15, 20, 10, 10}, {40, 4}};
   chest.loseCollider = chest.dust = true;
-  Bone head{"Head", 2, {0, 0.12f * s, 0.45f * s}, 0, Shape::Sphere, 0.16f * s, 0, {0, 0.04f * s, 0.16f * s},
-            1.6f * m, {-35, 35, 45, 25}, {15, 1.5f}};
+  Bone head{"Head", 2, {0, 0.12f * s, 0.45f * s}, 0, Shape::Sphere, 0.2f * s, 0, {0, 0.08f * s, 0.2f * s},
+            1.8f * m, {-35, 35, 45, 25}, {18, 1.8f}};
   head.loseCollider = head.dust = true;
 
   hips.meshes.push_back(BodyMesh(hips, look.pants));
@@ -212,55 +218,54 @@ Rig Person(const PersonLook& look) {
     const float armYaw = -12 * sign, legYaw = -4 * sign;
     const V3 down = TurnY({0, 0, -1}, armYaw);
     Bone upper{"UpperArm." + side, 2, {0.235f * s * sign, 0.055f * s, 0.40f * s}, armYaw, Shape::CapsuleZ,
-               0.055f * s, 0.30f * s, {0, 0, -0.125f * s}, 0.9f * m, {-40, 110, 40, 80}, {6, 0.6f}};
+               0.055f * s, 0.30f * s, {0, 0, -0.125f * s}, 1.0f * m, {-45, 120, 40, 70}, {15, 1.5f}};
     const V3 elbow = upper.pivot + down * (0.26f * s);
-    Bone lower{"LowerArm." + side, 0, {elbow.x, 0.048f * s, elbow.z}, armYaw, Shape::CapsuleZ, 0.048f * s,
-               0.28f * s, {0, 0, -0.12f * s}, 0.6f * m, {-10, 125, 20, 12}, {4, 0.4f}};
-    const V3 wrist = lower.pivot + down * (0.24f * s);
-    Bone hand{"Hand." + side, 0, {wrist.x, 0.055f * s, wrist.z}, armYaw, Shape::Sphere, 0.055f * s, 0,
-              {0, 0, -0.045f * s}, 0.35f * m, {-40, 40, 20, 30}, {1, 0.1f}};
-    hand.sound = "handBody";
+    // The forearm carries the hand: a hand of its own would be a tiny body at the end of
+    // the chain that the pull spins and tears from the wrist.
+    Bone lower{"LowerArm." + side, 0, {elbow.x, 0.05f * s, elbow.z}, armYaw, Shape::CapsuleZ, 0.05f * s,
+               0.38f * s, {0, 0, -0.16f * s}, 1.1f * m, {-10, 140, 30, 15}, {4, 0.4f}};
+    lower.sound = "handBody";
     upper.meshes.push_back(BodyMesh(upper, look.shirt));
-    lower.meshes.push_back(BodyMesh(lower, look.longSleeves ? look.shirt : look.skin));
+    lower.meshes.push_back(CapsuleMesh("Mesh", 0.048f * s, 0.27f * s, "Z", {0, 0, -0.11f * s},
+                                       look.longSleeves ? look.shirt : look.skin));
     if (look.longSleeves)
-      lower.meshes.push_back(CapsuleMesh("Cuff", 0.052f * s, 0.09f * s, "Z", {0, 0, -0.22f * s},
+      lower.meshes.push_back(CapsuleMesh("Cuff", 0.052f * s, 0.08f * s, "Z", {0, 0, -0.2f * s},
                                          Rgb{look.shirt[0] * 0.85f, look.shirt[1] * 0.85f, look.shirt[2] * 0.85f}));
-    hand.meshes.push_back(BodyMesh(hand, look.skin));
-    hand.meshes.push_back(CapsuleMesh("Thumb", 0.02f * s, 0.07f * s, "Z", {0.035f * s * sign, 0.02f * s, -0.02f * s},
-                                      look.skin));
+    lower.meshes.push_back(SphereMesh("Hand", 0.058f * s, {0, 0, -0.29f * s}, look.skin));
+    lower.meshes.push_back(CapsuleMesh("Thumb", 0.02f * s, 0.07f * s, "Z", {0.036f * s * sign, 0.02f * s, -0.27f * s},
+                                       look.skin));
 
     const V3 legDown = TurnY({0, 0, -1}, legYaw);
     Bone thigh{"UpperLeg." + side, 0, {0.1f * s * sign, 0.075f * s, -0.06f * s}, legYaw, Shape::CapsuleZ,
-               0.075f * s, 0.46f * s, {0, 0, -0.19f * s}, 2.0f * m, {-20, 95, 25, 35}, {12, 1.2f}};
+               0.075f * s, 0.46f * s, {0, 0, -0.19f * s}, 1.5f * m, {-20, 95, 25, 35}, {12, 1.2f}};
     const V3 knee = thigh.pivot + legDown * (0.40f * s);
     Bone shin{"LowerLeg." + side, 0, {knee.x, 0.062f * s, knee.z}, legYaw, Shape::CapsuleZ, 0.062f * s, 0.44f * s,
-              {0, 0, -0.19f * s}, 1.4f * m, {-125, 10, 12, 10}, {6, 0.6f}};
+              {0, 0, -0.19f * s}, 1.0f * m, {-140, 10, 20, 10}, {6, 0.6f}};
     thigh.meshes.push_back(BodyMesh(thigh, look.longPants || look.dress ? look.pants : look.skin));
     if (!look.longPants && !look.dress)
       thigh.meshes.push_back(CapsuleMesh("Shorts", 0.08f * s, 0.24f * s, "Z", {0, 0, -0.06f * s}, look.pants));
     shin.meshes.push_back(BodyMesh(shin, look.longPants ? look.pants : look.skin));
     shin.meshes.push_back(BoxMesh("Foot", {0.115f * s, 0.16f * s, 0.09f * s}, 0.045f * s,
                                   {0, 0.06f * s, -0.40f * s}, look.socks));
-    return std::vector<Bone>{upper, lower, hand, thigh, shin};
+    return std::vector<Bone>{upper, lower, thigh, shin};
   };
   for (auto [side, sign] : {std::pair{"L", 1.0f}, std::pair{"R", -1.0f}}) {
     std::vector<Bone> parts = limb(side, sign);
     const int upper = int(b.size());
     parts[1].parent = upper;
-    parts[2].parent = upper + 1;
-    parts[4].parent = upper + 3;
+    parts[3].parent = upper + 2;
     for (Bone& p : parts) b.push_back(p);
   }
-  // Bones: 0 hips, 1 spine, 2 chest, 3 head, 4-8 left arm and leg, 9-13 right arm and leg.
+  // Bones: 0 hips, 1 spine, 2 chest, 3 head, 4-7 left arm and leg, 8-11 right arm and leg.
   rig.chains = {
-      {"l_arm", {{4, 0.4f}, {5, 0.7f}, {6, 1.0f, true}}},
-      {"r_arm", {{9, 0.4f}, {10, 0.7f}, {11, 1.0f, true}}},
-      {"l_leg", {{7, 0.5f}, {8, 1.0f, true}}},
-      {"r_leg", {{12, 0.5f}, {13, 1.0f, true}}},
+      {"l_arm", {{4, 0.7f}, {5, 0.8f, true}}},
+      {"r_arm", {{8, 0.7f}, {9, 0.8f, true}}},
+      {"l_leg", {{6, 0.5f}, {7, 1.0f, true}}},
+      {"r_leg", {{10, 0.5f}, {11, 1.0f, true}}},
       {"hips", {{0, 1.0f, true, true}, {1, 0.6f}}},
       {"head", {{3, 1.0f, true}, {2, 0.5f}}},
   };
-  rig.sleepFx = {0.2f * s, 0.48f * s, 0.66f * s};
+  rig.sleepFx = {0.24f * s, 0.56f * s, 0.7f * s};
   rig.outline = {1.0f, 0.93f, 0.55f};
   return rig;
 }
@@ -377,7 +382,10 @@ Rig Baby() {
 // ---- Writing a rig as a template ------------------------------------------------
 
 // Every bone's damping (1/s) and skin friction.
-constexpr float kDrag = 0.1f, kAngularDrag = 2.0f, kFriction = 0.9f;
+constexpr float kDrag = 0.1f, kAngularDrag = 0.8f, kFriction = 0.15f;
+// rad/s: a bone turning faster carries its joint apart within a step (the solver works on the
+// pose at the start of the step).
+constexpr float kMaxAngularVelocity = 8;
 
 Json Limit(float value) { return Json{{"limit", value}}; }
 
@@ -417,10 +425,13 @@ Json JointOf(const Bone& b) {
     return j;
   }
   j["connectedBody"] = nullptr;  // set below to the parent bone
-  j["axis"] = Vec(1, 0, 0);
-  j["secondaryAxis"] = Vec(0, 0, 1);
+  j["axis"] = b.twistAxis ? Vec(0, 0, 1) : Vec(1, 0, 0);
+  j["secondaryAxis"] = b.twistAxis ? Vec(1, 0, 0) : Vec(0, 0, 1);
   j["xMotion"] = j["yMotion"] = j["zMotion"] = "Locked";
-  j["angularXMotion"] = j["angularYMotion"] = j["angularZMotion"] = "Limited";
+  // A zero limit locks its axis.
+  j["angularXMotion"] = "Limited";
+  j["angularYMotion"] = b.limits.y > 0 ? "Limited" : "Locked";
+  j["angularZMotion"] = b.limits.z > 0 ? "Limited" : "Locked";
   j["lowAngularXLimit"] = Limit(b.limits.lowX);
   j["highAngularXLimit"] = Limit(b.limits.highX);
   j["angularYLimit"] = Limit(b.limits.y);
@@ -487,7 +498,7 @@ Json Template(const Rig& rig) {
     Json joint = JointOf(b);
     if (b.parent >= 0) joint["connectedBody"] = Ref(ids[size_t(b.parent)]);
     Json comps = Json::array({
-        {{"$type", "Rigidbody"}, {"mass", b.mass}, {"drag", kDrag}, {"angularDrag", kAngularDrag}, {"maxAngularVelocity", 50},
+        {{"$type", "Rigidbody"}, {"mass", b.mass}, {"drag", kDrag}, {"angularDrag", kAngularDrag}, {"maxAngularVelocity", kMaxAngularVelocity},
          {"solverIterations", Solver::kIterations}, {"solverVelocityIterations", Solver::kVelocityIterations}},
         ColliderOf(b),
         joint,

@@ -4,7 +4,9 @@
 // Attacks: a partner's blow changes the velocity of every bone of one chain
 // by strength x the bone's share (m/s), towards a bone of the player; a big
 // jump throws hips, head, an arm and a leg towards a point high above the
-// player with the hips' strength x the big-jump factor. Three attack assets
+// player with the hips' strength x the big-jump factor (about 2 to 3 m/s: a
+// partner still tied to the bed by its hips must not tear at the bed joint
+// harder than its limit holds). Three attack assets
 // grow from calm to fierce; cats and babies have their own, softer ones.
 #include <array>
 #include <cstdio>
@@ -69,8 +71,8 @@ Json LevelAsset(const Level& l) {
 Json PlayerConfigAsset(float pull, float massScale) {
   // Lift of the pull target above the surface under the finger, per chain (m).
   const std::vector<std::pair<const char*, std::array<float, 2>>> lifts = {
-      {"l_arm", {0.15f, 0.3f}}, {"r_arm", {0.15f, 0.3f}}, {"l_leg", {0.1f, 0.25f}},
-      {"r_leg", {0.1f, 0.25f}}, {"hips", {0.05f, 0.15f}}, {"head", {0.1f, 0.2f}}};
+      {"l_arm", {0.25f, 0.4f}}, {"r_arm", {0.25f, 0.4f}}, {"l_leg", {0.2f, 0.35f}},
+      {"r_leg", {0.2f, 0.35f}}, {"hips", {0.12f, 0.2f}}, {"head", {0.15f, 0.25f}}};
   Json chains = Json::array();
   for (const auto& [type, range] : lifts) chains.push_back({{"chainType", type}, {"yForceRange", range}});
   return {{"$type", "PlayerConfig"}, {"yForceRange", Json::array({0.1f, 0.3f})}, {"impulseDelay", 0.2f},
@@ -128,15 +130,15 @@ void WriteConfigs(Writer& writer, const CharacterPaths& characters) {
   writer.Write("control/PlayerConfig_Heavy.asset.json", PlayerConfigAsset(1.7f, 1.4f));
 
   const std::vector<Attack> attacks = {
-      {"PartnerAttack_Calm", 25, 6, 9, {2.0f, 3.5f}, {1.6f, 2.4f}, {2.5f, 4.0f}, {1.4f, 2.0f}, {3.0f, 5.0f}, {0.12f, 0.16f},
+      {"PartnerAttack_Calm", 14, 6, 9, {2.0f, 3.5f}, {1.6f, 2.4f}, {2.5f, 4.0f}, {1.4f, 2.0f}, {3.0f, 5.0f}, {0.12f, 0.16f},
        {2.5f, 4.0f}, {1.2f, 1.8f}},
-      {"PartnerAttack_Normal", 25, 4.5f, 7, {1.5f, 2.8f}, {2.2f, 3.2f}, {2.0f, 3.2f}, {1.8f, 2.6f}, {2.5f, 4.0f},
+      {"PartnerAttack_Normal", 16, 4.5f, 7, {1.5f, 2.8f}, {2.2f, 3.2f}, {2.0f, 3.2f}, {1.8f, 2.6f}, {2.5f, 4.0f},
        {0.14f, 0.2f}, {2.0f, 3.2f}, {1.5f, 2.2f}},
-      {"PartnerAttack_Fierce", 27, 3.5f, 5.5f, {1.0f, 2.0f}, {2.8f, 4.0f}, {1.4f, 2.4f}, {2.4f, 3.4f}, {2.0f, 3.2f},
+      {"PartnerAttack_Fierce", 18, 3.5f, 5.5f, {1.0f, 2.0f}, {2.8f, 4.0f}, {1.4f, 2.4f}, {2.4f, 3.4f}, {2.0f, 3.2f},
        {0.16f, 0.24f}, {1.5f, 2.6f}, {2.0f, 2.8f}},
-      {"CatAttack", 20, 5, 8, {1.2f, 2.4f}, {1.2f, 2.0f}, {1.5f, 3.0f}, {1.2f, 2.0f}, {2.5f, 4.0f}, {0.1f, 0.14f},
+      {"CatAttack", 12, 5, 8, {1.2f, 2.4f}, {1.2f, 2.0f}, {1.5f, 3.0f}, {1.2f, 2.0f}, {2.5f, 4.0f}, {0.1f, 0.14f},
        {2.0f, 3.5f}, {1.0f, 1.6f}},
-      {"BabyAttack", 18, 6, 10, {1.5f, 3.0f}, {1.0f, 1.8f}, {1.5f, 3.0f}, {1.2f, 2.0f}, {3.0f, 5.0f}, {0.1f, 0.12f},
+      {"BabyAttack", 10, 6, 10, {1.5f, 3.0f}, {1.0f, 1.8f}, {1.5f, 3.0f}, {1.2f, 2.0f}, {3.0f, 5.0f}, {0.1f, 0.12f},
        {3.0f, 5.0f}, {0.8f, 1.4f}},
   };
   for (const Attack& a : attacks) writer.Write("partners/" + a.name + ".asset.json", AttackAsset(a));

@@ -25,8 +25,10 @@ struct BedJoint {
   static constexpr float kContactDistance = 0.05f;
 };
 
-// Solver iterations of every ragdoll body: a joint is iterated the sum of the two
-// (kept at the cheaper count that passes the stability test).
+// Solver iterations of every ragdoll body; a joint is iterated the sum of the two, 20.
+// At 10 (no velocity iterations) the fastest drag bends elbows and shoulders 2 to 6 cm
+// past their limits (tests/content/ragdoll_stability_test.cpp fails); 20 holds them
+// within 2 cm, for about half as much again per step (bench/level_physics_bench).
 struct Solver {
   static constexpr int kIterations = 10;
   static constexpr int kVelocityIterations = 10;

@@ -104,14 +104,21 @@ TEST_F(PlayFixture, DraggingThePlayersArmStartsTheLevelOnceAndThePartnersFightBa
   Seconds(1);
   EXPECT_TRUE(fighter->Chain(eBonesChain::l_arm).has_value());
 
-  // Blows cost the partner health: the bot's finger swings the player's limbs at it.
+  // Blows cost the partner health: swing the player's hand at the partner's middle, again and again.
   const HealthControllerPtr health = Character::GetHealthController();
   ASSERT_TRUE(health);
   const int before = health->CurrentHealth();
-  AutoplayBot bot(5);
-  for (int i = 0; i < 60 * 40 && health->CurrentHealth() == before; ++i) {
-    bot.Think();
+  for (int jab = 0; jab < 60 && health->CurrentHealth() == before && Count(EventID::LEVEL_FAIL) == 0; ++jab) {
+    const Vector2 at = Screen(arm.chain.back().position());
+    const Vector2 aim = Screen(partners[0]->HipsBone()->GetTransform().Position());
+    Input::PointerDown(1, at);
     Frame();
+    for (int i = 1; i <= 8; ++i) {
+      Input::PointerMove(1, Vector2::Lerp(at, aim, float(i) / 8));
+      Frame();
+    }
+    Input::PointerUp(1, aim);
+    Seconds(0.3);
   }
   EXPECT_LT(health->CurrentHealth(), before);
   EXPECT_EQ(Count(EventID::LEVEL_START), 1);

@@ -1,0 +1,320 @@
+// A physics step of the real level 1 (and of level 2, which has three
+// ragdolls) with the whole game running headless: the start scene loads the
+// level from the content, the roster spawns the characters, every game
+// component runs its per-step and per-frame work, one physics step per
+// frame. Next to it, raw Bullet steps the same bodies, colliders and joints,
+// rebuilt from the engine's world after the level was set up (same shapes,
+// masses, poses, joint frames and limits, layer filters, solver iterations,
+// sleep thresholds). Both get the same kicks: every 10 steps one ragdoll body
+// gains a velocity, so the ragdolls stay awake. The raw reference lacks what
+// the engine adds (its own force and drag integration, the spherical bed limit
+// and the slerp drive rows, contact and trigger dispatch, the game itself):
+// Bullet's 6-DOF springs stand in for the drive and a box limit for the
+// spherical one.
+#include <benchmark/benchmark.h>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench/raw_ragdoll_scene.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/physics/components.h"
+#include "engine/prefs/player_prefs.h"
+#include "game/game.h"
+#include "game/level/save_manager.h"
+
+namespace {
+
+using namespace duvetta;
+using physics_test::kStepSeconds;
+using physics_test::PushAt;
+using physics_test::SecondsSince;
+using physics_test::StepFigures;
+
+constexpr int kSteps = 1000;
+
+btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w).normalized(); }
+btTransform Bt(const RigidPose& p) { return btTransform(Bt(p.rotation), Bt(p.position)); }
+
+// The level as the game runs it, headless.
+struct GameLevel {
+  explicit GameLevel(int level) : rt(RuntimeOptions{.seed = 1}) {
+    InstallGame(rt, DUVETTA_CONTENT_DIR);
+    Input::SetScreenSize({720, 1280});
+    SaveManager::savedData().LevelForPlayer = level;
+    rt.Scenes().LoadSceneNow(0);
+    rt.RunFrames(3, kStepSeconds);
+    for (Rigidbody* rb : FindObjectsOfType<Rigidbody>())
+      if (rb->GetGameObject().Layer() == 8) ragdoll.push_back(rb);
+  }
+  void Step(int step) {
+    int body;
+    btVector3 kick;
+    if (PushAt(step, int(ragdoll.size()), body, kick))
+      ragdoll[size_t(body)]->AddForce({kick.x(), kick.y(), kick.z()}, ForceMode::VelocityChange);
+    rt.Frame(kStepSeconds);
+  }
+  Runtime rt;
+  std::vector<Rigidbody*> ragdoll;
+};
+
+// The same bodies, colliders and joints on raw Bullet, read from the game's world.
+class RawLevel {
+ public:
+  explicit RawLevel(const GameLevel& game) {
+    PhysicsWorld& w = Physics::World();
+    world_.setGravity(Bt(w.GetGravity()));
+    world_.getSolverInfo().m_numIterations = w.GetSolverIterations();
+    world_.getSolverInfo().m_restitutionVelocityThreshold = 2;
+    world_.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    for (int a = 0; a < kLayerCount; ++a)
+      for (int b = 0; b < kLayerCount; ++b)
+        if (w.GetLayerCollision(a, b)) masks_[a] |= LayerBit(b);
+
+    std::vector<Rigidbody*> all = FindObjectsOfType<Rigidbody>();
+    for (Rigidbody* rb : all) AddBody(w, *rb);
+    for (Collider* c : FindObjectsOfType<Collider>())
+      if (!c->AttachedRigidbody() && c->WorldCollider()) AddStatic(w, c->WorldCollider());
+    for (ConfigurableJoint* j : FindObjectsOfType<ConfigurableJoint>())
+      if (j->WorldJoint()) AddJoint(w, *j);
+    for (Rigidbody* rb : game.ragdoll) ragdoll_.push_back(bodyOf_[rb]);
+  }
+  ~RawLevel() {
+    for (auto& c : constraints_) world_.removeConstraint(c.get());
+    for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    for (auto& o : statics_) world_.removeCollisionObject(o.get());
+  }
+  void Step(int step) {
+    int body;
+    btVector3 kick;
+    if (PushAt(step, int(ragdoll_.size()), body, kick)) {
+      ragdoll_[size_t(body)]->activate(true);
+      ragdoll_[size_t(body)]->setLinearVelocity(ragdoll_[size_t(body)]->getLinearVelocity() + kick);
+    }
+    world_.stepSimulation(kStepSeconds, 0, kStepSeconds);
+  }
+
+ private:
+  // The collider's shape with the object's scale baked in, and its centre offset.
+  btCollisionShape* Shape(const ColliderDesc& d, btVector3& center) {
+    const ColliderGeometry& g = d.geometry;
+    const Vector3 s{std::fabs(g.scale.x), std::fabs(g.scale.y), std::fabs(g.scale.z)};
+    center = Bt(Vector3::Scale(g.center, g.scale));
+    std::unique_ptr<btCollisionShape> shape;
+    if (g.shape == ColliderShape::Box) {
+      const btVector3 half = Bt(Vector3::Scale(g.size, s) * 0.5f);
+      auto box = std::make_unique<btBoxShape>(half);
+      box->setMargin(std::min(0.04f, 0.2f * std::min({half.x(), half.y(), half.z()})));
+      shape = std::move(box);
+    } else if (g.shape == ColliderShape::Sphere) {
+      shape = std::make_unique<btSphereShape>(g.radius * std::max({s.x, s.y, s.z}));
+    } else {
+      const int axis = int(g.direction);
+      const float radius = g.radius * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      const float cylinder = std::max(g.height * s[axis], 2 * radius) - 2 * radius;
+      if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+      else if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+      else shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+    }
+    shapes_.push_back(std::move(shape));
+    return shapes_.back().get();
+  }
+
+  void AddStatic(PhysicsWorld& w, ColliderId id) {
+    const ColliderDesc& d = *w.GetColliderDesc(id);
+    btVector3 center;
+    btCollisionShape* shape = Shape(d, center);
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(shape);
+    object->setWorldTransform(Bt(d.pose) * btTransform(btQuaternion::getIdentity(), center));
+    object->setFriction(d.material.friction);
+    if (d.isTrigger) object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world_.addCollisionObject(object.get(), int(LayerBit(d.layer)), int(masks_[d.layer]));
+    statics_.push_back(std::move(object));
+  }
+
+  void AddBody(PhysicsWorld& w, Rigidbody& rb) {
+    const BodyId id = rb.WorldBody();
+    const btTransform pivot = Bt(w.GetPose(id));
+    // One solid collider per body here (bones; the bed's joint body has none).
+    btCollisionShape* shape = nullptr;
+    btTransform comFrame = btTransform::getIdentity();
+    int layer = rb.GetGameObject().Layer();
+    float friction = 0.6f;
+    for (ColliderId cid : w.GetColliders(id)) {
+      const ColliderDesc& d = *w.GetColliderDesc(cid);
+      if (d.isTrigger || shape) continue;
+      btVector3 center;
+      shape = Shape(d, center);
+      comFrame = Bt(d.pose) * btTransform(btQuaternion::getIdentity(), center);
+      layer = d.layer;
+      friction = d.material.friction;
+    }
+    if (!shape) {
+      shapes_.push_back(std::make_unique<btEmptyShape>());
+      shape = shapes_.back().get();
+    }
+    const bool kinematic = rb.IsKinematic();
+    const float mass = kinematic ? 0 : rb.Mass();
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = pivot * comFrame;
+    info.m_friction = friction;
+    const float dt = kStepSeconds;
+    auto damping = [dt](float drag) { return 1 - std::pow(1 / (1 + drag * dt), 1 / dt); };
+    info.m_linearDamping = damping(rb.Drag());
+    info.m_angularDamping = damping(rb.AngularDrag());
+    auto body = std::make_unique<btRigidBody>(info);
+    if (kinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+      const float energy = rb.SleepThreshold();
+      const float largest = std::max({inertia.x(), inertia.y(), inertia.z()});
+      body->setSleepingThresholds(std::sqrt(2 * energy), std::sqrt(2 * energy * mass / largest));
+    }
+    world_.addRigidBody(body.get(), int(LayerBit(layer)), int(masks_[layer]));
+    bodyOf_[&rb] = body.get();
+    comOf_[&rb] = comFrame;
+    iterations_[&rb] = rb.SolverIterations() + rb.SolverVelocityIterations();
+    bodies_.push_back(std::move(body));
+  }
+
+  void AddJoint(PhysicsWorld& w, ConfigurableJoint& j) {
+    const ConfigurableJointDesc& d = *w.GetConfigurableJoint(j.WorldJoint());
+    Rigidbody& own = *j.GetGameObject().GetComponent<Rigidbody>();
+    Rigidbody* connected = j.ConnectedBody();
+    if (!connected || !bodyOf_.count(connected)) return;
+    // The joint frame where the engine sets it up: axis, secondary axis and the anchor on
+    // the own body; the same world frame seen from the connected body.
+    btVector3 x = Bt(d.axis).normalized();
+    btVector3 y = Bt(d.secondaryAxis);
+    y = (y - x * x.dot(y)).normalized();
+    const btVector3 z = x.cross(y);
+    const btTransform frameOwn(btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()), Bt(d.anchor));
+    const btTransform ownPivot = Bt(w.GetPose(own.WorldBody())), connectedPivot = Bt(w.GetPose(connected->WorldBody()));
+    const btTransform frameConnected = connectedPivot.inverse() * ownPivot * frameOwn;
+    btRigidBody& a = *bodyOf_[connected];
+    btRigidBody& b = *bodyOf_[&own];
+    auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, comOf_[connected].inverse() * frameConnected,
+                                                                  comOf_[&own].inverse() * frameOwn, RO_XYZ);
+    for (int axis = 0; axis < 6; ++axis) joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+    const JointMotion linear[3] = {d.xMotion, d.yMotion, d.zMotion};
+    for (int i = 0; i < 3; ++i) {
+      if (linear[i] == JointMotion::Locked) joint->setLimit(i, 0, 0);
+      else if (linear[i] == JointMotion::Limited) joint->setLimit(i, -d.linearLimit.limit, d.linearLimit.limit);
+      else joint->setLimit(i, 1, -1);
+    }
+    const float rad = 3.14159265f / 180;
+    auto angular = [&](int axis, JointMotion motion, float low, float high) {
+      if (motion == JointMotion::Locked) joint->setLimit(3 + axis, 0, 0);
+      else if (motion == JointMotion::Limited) joint->setLimit(3 + axis, low * rad, high * rad);
+      else joint->setLimit(3 + axis, 1, -1);
+    };
+    angular(0, d.angularXMotion, std::min(d.lowAngularXLimit.limit, d.highAngularXLimit.limit),
+            std::max(d.lowAngularXLimit.limit, d.highAngularXLimit.limit));
+    angular(1, d.angularYMotion, -std::fabs(d.angularYLimit.limit), std::fabs(d.angularYLimit.limit));
+    angular(2, d.angularZMotion, -std::fabs(d.angularZLimit.limit), std::fabs(d.angularZLimit.limit));
+    if (d.slerpDrive.spring > 0 || d.slerpDrive.damper > 0)
+      for (int axis = 3; axis < 6; ++axis) {
+        joint->enableSpring(axis, true);
+        joint->setStiffness(axis, d.slerpDrive.spring);
+        joint->setDamping(axis, d.slerpDrive.damper);
+        joint->setEquilibriumPoint(axis, 0);
+      }
+    const int iterations = std::max({iterations_[&own], iterations_[connected], world_.getSolverInfo().m_numIterations});
+    joint->setOverrideNumSolverIterations(iterations);
+    world_.addConstraint(joint.get(), !d.enableCollision);
+    constraints_.push_back(std::move(joint));
+  }
+
+  btDefaultCollisionConfiguration configuration_;
+  btCollisionDispatcher dispatcher_{&configuration_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+  uint32_t masks_[kLayerCount] = {};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  std::vector<std::unique_ptr<btCollisionObject>> statics_;
+  std::vector<std::unique_ptr<btTypedConstraint>> constraints_;
+  std::map<const Rigidbody*, btRigidBody*> bodyOf_;
+  std::map<const Rigidbody*, btTransform> comOf_;
+  std::map<const Rigidbody*, int> iterations_;
+  std::vector<btRigidBody*> ragdoll_;
+};
+
+struct Figures {
+  StepFigures game, raw;
+  int bodies = 0;
+};
+Figures g_figures[3];
+
+void BM_GameLevelStep(benchmark::State& state) {
+  const int level = int(state.range(0));
+  double seconds = 0;
+  int bodies = 0;
+  for (auto _ : state) {
+    GameLevel game(level);
+    bodies = int(game.ragdoll.size());
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < kSteps; ++step) game.Step(step);
+    const double elapsed = SecondsSince(start);
+    seconds += elapsed;
+    state.SetIterationTime(elapsed);
+  }
+  g_figures[level].game.microsecondsPerStep = seconds / (double(state.iterations()) * kSteps) * 1e6;
+  g_figures[level].bodies = bodies;
+  state.counters["us_per_step"] = g_figures[level].game.microsecondsPerStep;
+}
+
+void BM_RawBulletLevelStep(benchmark::State& state) {
+  const int level = int(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    GameLevel game(level);  // the source of the bodies, not timed
+    RawLevel raw(game);
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < kSteps; ++step) raw.Step(step);
+    const double elapsed = SecondsSince(start);
+    seconds += elapsed;
+    state.SetIterationTime(elapsed);
+  }
+  g_figures[level].raw.microsecondsPerStep = seconds / (double(state.iterations()) * kSteps) * 1e6;
+  state.counters["us_per_step"] = g_figures[level].raw.microsecondsPerStep;
+}
+
+BENCHMARK(BM_GameLevelStep)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawBulletLevelStep)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (int level = 1; level <= 2; ++level) {
+    const Figures& f = g_figures[level];
+    if (f.game.microsecondsPerStep <= 0 || f.raw.microsecondsPerStep <= 0) continue;
+    std::printf("\nlevel %d, the whole game headless (%d ragdoll bodies), %d steps of %.0f ms:\n", level, f.bodies, kSteps,
+                kStepSeconds * 1000);
+    std::printf("  game, one step and its frame  %8.1f us/step\n", f.game.microsecondsPerStep);
+    std::printf("  raw Bullet, same bodies       %8.1f us/step  (reference)\n", f.raw.microsecondsPerStep);
+    std::printf("  game / raw                    %8.2f  (per game second: %.1f ms against %.1f ms)\n",
+                f.game.microsecondsPerStep / f.raw.microsecondsPerStep, f.game.microsecondsPerStep * 50 / 1000,
+                f.raw.microsecondsPerStep * 50 / 1000);
+  }
+  return 0;
+}
