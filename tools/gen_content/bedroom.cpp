@@ -277,7 +277,7 @@ void WriteBedroom(Writer& writer) {
   const float people = hipsZ - B::kCenterZ;
   const std::vector<Spot> spots = {
       {"Center", 0, people, 0},           {"Left", 1.1f, people, 0},           {"Right", -1.1f, people, 0},
-      {"Half Left", 0.55f, people, 0},    {"Half Right", -0.55f, people, 0},
+      {"Half Left", 0.45f, people, 0},    {"Half Right", -0.45f, people, 0},
       {"Cat Left", 1.0f, -B::kLength / 2 + 0.5f, 180}, {"Cat Right", -1.0f, -B::kLength / 2 + 0.5f, 180},
       {"Baby Left", 0.42f, -B::kLength / 2 + 0.32f, 0}, {"Baby Right", -0.42f, -B::kLength / 2 + 0.32f, 0},
   };
@@ -297,7 +297,7 @@ void WriteBedroom(Writer& writer) {
   const Json cats = refs({5, 6}), babies = refs({7, 8});
   objects.push_back({{"name", "CharactersController"},
                      {"components", Json::array({{{"$type", "CharactersController"},
-                                                  {"twoHumanoidsSpots", {{"enemySpots", refs({3, 4})}, {"catSpots", cats}, {"playerSpots", refs({3, 4})}, {"babySpots", babies}}},
+                                                  {"twoHumanoidsSpots", {{"enemySpots", refs({4})}, {"catSpots", cats}, {"playerSpots", refs({3})}, {"babySpots", babies}}},
                                                   {"threeHumanoidsSpots", {{"enemySpots", refs({1, 2})}, {"catSpots", cats}, {"playerSpots", refs({0})}, {"babySpots", babies}}},
                                                   {"singleHumanoidSpots", {{"enemySpots", refs({1, 2})}, {"catSpots", cats}, {"playerSpots", refs({0})}, {"babySpots", babies}}}}})}});
 

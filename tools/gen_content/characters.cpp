@@ -258,8 +258,8 @@ Rig Person(const PersonLook& look) {
   }
   // Bones: 0 hips, 1 spine, 2 chest, 3 head, 4-7 left arm and leg, 8-11 right arm and leg.
   rig.chains = {
-      {"l_arm", {{4, 0.7f}, {5, 0.8f, true}}},
-      {"r_arm", {{8, 0.7f}, {9, 0.8f, true}}},
+      {"l_arm", {{4, 0.8f}, {5, 0.8f, true}}},
+      {"r_arm", {{8, 0.8f}, {9, 0.8f, true}}},
       {"l_leg", {{6, 0.5f}, {7, 1.0f, true}}},
       {"r_leg", {{10, 0.5f}, {11, 1.0f, true}}},
       {"hips", {{0, 1.0f, true, true}, {1, 0.6f}}},
@@ -383,9 +383,8 @@ Rig Baby() {
 
 // Every bone's damping (1/s) and skin friction.
 constexpr float kDrag = 0.1f, kAngularDrag = 0.8f, kFriction = 0.15f;
-// rad/s: a bone turning faster carries its joint apart within a step (the solver works on the
-// pose at the start of the step).
-constexpr float kMaxAngularVelocity = 8;
+// rad/s, the most a bone turns before the joints' own corrections.
+constexpr float kMaxAngularVelocity = 14;
 
 Json Limit(float value) { return Json{{"limit", value}}; }
 
