@@ -38,14 +38,16 @@ bool LimitReached(Runtime& runtime, const LoopOptions& o, const RunProgress& p) 
   return o.seconds > 0 && p.seconds >= o.seconds - 1e-9;
 }
 
-// Fixed 1/60 s frames until a limit (at least one frame when no limit is given);
-// beforeFrame (when given) runs first in every frame and ends the run by returning false.
-void RunFixed(Runtime& runtime, const LoopOptions& o, const std::function<bool()>& beforeFrame = {}) {
+// Fixed 1/60 s frames until a limit (at least one frame when no limit is given); frame
+// runs one (the runtime's own by default) and ends the run by returning false.
+void RunFixed(Runtime& runtime, const LoopOptions& o, const std::function<bool()>& frame = {}) {
   RunProgress progress;
   const bool unlimited = o.frames <= 0 && o.seconds <= 0;
   do {
-    if (beforeFrame && !beforeFrame()) break;
-    runtime.Frame(1.0 / 60.0);
+    if (!frame)
+      runtime.Frame(1.0 / 60.0);
+    else if (!frame())
+      break;
     progress.Count(runtime);
   } while (!unlimited && !LimitReached(runtime, o, progress));
 }
@@ -79,6 +81,7 @@ class InspectorOverlay {
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) RenderSystem::Get().RedrawNext();
       if (inspector_.IsToggleKey(e)) {
         inspection.SetVisible(!inspection.Visible());
+        RenderSystem::Get().RedrawNext();
         continue;
       }
       if (!inspector_.ProcessEvent(e)) Input::FeedSdlEvent(e);
@@ -127,8 +130,10 @@ int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::functi
   InspectorOverlay inspector(runtime, window);
   OffscreenDriver driver;
   driver.runFrames = [&](int frames) {
-    for (int i = 0; i < frames && !runtime.QuitRequested() && inspector.PumpEvents(window); ++i)
-      runtime.Frame(1.0 / 60.0);
+    for (int i = 0; i < frames && !driver.stopped; ++i) {
+      driver.stopped = runtime.QuitRequested() || !inspector.PumpEvents(window);
+      if (!driver.stopped) runtime.Frame(1.0 / 60.0);
+    }
   };
   driver.savePng = [&renderer](const std::string& path) {
     if (!renderer.SavePng(path)) return false;
@@ -139,26 +144,13 @@ int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::functi
 }
 
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
-  RenderWindowConfig config;
-  config.mode = RenderMode::Offscreen;
-  config.width = o.width;
-  config.height = o.height;
-  RenderWindow window(config);
-  Renderer renderer(window);
-  Input::SetScreenSize({float(window.Width()), float(window.Height())});
-  int code = 0;
-  {
-    Presentation presentation(renderer);
-    InspectorOverlay inspector(runtime, window);
-    RunFixed(runtime, o, [&] { return inspector.PumpEvents(window); });
-    if (!o.screenshot.empty()) {
-      if (renderer.SavePng(o.screenshot))
-        Log::Info("screenshot written to " + o.screenshot);
-      else
-        code = 1;
-    }
-  }
-  return code;
+  return RunOffscreenScript(runtime, o, [&](OffscreenDriver& driver) {
+    RunFixed(runtime, o, [&] {
+      driver.runFrames(1);
+      return !driver.stopped;
+    });
+    return o.screenshot.empty() || driver.savePng(o.screenshot) ? 0 : 1;
+  });
 }
 
 namespace {

@@ -58,6 +58,7 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& options);
 struct OffscreenDriver {
   std::function<void(int frames)> runFrames;
   std::function<bool(const std::string& path)> savePng;  // false (and a log line) when it could not be written
+  bool stopped = false;  // the run was asked to end (the runtime quits, or a quit event): no more frames run
 };
 // An offscreen target of the options' size for as long as script runs; returns its exit code.
 int RunOffscreenScript(Runtime& runtime, const LoopOptions& options, const std::function<int(OffscreenDriver&)>& script);

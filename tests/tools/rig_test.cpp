@@ -73,7 +73,10 @@ TEST_F(RigFixture, AStrippedRigIsSetUpAgainFromAnotherRigsRecording) {
     const std::string name = std::string("characters/") + rig;
     ASSERT_TRUE(RigRecord(root, name, "characters/Original", result, error)) << error;
     const fs::path file = root / (name + ".template.json");
-    Json doc = Json::parse(Read(file));
+    const std::string shipped = Read(file);
+    const int fightComponents = Occurrences(shipped, "\"LoseCollider\"") + Occurrences(shipped, "\"FloorDustSpawner\"") +
+                                Occurrences(shipped, "\"CharacterBodyPart\"");
+    Json doc = Json::parse(shipped);
     Strip(doc);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << DumpJson(doc, 2);
     ASSERT_TRUE(RigRecord(root, name, "characters/Stripped", result, error)) << error;
@@ -81,7 +84,7 @@ TEST_F(RigFixture, AStrippedRigIsSetUpAgainFromAnotherRigsRecording) {
 
     ASSERT_TRUE(RigApply(root, "characters/CharacterSetuperData", name, result, error)) << error;
     EXPECT_EQ(result.written, name + ".template.json");
-    EXPECT_GT(result.componentsAdded, 20);
+    EXPECT_EQ(result.componentsAdded, fightComponents);
     ASSERT_TRUE(RigRecord(root, name, "characters/Applied", result, error)) << error;
     EXPECT_EQ(Read(root / "characters/Applied.asset.json"), Read(root / "characters/Original.asset.json"))
         << "the same fight set-up as the shipped rig";

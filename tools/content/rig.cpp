@@ -69,6 +69,7 @@ Json ComponentEntry(Component& component) {
 
 bool RigRecord(const std::filesystem::path& root, const std::string& templatePath, const std::string& dataPath,
                RigResult& result, std::string& error) {
+  result = {};
   Runtime runtime;
   AssetDatabase& db = runtime.Get<AssetDatabase>();
   db.SetRoot(root);
@@ -90,6 +91,7 @@ bool RigRecord(const std::filesystem::path& root, const std::string& templatePat
 
 bool RigApply(const std::filesystem::path& root, const std::string& dataPath, const std::string& templatePath,
               RigResult& result, std::string& error) {
+  result = {};
   Runtime runtime;
   AssetDatabase& db = runtime.Get<AssetDatabase>();
   db.SetRoot(root);

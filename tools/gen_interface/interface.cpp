@@ -265,7 +265,7 @@ Json GameWindow(const Json& barGradient) {
 }
 
 Json Stars() {
-  return Node("Stars", Center(0, 195, 600, 200), Json::array(),
+  return Node("Stars", Center(0, 160, 600, 200), Json::array(),
               Json::array({Icon("Star Left", "Star", kGold, Center(-170, -10, 150, 150)),
                            Icon("Star Middle", "Star", kGold, Center(0, 20, 200, 200)),
                            Icon("Star Right", "Star", kGold, Center(170, -10, 150, 150))}));
@@ -274,15 +274,15 @@ Json Stars() {
 Json WinWindow() {
   const int level = NewId(), reward = NewId(), next = NewId();
   g_levelLabels.push_back(level);
-  Json progress = Node("New Character Progress", Center(0, -250, 760, 250), Json::array({Rounded(Rgba(0.92f, 0.94f, 1), 40, false)}),
+  Json progress = Node("New Character Progress", Center(0, -255, 760, 250), Json::array({Rounded(Rgba(0.92f, 0.94f, 1), 40, false)}),
                        Json::array({Node("Portrait Frame", At(0, 0.5f, 130, 0, 190, 190), Json::array({Rounded(kWhite, 95, false)}),
                                          Json::array({Icon("Next Character", "Portrait", Rgba(0.3f, 0.32f, 0.5f, 0.35f), Center(0, 0, 176, 176))})),
                                     Label("Title", "NEW CHARACTER", 46, kInk, At(0, 0.5f, 480, 45, 480, 70), kMiddleLeft),
                                     Node("Progress Track", At(0, 0.5f, 480, -35, 440, 44), Json::array({Rounded(Rgba(0.8f, 0.84f, 0.95f), 22, false)}),
                                          Json::array({Label("Progress Text", "", 34, kInk, Fill())}))}));
-  Json card = Card(Center(0, 120, 880, 1000), kRose, Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
-                   Json::array({Label("Complete", "COMPLETE!", 96, kInk, Center(0, 340, 800, 120)), Stars(),
-                                Node("Reward", Center(0, 10, 520, 150), Json::array({Rounded(Rgba(1, 0.96f, 0.84f), 75, false)}),
+  Json card = Card(Center(0, 140, 880, 900), kRose, Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
+                   Json::array({Label("Complete", "COMPLETE!", 96, kInk, Center(0, 300, 800, 120)), Stars(),
+                                Node("Reward", Center(0, -15, 520, 150), Json::array({Rounded(Rgba(1, 0.96f, 0.84f), 75, false)}),
                                      Json::array({Icon("Coin", "Coin", kWhite, At(0, 0.5f, 95, 0, 130, 130)),
                                                   Label("Amount", "+0", 96, Rgba(0.85f, 0.55f, 0.08f), At(0, 0.5f, 320, 0, 320, 130), kMiddleCenter,
                                                         nullptr, reward)})),

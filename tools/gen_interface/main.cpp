@@ -14,14 +14,7 @@
 int main(int argc, char** argv) {
   bool check = false;
   std::string root = "content";
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--check") check = true;
-    else if (arg.starts_with("-")) {
-      std::fprintf(stderr, "usage: duvetta-gen-interface [--check] [CONTENT_DIR]\n");
-      return 2;
-    } else root = arg;
-  }
+  if (!duvetta::gen::ParseGeneratorArgs(argc, argv, "duvetta-gen-interface", check, root)) return 2;
   std::vector<std::string> stale;
   duvetta::gen::WriteSprites(root, check, stale);
   for (const std::string& name : stale) std::printf("differs from the generator: %s\n", name.c_str());
