@@ -1,5 +1,7 @@
 #include "game/debug/debug_panel.h"
 
+#include <functional>
+
 #include "engine/platform/inspector.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/characters/character.h"
@@ -151,15 +153,24 @@ std::string DebugLoadLevelDropdown::OptionText(const std::string& sceneName) {
   return sceneName.substr(first + 1, next == std::string::npos ? std::string::npos : next - first - 1);
 }
 
-void DebugLoadLevelDropdown::Awake() {
-  _dropdown = GetComponent<Dropdown>();
-  Dropdown* dropdown = _dropdown.Get();
-  if (!dropdown) return;
+namespace {
+
+// The drop-down list on the picker's object, filled with these options, calling back on changes.
+Dropdown* FillDropdown(Component& picker, const std::vector<std::string>& options, std::function<void(int)> changed) {
+  Dropdown* dropdown = picker.GetComponent<Dropdown>();
+  if (!dropdown) return nullptr;
   dropdown->ClearOptions();
+  dropdown->AddOptions(options);
+  dropdown->onValueChanged.AddListener(std::move(changed));
+  return dropdown;
+}
+
+}  // namespace
+
+void DebugLoadLevelDropdown::Awake() {
   std::vector<std::string> options;
   for (const std::string& scene : ScenesDropdown::GetScenesInBuildSettings()) options.push_back(OptionText(scene));
-  dropdown->AddOptions(options);
-  dropdown->onValueChanged.AddListener([this](int value) { OnDropdownValueChanged(value); });
+  _dropdown = FillDropdown(*this, options, [this](int value) { OnDropdownValueChanged(value); });
 }
 
 void DebugLoadLevelDropdown::OnDropdownValueChanged(int value) {
@@ -167,16 +178,11 @@ void DebugLoadLevelDropdown::OnDropdownValueChanged(int value) {
 }
 
 void DebugChooseCharacterDropdown::Awake() {
-  _dropdown = GetComponent<Dropdown>();
-  Dropdown* dropdown = _dropdown.Get();
-  if (!dropdown) return;
-  dropdown->ClearOptions();
   std::vector<std::string> options;
   if (CharactersSetSO* characters = CharactersSetSO::Instance())
     for (const auto& [key, character] : characters->charactersToLoadFromDebugWindow)
       options.push_back(character ? character->GetGameObject().Name() : std::string("(missing)"));
-  dropdown->AddOptions(options);
-  dropdown->onValueChanged.AddListener([this](int value) { OnDropdownValueChanged(value); });
+  _dropdown = FillDropdown(*this, options, [this](int value) { OnDropdownValueChanged(value); });
 }
 
 void DebugChooseCharacterDropdown::OnDropdownValueChanged(int value) {
