@@ -96,10 +96,16 @@ void Runtime::FixedStep() {
     Component* c = list[i];
     if (c && c->HasStarted()) c->FixedUpdate();
   }
-  for (System* s : systems_) s->FixedStep();
+  ForEachSystem(&System::FixedStep);
   scheduler_->ResumeFixed();
   time_.inFixedStep = false;
   CompactLists();
+}
+
+void Runtime::ForEachSystem(void (System::*hook)()) {
+  // A copy: a system made by a hook (its first Get) joins from the next walk on.
+  walk_.assign(systems_.begin(), systems_.end());
+  for (System* s : walk_) (s->*hook)();
 }
 
 void Runtime::Frame(double realDeltaSeconds) {
@@ -110,7 +116,7 @@ void Runtime::Frame(double realDeltaSeconds) {
   time_.deltaTime = dt;
   ++time_.frameCount;
 
-  for (System* s : systems_) s->BeginFrame();
+  ForEachSystem(&System::BeginFrame);
   RunPendingStarts();
 
   // Physics steps on the fixed clock; the cap keeps a slow frame from spiralling.
@@ -129,9 +135,9 @@ void Runtime::Frame(double realDeltaSeconds) {
   RunPendingStarts();
   CallList(kUpdateList, &Component::Update);
   scheduler_->ResumeFrame();
-  for (System* s : systems_) s->AfterUpdate();
+  ForEachSystem(&System::AfterUpdate);
   CallList(kLateList, &Component::LateUpdate);
-  for (System* s : systems_) s->LateFrame();
+  ForEachSystem(&System::LateFrame);
 
   scheduler_->ResumeEndOfFrame();
   FlushDestroys();
@@ -139,7 +145,7 @@ void Runtime::Frame(double realDeltaSeconds) {
     scenes_->ProcessPendingLoad();
     FlushDestroys();
   }
-  for (System* s : systems_) s->EndFrame();
+  ForEachSystem(&System::EndFrame);
   CompactLists();
 }
 
@@ -192,7 +198,7 @@ void Runtime::Quit() {
     }
   for (ObjectId id : live)
     if (auto* c = static_cast<Component*>(objects_.Lookup(id))) c->OnApplicationQuit();
-  for (System* s : systems_) s->OnQuit();
+  ForEachSystem(&System::OnQuit);
 }
 
 }  // namespace duvetta

@@ -130,6 +130,7 @@ class Runtime {
   void CallList(UpdateList which, void (Component::*hook)());
   void CompactLists();
   void FixedStep();
+  void ForEachSystem(void (System::*hook)());
 
   RuntimeOptions options_;
   Runtime* previous_ = nullptr;
@@ -140,6 +141,7 @@ class Runtime {
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<Entry> entries_;
   std::vector<System*> systems_;
+  std::vector<System*> walk_;  // the systems a hook walk calls (kept, so frames allocate nothing)
   std::vector<Component*> lists_[3];
   std::vector<Component*> pendingStarts_;
   std::vector<ObjectId> destroyQueue_;

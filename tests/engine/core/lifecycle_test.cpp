@@ -190,6 +190,27 @@ TEST_F(Lifecycle, SceneRootsThatMoveToDontDestroyOnLoadInAwakeLeaveNoRootUnwoken
                            "d.OnEnable"}));
 }
 
+// A system made by another system's hook (its first Get) joins the walks from the next one on.
+struct LateSystem final : System {
+  int frames = 0;
+  void BeginFrame() override { ++frames; }
+};
+struct MakingSystem final : System {
+  int Order() const override { return -1000; }  // walked first
+  void BeginFrame() override {
+    for (int i = 0; i < 8; ++i) made += Runtime::Current().Get<LateSystem>().frames;  // the list may grow
+  }
+  int made = 0;
+};
+
+TEST_F(Lifecycle, ASystemMadeByAHookJoinsTheNextWalk) {
+  rt.Get<MakingSystem>();
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(rt.Get<LateSystem>().frames, 0);
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(rt.Get<LateSystem>().frames, 1);
+}
+
 TEST_F(Lifecycle, InstantiateCopiesTreeAndRemapsInnerReferences) {
   GameObject* outsideObject = GameObject::Create("outside");
   GameObject* root = GameObject::Create("root");

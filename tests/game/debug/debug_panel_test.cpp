@@ -302,7 +302,6 @@ TEST_F(PanelFixture, TheResetButtonRestoresTheControlTuningDefaults) {
 // Offscreen pictures of the panel over the level and of the inspector it opens, written to
 // debug_screenshots/ beside the test; the inspector must change the picture where it draws.
 TEST_F(PanelFixture, ScreenshotsOfThePanelAndTheInspectorItOpens) {
-  test::KeepGLDriverLoaded();
   SetKeys(kDebugKeys);
   const std::filesystem::path folder = std::filesystem::absolute("debug_screenshots");
   std::filesystem::create_directories(folder);
@@ -310,6 +309,7 @@ TEST_F(PanelFixture, ScreenshotsOfThePanelAndTheInspectorItOpens) {
   const std::string panelShot = (folder / "debug_panel.png").string();
   const std::string inspectorShot = (folder / "debug_inspector.png").string();
   const int code = RunOffscreenScript(rt, loop, [&](OffscreenDriver& driver) {
+    test::KeepGLDriverLoaded();  // the run makes and ends the GL context
     rt.Scenes().LoadSceneNow(1);
     driver.runFrames(40);
     if (!TapInterfaceObject(ColumnButton("Open Picker"), driver)) return 1;
