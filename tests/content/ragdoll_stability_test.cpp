@@ -1,8 +1,8 @@
 // The ragdolls of the real content in the real game: level 1 left alone for
 // 30 s, then 10 s of the fastest drag the touch input allows (the finger
 // jumps between the corners of the mattress every half second, so every pull
-// is the largest the swipe control gives), and 3 s dragging it off the bed onto
-// the floor.
+// is the largest the swipe control gives), and 3 s dragging the player by the
+// hips off the bed onto the floor.
 //
 // Checked every physics step: every joint within its limits plus 2 cm, no body
 // below the floor, no body sunk into the bed; once settled, every body of the
@@ -156,8 +156,12 @@ TEST_P(RagdollStability, UntouchedLevelLiesStillThenTheFastestDragKeepsEveryJoin
     rt.RunFrames(1, kStep);
     Check(drag);
   }
-  // Then off the bed: the finger on the floor beside it pulls the player down onto the floor.
+  // Then off the bed: the finger takes the hips and pulls the player down onto the floor beside it.
   const Vector3 floorBeside{bedT.Position().x + 2.4f, 0, bedT.Position().z};
+  Input::PointerUp(1, ScreenOf(bedT.TransformPoint(corners[0])));
+  rt.RunFrames(1, kStep);
+  Input::PointerDown(1, ScreenOf(player->HipsBone()->GetTransform().Position()));
+  rt.RunFrames(1, kStep);
   for (int step = 1; step <= 3 * kStepsPerSecond; ++step) {
     Input::PointerMove(1, ScreenOf(floorBeside));
     rt.RunFrames(1, kStep);
@@ -177,7 +181,7 @@ TEST_P(RagdollStability, UntouchedLevelLiesStillThenTheFastestDragKeepsEveryJoin
   EXPECT_LE(drag.sunk, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RagdollStability, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Seeds, RagdollStability, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));
 
 }  // namespace
 }  // namespace duvetta::content_test

@@ -258,8 +258,8 @@ Rig Person(const PersonLook& look) {
   }
   // Bones: 0 hips, 1 spine, 2 chest, 3 head, 4-7 left arm and leg, 8-11 right arm and leg.
   rig.chains = {
-      {"l_arm", {{4, 0.8f}, {5, 0.8f, true}}},
-      {"r_arm", {{8, 0.8f}, {9, 0.8f, true}}},
+      {"l_arm", {{4, 0.7f}, {5, 0.7f, true}}},
+      {"r_arm", {{8, 0.7f}, {9, 0.7f, true}}},
       {"l_leg", {{6, 0.5f}, {7, 1.0f, true}}},
       {"r_leg", {{10, 0.5f}, {11, 1.0f, true}}},
       {"hips", {{0, 1.0f, true, true}, {1, 0.6f}}},
@@ -383,8 +383,13 @@ Rig Baby() {
 
 // Every bone's damping (1/s) and skin friction.
 constexpr float kDrag = 0.1f, kAngularDrag = 0.8f, kFriction = 0.15f;
+// Every bone's mass and drive are authored for a character of about 16 kg and scaled by
+// this: scaling both leaves the motion as it is (pulls and blows change velocities,
+// whatever the mass) but makes every contact's impulse that much larger, and a blow
+// counts from an impulse of 2.
+constexpr float kMassScale = 2.0f;
 // rad/s, the most a bone turns before the joints' own corrections.
-constexpr float kMaxAngularVelocity = 14;
+constexpr float kMaxAngularVelocity = 10;
 
 Json Limit(float value) { return Json{{"limit", value}}; }
 
@@ -435,7 +440,7 @@ Json JointOf(const Bone& b) {
   j["highAngularXLimit"] = Limit(b.limits.highX);
   j["angularYLimit"] = Limit(b.limits.y);
   j["angularZLimit"] = Limit(b.limits.z);
-  j["slerpDrive"] = {{"spring", b.drive.spring}, {"damper", b.drive.damper}};
+  j["slerpDrive"] = {{"spring", b.drive.spring * kMassScale}, {"damper", b.drive.damper * kMassScale}};
   return j;
 }
 
@@ -497,7 +502,7 @@ Json Template(const Rig& rig) {
     Json joint = JointOf(b);
     if (b.parent >= 0) joint["connectedBody"] = Ref(ids[size_t(b.parent)]);
     Json comps = Json::array({
-        {{"$type", "Rigidbody"}, {"mass", b.mass}, {"drag", kDrag}, {"angularDrag", kAngularDrag}, {"maxAngularVelocity", kMaxAngularVelocity},
+        {{"$type", "Rigidbody"}, {"mass", b.mass * kMassScale}, {"drag", kDrag}, {"angularDrag", kAngularDrag}, {"maxAngularVelocity", kMaxAngularVelocity},
          {"solverIterations", Solver::kIterations}, {"solverVelocityIterations", Solver::kVelocityIterations}},
         ColliderOf(b),
         joint,

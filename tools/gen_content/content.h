@@ -26,7 +26,7 @@ struct BedJoint {
 };
 
 // Solver iterations of every ragdoll body; a joint is iterated the sum of the two, 20.
-// At 10 (no velocity iterations) the fastest drag bends elbows and shoulders 2 to 6 cm
+// At 10 (no velocity iterations) the fastest drag bends elbows and shoulders 4 to 7 cm
 // past their limits (tests/content/ragdoll_stability_test.cpp fails); 20 holds them
 // within 2 cm, for about half as much again per step (bench/level_physics_bench).
 struct Solver {
