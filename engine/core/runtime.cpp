@@ -49,6 +49,18 @@ void Runtime::AddSystem(System* system) {
   systems_.insert(it, system);
 }
 
+// Walks a copy of the list, so a system made during the walk (on first use) neither moves the
+// ones being called nor runs before the next phase.
+void Runtime::ForEachSystem(void (System::*hook)()) {
+  std::vector<System*> local;
+  std::vector<System*>& walk = walking_ ? local : walk_;
+  walk.assign(systems_.begin(), systems_.end());
+  const bool outer = !walking_;
+  walking_ = true;
+  for (System* s : walk) (s->*hook)();
+  if (outer) walking_ = false;
+}
+
 void Runtime::RunPendingStarts() {
   // Start may enable further components; those join the same pass.
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
@@ -100,12 +112,6 @@ void Runtime::FixedStep() {
   scheduler_->ResumeFixed();
   time_.inFixedStep = false;
   CompactLists();
-}
-
-void Runtime::ForEachSystem(void (System::*hook)()) {
-  // A copy: a system made by a hook (its first Get) joins from the next walk on.
-  walk_.assign(systems_.begin(), systems_.end());
-  for (System* s : walk_) (s->*hook)();
 }
 
 void Runtime::Frame(double realDeltaSeconds) {

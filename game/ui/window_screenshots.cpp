@@ -69,6 +69,17 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   TapInterfaceObject(FindInCurrentWindow("Card/Close Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
+  const std::pair<const char*, eWindowType> placeholders[] = {{"Shop Button", eWindowType::Shop},
+                                                              {"Upgrade Button", eWindowType::ItemsUI}};
+  for (const auto& [button, type] : placeholders) {
+    TapInterfaceObject(FindInCurrentWindow(button), driver);
+    if (!WaitForWindow(driver, type)) return 1;
+    driver.runFrames(5);
+    shoot(type == eWindowType::Shop ? "shop" : "upgrades");
+    TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
+    if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+  }
+
   TapInterfaceObject(FindInCurrentWindow("Play Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Game)) return 1;
   driver.runFrames(50);

@@ -133,6 +133,7 @@ Json Overlay() { return Node("Dim", Fill(), Json::array({{{"$type", "Image"}, {"
 // A white card with a coloured ribbon across its top edge carrying a title.
 Json Card(const Place& place, const Json& ribbon, Json title, Json children) {
   const float w = place.size[0].get<float>(), h = place.size[1].get<float>();
+  title["components"][0]["sizeDelta"] = V2(-80, 0);  // clear of the ribbon's rounded ends
   Json all = Json::array({Node("Ribbon", Center(0, h / 2, w * 0.66f, 150),
                                Json::array({Rounded(ribbon, 44), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.3f), 0, -10)}),
                                Json::array({std::move(title)}))});

@@ -190,27 +190,6 @@ TEST_F(Lifecycle, SceneRootsThatMoveToDontDestroyOnLoadInAwakeLeaveNoRootUnwoken
                            "d.OnEnable"}));
 }
 
-// A system made by another system's hook (its first Get) joins the walks from the next one on.
-struct LateSystem final : System {
-  int frames = 0;
-  void BeginFrame() override { ++frames; }
-};
-struct MakingSystem final : System {
-  int Order() const override { return -1000; }  // walked first
-  void BeginFrame() override {
-    for (int i = 0; i < 8; ++i) made += Runtime::Current().Get<LateSystem>().frames;  // the list may grow
-  }
-  int made = 0;
-};
-
-TEST_F(Lifecycle, ASystemMadeByAHookJoinsTheNextWalk) {
-  rt.Get<MakingSystem>();
-  rt.Frame(1.0 / 60);
-  EXPECT_EQ(rt.Get<LateSystem>().frames, 0);
-  rt.Frame(1.0 / 60);
-  EXPECT_EQ(rt.Get<LateSystem>().frames, 1);
-}
-
 TEST_F(Lifecycle, InstantiateCopiesTreeAndRemapsInnerReferences) {
   GameObject* outsideObject = GameObject::Create("outside");
   GameObject* root = GameObject::Create("root");
@@ -311,6 +290,37 @@ TEST_F(Lifecycle, LookupsFindDepthFirstAndRespectInactive) {
   EXPECT_EQ(FindObjectsOfType<Linker>(true).size(), 2u);
   EXPECT_EQ(GameObject::Find("b"), b);
   EXPECT_EQ(root->GetTransform().Find("a/a1"), &a1->GetTransform());
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// Systems made on first use from inside another system's hook (an interface system asked for
+// by the event system, say) join the walk from the next phase on.
+struct LateSystem final : System {
+  int Order() const override { return -1000; }  // sorts before the system that makes it
+  void BeginFrame() override { g_calls.push_back("late.BeginFrame"); }
+  void AfterUpdate() override { g_calls.push_back("late.AfterUpdate"); }
+};
+struct MakingSystem final : System {
+  void BeginFrame() override {
+    g_calls.push_back("maker.BeginFrame");
+    for (int i = 0; i < 3; ++i) Runtime::Current().Get<LateSystem>();
+  }
+};
+
+TEST(Systems, OneMadeDuringAPhaseRunsFromTheNextPhase) {
+  g_calls.clear();
+  Runtime rt;
+  rt.Get<MakingSystem>();
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"maker.BeginFrame", "late.AfterUpdate"}));
+  g_calls.clear();
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"late.BeginFrame", "maker.BeginFrame", "late.AfterUpdate"}));
 }
 
 }  // namespace
