@@ -7,7 +7,7 @@ execute_process(COMMAND ${APP} --headless --seconds 5 --data-dir ${DATA} --dump-
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit ${rc}:\n${out}\n${err}")
 endif()
-set(expected "DEBUG_SCROLL_LEVELS = int 1\nLAST_LEVEL_CONFIG = int 0\nLEVEL_RESTARTED = int 0\nPLAYER_SELECTED_CHARACTER = string Boy_Leo\n")
+set(expected "DEBUG_SCROLL_LEVELS = int 1\nLAST_LEVEL_CONFIG = int 0\nLEVEL_RESTARTED = int 0\nPLAYER_SELECTED_CHARACTER = string Boy_Leo\nfirstLaunch = int 0\n")
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "store after the run:\n${out}\nexpected:\n${expected}\nlog:\n${err}")
 endif()

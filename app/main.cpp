@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/level/loader.h"
 #include "game/level/save_manager.h"
+#include "game/sdk/brightmoor_sdk.h"
 #include "game/ui/window_screenshots.h"
 
 namespace {
@@ -50,10 +51,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
+  if (options.progressionReport) {
+    const std::filesystem::path folder = duvetta::DataFolder(options.dataDir);
+    if (folder.empty()) return 1;
+    const auto events = duvetta::ReadProgressionLog(folder / duvetta::BrightmoorSDK::kLogFileName);
+    std::fputs(duvetta::ProgressionReport(events).c_str(), stdout);
+    return 0;
+  }
   // The bot and the window tour keep their save data in memory unless a data folder is named, so
   // their runs repeat and never touch the player's progress.
   const bool scripted = options.autoplay || !options.screenshotWindows.empty();
   if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
+  // The SDK's progression log lives beside the save data (scripted runs keep their events in memory).
+  if (duvetta::PlayerPrefs::Store().IsPersistent())
+    duvetta::BrightmoorSDK::Analytics().OpenLog(duvetta::DataFolder(options.dataDir) /
+                                                duvetta::BrightmoorSDK::kLogFileName);
   if (!duvetta::InstallGame(runtime)) {
     std::fprintf(stderr, "duvetta: the content's build list could not be installed\n");
     return 1;

@@ -33,6 +33,8 @@ const char* UsageText() {
          "                      start, settings, game, win and lost PNGs into DIR\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
          "  --dump-prefs        print the stored preferences when the run ends\n"
+         "  --progression-report  print the starts, failures and completions of each level\n"
+         "                      from the progression log in the data folder, then exit\n"
          "  --level N           start at level N as if the save data held it\n"
          "  --autoplay          (with --headless) the bot plays and prints one line per level;\n"
          "                      --seconds is then each level's time limit (default 90)\n"
@@ -59,6 +61,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.mode = RunMode::Offscreen;
     } else if (arg == "--dump-prefs") {
       o.dumpPrefs = true;
+    } else if (arg == "--progression-report") {
+      o.progressionReport = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
     } else if (arg == "--level") {

@@ -21,6 +21,7 @@ struct AppOptions {
   std::string screenshotWindows;  // offscreen: write a PNG of each window into this folder
   int width = 540, height = 960;
   bool dumpPrefs = false;    // print the preference store when the run ends
+  bool progressionReport = false;  // print the per-level funnel of the progression log and exit
   int level = 0;             // start at this level as if the save record held it (0: as saved)
   bool autoplay = false;     // headless: the bot plays levelsFrom..levelsTo
   int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)

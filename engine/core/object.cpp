@@ -278,7 +278,9 @@ class Lifecycle {
 int Lifecycle::heldDepth = 0;
 
 void ActivateSceneObjects(Scene& scene) {
-  for (size_t i = 0; i < scene.Roots().size(); ++i) Lifecycle::EnableWalk(scene.Roots()[i]->GetGameObject());
+  // A copy: a root whose Awake moves it to DontDestroyOnLoad leaves the list while it is walked.
+  const std::vector<Transform*> roots = scene.Roots();
+  for (Transform* root : roots) Lifecycle::EnableWalk(root->GetGameObject());
 }
 
 void DestroyNow(Object& object) {

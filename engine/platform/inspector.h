@@ -14,11 +14,12 @@
  * lists they point into change: they are rebuilt every drawn frame. Hidden
  * (the default) it draws nothing and takes no input. Main thread only.
  *
- * In a run: the window loop keeps one Inspector over the game; F1 or the
- * backquote key toggles it. The scene reaches it through the InspectorSystem
- * (what to show, whether it shows), most simply with a RuntimeInspector
- * component. Offscreen and headless runs make no Inspector: the system and
- * the component keep their state and nothing is drawn.
+ * In a run: the window and offscreen loops keep one Inspector over the game
+ * (an offscreen screenshot shows it); F1 or the backquote key toggles it. The
+ * scene reaches it through the InspectorSystem (what to show, whether it
+ * shows), most simply with a RuntimeInspector component. Headless runs make
+ * no Inspector: the system and the component keep their state and nothing is
+ * drawn.
  */
 #pragma once
 
@@ -105,7 +106,7 @@ class Inspector {
   std::vector<std::string> open_;  // expanded row paths
 };
 
-// The run's wishes for the inspector, kept for the window loop's Inspector
+// The run's wishes for the inspector, kept for the loop's Inspector
 // (which follows them every frame) and set by the scene or the toggle key.
 class InspectorSystem final : public System {
  public:
@@ -118,10 +119,10 @@ class InspectorSystem final : public System {
   void Inspect(Component& component) { Inspect(&component.GetGameObject()); }
   // The last object asked for (null when none or gone).
   GameObject* Target() const { return target_.Get(); }
-  // The Inspector shown over the game, or null (offscreen and headless runs, or between runs).
+  // The Inspector shown over the game, or null (headless runs, or between runs).
   Inspector* Shown() const { return shown_; }
 
-  // For the window loop: shows this Inspector (null: none) and hands it the state each frame.
+  // For the window and offscreen loops: shows this Inspector (null: none) and hands it the state each frame.
   void Show(Inspector* inspector);
   void Sync();
 

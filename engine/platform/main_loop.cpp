@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -37,15 +38,60 @@ bool LimitReached(Runtime& runtime, const LoopOptions& o, const RunProgress& p) 
   return o.seconds > 0 && p.seconds >= o.seconds - 1e-9;
 }
 
-// Fixed 1/60 s frames until a limit (at least one frame when no limit is given).
-void RunFixed(Runtime& runtime, const LoopOptions& o) {
+// Fixed 1/60 s frames until a limit (at least one frame when no limit is given); frame
+// runs one (the runtime's own by default) and ends the run by returning false.
+void RunFixed(Runtime& runtime, const LoopOptions& o, const std::function<bool()>& frame = {}) {
   RunProgress progress;
   const bool unlimited = o.frames <= 0 && o.seconds <= 0;
   do {
-    runtime.Frame(1.0 / 60.0);
+    if (!frame)
+      runtime.Frame(1.0 / 60.0);
+    else if (!frame())
+      break;
     progress.Count(runtime);
   } while (!unlimited && !LimitReached(runtime, o, progress));
 }
+
+// The inspector over a rendered run, drawn after the interface and following
+// the InspectorSystem every frame. Made after the Presentation, so it goes
+// before the presentation clears the overlays, with no frame in between.
+class InspectorOverlay {
+ public:
+  InspectorOverlay(Runtime& runtime, RenderWindow& window) : inspector_(window) {
+    InspectorSystem& inspection = InspectorSystem::Get();
+    inspection.Show(&inspector_);
+    RenderSystem::Get().AddOverlay([&runtime, &inspection, this](Renderer& r) {
+      inspection.Sync();
+      inspector_.Draw(r, float(runtime.Clock().unscaledDeltaTime));
+    });
+  }
+  ~InspectorOverlay() { InspectorSystem::Get().Show(nullptr); }
+  bool Visible() const { return inspector_.Visible(); }
+
+  // Takes SDL's queued events: the toggle key shows or hides the inspector, the
+  // inspector keeps what it uses, the rest goes to the input. False on quit.
+  bool PumpEvents(RenderWindow& window) {
+    InspectorSystem& inspection = InspectorSystem::Get();
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) running = false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Input::SetScreenSize({float(window.Width()), float(window.Height())});
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) RenderSystem::Get().RedrawNext();
+      if (inspector_.IsToggleKey(e)) {
+        inspection.SetVisible(!inspection.Visible());
+        RenderSystem::Get().RedrawNext();
+        continue;
+      }
+      if (!inspector_.ProcessEvent(e)) Input::FeedSdlEvent(e);
+    }
+    return running;
+  }
+
+ private:
+  Inspector inspector_;
+};
 
 }  // namespace
 
@@ -81,9 +127,13 @@ int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::functi
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
+  InspectorOverlay inspector(runtime, window);
   OffscreenDriver driver;
-  driver.runFrames = [&runtime](int frames) {
-    for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
+  driver.runFrames = [&](int frames) {
+    for (int i = 0; i < frames && !driver.stopped; ++i) {
+      driver.stopped = runtime.QuitRequested() || !inspector.PumpEvents(window);
+      if (!driver.stopped) runtime.Frame(1.0 / 60.0);
+    }
   };
   driver.savePng = [&renderer](const std::string& path) {
     if (!renderer.SavePng(path)) return false;
@@ -95,7 +145,10 @@ int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::functi
 
 int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   return RunOffscreenScript(runtime, o, [&](OffscreenDriver& driver) {
-    RunFixed(runtime, o);
+    RunFixed(runtime, o, [&] {
+      driver.runFrames(1);
+      return !driver.stopped;
+    });
     return o.screenshot.empty() || driver.savePng(o.screenshot) ? 0 : 1;
   });
 }
@@ -103,8 +156,7 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
 namespace {
 
 // Starts SDL's video on a real display. Without one SDL would fall back to its offscreen
-// driver, and the game would run where nobody sees it; false (and why) then, unless
-// SDL_VIDEODRIVER itself asks for that driver.
+// driver, and the game would run where nobody sees it; false (and why) then.
 bool StartDisplay(std::string& why) {
   // Wayland is tried only where a compositor says it runs (it prints a line of its own otherwise).
   SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
@@ -113,9 +165,7 @@ bool StartDisplay(std::string& why) {
     return false;
   }
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  // A driver without a display is taken only when SDL_VIDEODRIVER names it (tests do).
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+  if (driver == "offscreen" || driver == "dummy") {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     why = "SDL_VIDEODRIVER asks for the " + driver + " driver";
     return false;
@@ -152,17 +202,9 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
-  // The inspector draws over the interface, after it; it goes before the
-  // presentation clears the overlays, with no frame in between.
-  Inspector inspector(window);
-  InspectorSystem& inspection = InspectorSystem::Get();
-  inspection.Show(&inspector);
-  RenderSystem::Get().AddOverlay([&](Renderer& r) {
-    inspection.Sync();
-    inspector.Draw(r, float(runtime.Clock().unscaledDeltaTime));
-  });
+  InspectorOverlay inspector(runtime, window);
   // A still scene is not drawn again: the picture follows the scene frame, the interface and
-  // the size; while the inspector shows, every frame is drawn.
+  // the size; while the inspector shows, and once after it hides, every frame is drawn.
   RenderSystem& render = RenderSystem::Get();
   UiDrawList shownUi;
   std::pair<int, int> shownSize;
@@ -170,11 +212,11 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   render.SetSkipStillFrames([&] {
     const UiDrawList& ui = UiSystem::Get().DrawList();
     const std::pair<int, int> size = {window.Width(), window.Height()};
-    const bool inspector = inspection.Visible();
-    if (!inspector && !shownInspector && ui == shownUi && size == shownSize) return false;
+    const bool inspecting = inspector.Visible();
+    if (!inspecting && !shownInspector && ui == shownUi && size == shownSize) return false;
     shownUi = ui;
     shownSize = size;
-    shownInspector = inspector;
+    shownInspector = inspecting;
     return true;
   });
   struct SkipOff {  // the render system outlives this loop
@@ -186,22 +228,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   const uint64_t period = uint64_t(kWindowFrameSeconds * frequency);
   uint64_t deadline = last;
   bool shown = false;
-  bool running = true;
-  while (running) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        Input::SetScreenSize({float(window.Width()), float(window.Height())});
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) render.RedrawNext();
-      if (inspector.IsToggleKey(e)) {
-        inspection.SetVisible(!inspection.Visible());
-        render.RedrawNext();
-        continue;
-      }
-      if (!inspector.ProcessEvent(e)) Input::FeedSdlEvent(e);
-    }
-    if (!running) break;
+  while (inspector.PumpEvents(window)) {
     // A scene that is still being loaded draws no camera; the window waits for one (half a
     // second at most, so a scene without cameras is seen too).
     if (!shown && (!RenderSystem::Get().Cameras().empty() || progress.frames >= 30)) {
@@ -222,7 +249,6 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     else if (end - deadline > period)
       deadline = end;  // far behind: start the pace afresh rather than rush to catch up
   }
-  inspection.Show(nullptr);
   return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
 }
 

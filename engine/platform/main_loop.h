@@ -5,13 +5,15 @@
  * The loop owns the RenderWindow and Renderer for the length of the run and
  * attaches the renderer to the RenderSystem; both are gone (detached first)
  * when the call returns. Window mode feeds SDL events to the input (quit and
- * window close end the run, resizes set the screen size), shows the runtime
- * inspector over the game (F1 or the backquote key toggles it; the events it
- * takes do not reach the game, see inspector.h) and advances by the real
- * frame time (capped at 0.1 s), at most 60 frames a second (vsync, and a wait
- * where the swap does not wait); the window is shown once a camera draws.
- * Offscreen and headless runs advance by fixed frames of 1/60 s, unpaced. The
- * loop does not call Runtime::Quit.
+ * window close end the run, resizes set the screen size) and advances by the
+ * real frame time (capped at 0.1 s), at most 60 frames a second (vsync, and a
+ * wait where the swap does not wait); the window is shown once a camera draws.
+ * Offscreen and headless runs advance by fixed frames of 1/60 s, unpaced.
+ * Window and offscreen runs show the runtime inspector over the game (F1 or
+ * the backquote key toggles it; the events it takes do not reach the game,
+ * see inspector.h); an offscreen run takes the events queued with
+ * SDL_PushEvent, so a scripted run can press keys and the mouse. The loop
+ * does not call Runtime::Quit.
  */
 #pragma once
 
@@ -56,6 +58,7 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& options);
 struct OffscreenDriver {
   std::function<void(int frames)> runFrames;
   std::function<bool(const std::string& path)> savePng;  // false (and a log line) when it could not be written
+  bool stopped = false;  // the run was asked to end (the runtime quits, or a quit event): no more frames run
 };
 // An offscreen target of the options' size for as long as script runs; returns its exit code.
 int RunOffscreenScript(Runtime& runtime, const LoopOptions& options, const std::function<int(OffscreenDriver&)>& script);

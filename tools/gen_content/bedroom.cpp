@@ -319,6 +319,8 @@ void WriteBedroom(Writer& writer) {
   objects.push_back({{"template", "audio/Sound"}});
 
   objects.push_back(TemplateRef("ui/Interface"));  // the windows every level scene shares
+  objects.back()["children"] = Json::array({TemplateRef("debug/DebugPanel")});  // on the interface: hiding it hides both
+  objects.push_back({{"name", "BannerDisabler"}, {"components", Json::array({{{"$type", "BannerDisabler"}}})}});
   writer.Write("scenes/Bedroom.scene.json", {{"$type", "Scene"}, {"objects", objects}});
 }
 

@@ -179,6 +179,17 @@ class Linker : public Component {
 };
 DUVETTA_REGISTER(Linker, Component, "Tests.Linker");
 
+TEST_F(Lifecycle, SceneRootsThatMoveToDontDestroyOnLoadInAwakeLeaveNoRootUnwoken) {
+  rt.Scenes().BuildScene("roots", [](Scene&) {
+    for (const char* name : {"a", "b", "c", "d"}) {
+      Recorder* r = GameObject::Create(name)->AddComponent<Recorder>();
+      if (name[0] == 'a' || name[0] == 'c') r->onAwake = [](Recorder& self) { DontDestroyOnLoad(self.GetGameObject()); };
+    }
+  });
+  EXPECT_EQ(Take(), (Calls{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable", "d.Awake",
+                           "d.OnEnable"}));
+}
+
 TEST_F(Lifecycle, InstantiateCopiesTreeAndRemapsInnerReferences) {
   GameObject* outsideObject = GameObject::Create("outside");
   GameObject* root = GameObject::Create("root");

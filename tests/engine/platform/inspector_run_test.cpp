@@ -1,5 +1,6 @@
-// The inspector in a run: the toggle keys in a window run, a scene's
-// RuntimeInspector pointing it at an object, and nothing of it without a window.
+// The inspector in a run: the toggle keys in an offscreen run (the window run
+// takes its events the same way), a scene's RuntimeInspector pointing it at an
+// object, and nothing of it in a headless run.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ struct InspectorRunFixture : testing::Test {
   LoopOptions loop;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // a window run without a display
+    test::KeepGLDriverLoaded();
     probe = GameObject::Create("Probe")->AddComponent<InspectorProbe>();
     loop.width = 320;
     loop.height = 480;
@@ -96,15 +97,15 @@ struct InspectorRunFixture : testing::Test {
   }
 };
 
-TEST_F(InspectorRunFixture, F1AndBackquoteToggleTheInspectorOverAWindowRun) {
+TEST_F(InspectorRunFixture, F1AndBackquoteToggleTheInspectorOverARenderedRun) {
   probe->keys = {{1, SDLK_F1}, {4, SDLK_BACKQUOTE}, {6, SDLK_a}, {7, SDLK_BACKQUOTE}};
   loop.frames = 10;
-  ASSERT_EQ(RunWindowed(rt, loop), 0);
+  ASSERT_EQ(RunOffscreen(rt, loop), 0);
   ASSERT_EQ(probe->visible.size(), 10u);
   // A key pressed after frame k's update is seen from frame k + 1 on; another key changes nothing.
   const std::vector<bool> expected = {false, false, true, true, true, false, false, false, true, true};
   EXPECT_EQ(probe->visible, expected);
-  EXPECT_TRUE(probe->shown[0]) << "a window run shows the inspector";
+  EXPECT_TRUE(probe->shown[0]) << "a rendered run shows the inspector";
   EXPECT_FALSE(InspectorSystem::Get().Shown()) << "and lets go of it when the run ends";
   // Shown and nothing selected: the windows are drawn, but no object's rows.
   EXPECT_TRUE(probe->headers[3].empty());
@@ -114,7 +115,7 @@ TEST_F(InspectorRunFixture, ARuntimeInspectorShowsWhatTheSceneAsksForWhileEnable
   AddDebugPanel();
   probe->switchOffAt = 3;
   loop.frames = 6;
-  ASSERT_EQ(RunWindowed(rt, loop), 0);
+  ASSERT_EQ(RunOffscreen(rt, loop), 0);
   ASSERT_EQ(probe->visible.size(), 6u);
   EXPECT_TRUE(probe->visible[0]) << "enabled before the run, it shows from the first frame";
   // Frame 1 sees the rows drawn in frame 0: the tuned object's, not the panel's own.
@@ -123,19 +124,14 @@ TEST_F(InspectorRunFixture, ARuntimeInspectorShowsWhatTheSceneAsksForWhileEnable
   EXPECT_TRUE(probe->headers[5].empty());
 }
 
-TEST_F(InspectorRunFixture, RunsWithoutAWindowShowNoInspector) {
+TEST_F(InspectorRunFixture, AHeadlessRunShowsNoInspector) {
   AddDebugPanel();
   loop.frames = 3;
-  for (auto run : {RunHeadless, RunOffscreen}) {
-    probe->visible.clear();
-    probe->shown.clear();
-    probe->headers.clear();
-    ASSERT_EQ(run(rt, loop), 0);
-    EXPECT_EQ(probe->shown, std::vector<bool>(3, false));
-    // The scene's wish is kept for a later window run.
-    EXPECT_EQ(probe->visible, std::vector<bool>(3, true));
-    EXPECT_EQ(InspectorSystem::Get().Target()->Name(), "Tuned");
-  }
+  ASSERT_EQ(RunHeadless(rt, loop), 0);
+  EXPECT_EQ(probe->shown, std::vector<bool>(3, false));
+  // The scene's wish is kept for a later rendered run.
+  EXPECT_EQ(probe->visible, std::vector<bool>(3, true));
+  EXPECT_EQ(InspectorSystem::Get().Target()->Name(), "Tuned");
 }
 
 }  // namespace
