@@ -1,10 +1,11 @@
 // Devices and voices, checked through what the mixer actually produced: the
 // wave backend writes the mixed output to a file that is read back here.
 //
-// The wave and null backends mix in real time, one period of 1024 frames at
-// 44.1 kHz (23 ms) at a time, so every wait below is on the mixer's own clock
+// The wave backend mixes in real time, one period of 1024 frames at 44.1 kHz
+// (23 ms) at a time, so every wait below is on the mixer's own clock
 // (AudioDevice::MixedSeconds) rather than on the wall clock, and times in the
-// capture are compared with that clock to within a period or two.
+// capture are compared with that clock to within a period or two. Silent
+// outputs mix what Update is given.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,7 +214,7 @@ TEST(AudioNull, VoicesPlayPauseLoopAndEndWithoutSound) {
   looping.Play();
   looping.SetVolume(0.5f);
   EXPECT_FALSE(looping.IsPlaying());
-  device.Update();
+  device.Update(0.1);
   device.Close();
   EXPECT_FALSE(device.CreateVoice().IsValid());
 }
