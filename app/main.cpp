@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/level/loader.h"
 #include "game/level/save_manager.h"
+#include "game/ui/window_screenshots.h"
 
 namespace {
 
@@ -49,8 +50,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
-  // The bot keeps its save data in memory unless a data folder is named, so its runs repeat.
-  if (!options.autoplay || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
+  // The bot and the window tour keep their save data in memory unless a data folder is named, so
+  // their runs repeat and never touch the player's progress.
+  const bool scripted = options.autoplay || !options.screenshotWindows.empty();
+  if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
   if (!duvetta::InstallGame(runtime)) {
     std::fprintf(stderr, "duvetta: the content's build list could not be installed\n");
     return 1;
@@ -60,6 +63,14 @@ int main(int argc, char** argv) {
     duvetta::SaveManager::Save();
   }
   if (options.autoplay) return RunAutoplay(runtime, options);
+  if (!options.screenshotWindows.empty()) {
+    const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
+    const int code = duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
+      return duvetta::ShootWindows(driver, options.screenshotWindows);
+    });
+    runtime.Quit();
+    return code;
+  }
   // A screen that may dim exists only with a window; headless runs keep nothing awake.
   if (options.mode != duvetta::RunMode::Headless) duvetta::Loader::KeepScreenAwake() = [] { SDL_DisableScreenSaver(); };
 

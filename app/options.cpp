@@ -29,6 +29,8 @@ const char* UsageText() {
          "  --seed N            seed every random source with N\n"
          "  --scene NAME        start in scene NAME\n"
          "  --screenshot FILE   write the last frame to FILE (PNG)\n"
+         "  --screenshot-windows DIR  (with --offscreen) play through the windows and write\n"
+         "                      start, settings, game, win and lost PNGs into DIR\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
          "  --dump-prefs        print the stored preferences when the run ends\n"
          "  --level N           start at level N as if the save data held it\n"
@@ -95,6 +97,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
       if (extension != ".png" || o.screenshot.size() <= 4 || o.screenshot.back() == '/')
         return error = "--screenshot writes PNG files only: give a FILE.png, not '" + o.screenshot + "'", false;
+    } else if (arg == "--screenshot-windows") {
+      if (!value(v)) return false;
+      o.screenshotWindows = v;
+      if (o.screenshotWindows.empty()) return error = "--screenshot-windows needs a folder", false;
     } else if (arg == "--size") {
       if (!value(v)) return false;
       std::string s = v;
@@ -108,6 +114,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     }
   }
   if (o.autoplay && o.mode != RunMode::Headless) return error = "--autoplay runs with --headless only", false;
+  if (!o.screenshotWindows.empty() && o.mode != RunMode::Offscreen)
+    return error = "--screenshot-windows runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
   return true;
 }

@@ -18,6 +18,7 @@ struct AppOptions {
   std::string scene;         // start in this scene instead of the start scene
   bool sceneGiven = false;   // --scene was given (an empty name is refused like an unknown one)
   std::string screenshot;    // write a PNG of the last frame here
+  std::string screenshotWindows;  // offscreen: write a PNG of each window into this folder
   int width = 540, height = 960;
   bool dumpPrefs = false;    // print the preference store when the run ends
   int level = 0;             // start at this level as if the save record held it (0: as saved)

@@ -2,6 +2,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/physics/components.h"
+#include "engine/ui/ui.h"
 #include "game/framework/event_components.h"
 #include "game/framework/singleton.h"
 #include "game/level/save_manager.h"
@@ -13,6 +14,9 @@ bool InstallGame(Runtime& runtime, const std::filesystem::path& contentRoot) {
   assets.SetRoot(contentRoot);
   ConfigAssetLoader() = [&assets](const std::string& shortName) { return assets.LoadByName(shortName); };
   EnableOnLevel::LevelForPlayerSource() = [] { return SaveManager::LevelForPlayer(); };
+  // The interface takes touches from the first frame on (made on first use, it would miss the
+  // press that made it).
+  runtime.Get<EventSystem>();
   assets.Load<PhysicsSettings>();  // layer names, collision matrix, queries and triggers: applied as it loads
   return assets.InstallBuildList("build.json");
 }

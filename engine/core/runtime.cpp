@@ -49,6 +49,18 @@ void Runtime::AddSystem(System* system) {
   systems_.insert(it, system);
 }
 
+// Walks a copy of the list, so a system made during the walk (on first use) neither moves the
+// ones being called nor runs before the next phase.
+void Runtime::ForEachSystem(void (System::*hook)()) {
+  std::vector<System*> local;
+  std::vector<System*>& walk = walking_ ? local : walk_;
+  walk.assign(systems_.begin(), systems_.end());
+  const bool outer = !walking_;
+  walking_ = true;
+  for (System* s : walk) (s->*hook)();
+  if (outer) walking_ = false;
+}
+
 void Runtime::RunPendingStarts() {
   // Start may enable further components; those join the same pass.
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
@@ -96,7 +108,7 @@ void Runtime::FixedStep() {
     Component* c = list[i];
     if (c && c->HasStarted()) c->FixedUpdate();
   }
-  for (System* s : systems_) s->FixedStep();
+  ForEachSystem(&System::FixedStep);
   scheduler_->ResumeFixed();
   time_.inFixedStep = false;
   CompactLists();
@@ -110,7 +122,7 @@ void Runtime::Frame(double realDeltaSeconds) {
   time_.deltaTime = dt;
   ++time_.frameCount;
 
-  for (System* s : systems_) s->BeginFrame();
+  ForEachSystem(&System::BeginFrame);
   RunPendingStarts();
 
   // Physics steps on the fixed clock; the cap keeps a slow frame from spiralling.
@@ -129,9 +141,9 @@ void Runtime::Frame(double realDeltaSeconds) {
   RunPendingStarts();
   CallList(kUpdateList, &Component::Update);
   scheduler_->ResumeFrame();
-  for (System* s : systems_) s->AfterUpdate();
+  ForEachSystem(&System::AfterUpdate);
   CallList(kLateList, &Component::LateUpdate);
-  for (System* s : systems_) s->LateFrame();
+  ForEachSystem(&System::LateFrame);
 
   scheduler_->ResumeEndOfFrame();
   FlushDestroys();
@@ -139,7 +151,7 @@ void Runtime::Frame(double realDeltaSeconds) {
     scenes_->ProcessPendingLoad();
     FlushDestroys();
   }
-  for (System* s : systems_) s->EndFrame();
+  ForEachSystem(&System::EndFrame);
   CompactLists();
 }
 
@@ -192,7 +204,7 @@ void Runtime::Quit() {
     }
   for (ObjectId id : live)
     if (auto* c = static_cast<Component*>(objects_.Lookup(id))) c->OnApplicationQuit();
-  for (System* s : systems_) s->OnQuit();
+  ForEachSystem(&System::OnQuit);
 }
 
 }  // namespace duvetta

@@ -117,6 +117,7 @@ class Runtime {
   // Destroys what is queued (end of frame).
   void FlushDestroys();
   void RunPendingStarts();
+  void ForEachSystem(void (System::*hook)());
 
   const std::vector<System*>& Systems() const { return systems_; }
 
@@ -140,6 +141,8 @@ class Runtime {
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<Entry> entries_;
   std::vector<System*> systems_;
+  std::vector<System*> walk_;  // the copy ForEachSystem walks (kept, so a frame allocates nothing)
+  bool walking_ = false;
   std::vector<Component*> lists_[3];
   std::vector<Component*> pendingStarts_;
   std::vector<ObjectId> destroyQueue_;

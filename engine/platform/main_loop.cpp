@@ -72,7 +72,7 @@ Presentation::~Presentation() {
   render.Detach();
 }
 
-int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
+int RunOffscreenScript(Runtime& runtime, const LoopOptions& o, const std::function<int(OffscreenDriver&)>& script) {
   RenderWindowConfig config;
   config.mode = RenderMode::Offscreen;
   config.width = o.width;
@@ -80,18 +80,24 @@ int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
   RenderWindow window(config);
   Renderer renderer(window);
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
-  int code = 0;
-  {
-    Presentation presentation(renderer);
+  Presentation presentation(renderer);
+  OffscreenDriver driver;
+  driver.runFrames = [&runtime](int frames) {
+    for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
+  };
+  driver.savePng = [&renderer](const std::string& path) {
+    if (!renderer.SavePng(path)) return false;
+    Log::Info("screenshot written to " + path);
+    return true;
+  };
+  return script(driver);
+}
+
+int RunOffscreen(Runtime& runtime, const LoopOptions& o) {
+  return RunOffscreenScript(runtime, o, [&](OffscreenDriver& driver) {
     RunFixed(runtime, o);
-    if (!o.screenshot.empty()) {
-      if (renderer.SavePng(o.screenshot))
-        Log::Info("screenshot written to " + o.screenshot);
-      else
-        code = 1;
-    }
-  }
-  return code;
+    return o.screenshot.empty() || driver.savePng(o.screenshot) ? 0 : 1;
+  });
 }
 
 namespace {

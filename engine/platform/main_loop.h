@@ -7,15 +7,16 @@
  * when the call returns. Window mode feeds SDL events to the input (quit and
  * window close end the run, resizes set the screen size), shows the runtime
  * inspector over the game (F1 or the backquote key toggles it; the events it
- * takes do not reach the game, see inspector.h) and advances by the real frame
- * time (capped at 0.1 s), at most 60 frames a second (vsync, and a wait where
- * the swap does not wait); the window is shown once a camera draws. Offscreen
- * and headless runs advance by fixed frames of 1/60 s, unpaced. The loop does
- * not call Runtime::Quit.
+ * takes do not reach the game, see inspector.h) and advances by the real
+ * frame time (capped at 0.1 s), at most 60 frames a second (vsync, and a wait
+ * where the swap does not wait); the window is shown once a camera draws.
+ * Offscreen and headless runs advance by fixed frames of 1/60 s, unpaced. The
+ * loop does not call Runtime::Quit.
  */
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/runtime.h"
@@ -51,6 +52,13 @@ class Presentation {
 int RunWindowed(Runtime& runtime, const LoopOptions& options);
 // Fixed frames until a limit (one frame when none is given), then the screenshot; 1 when it could not be written.
 int RunOffscreen(Runtime& runtime, const LoopOptions& options);
+// What a scripted offscreen run offers its script: fixed 1/60 s frames and PNGs of the last one.
+struct OffscreenDriver {
+  std::function<void(int frames)> runFrames;
+  std::function<bool(const std::string& path)> savePng;  // false (and a log line) when it could not be written
+};
+// An offscreen target of the options' size for as long as script runs; returns its exit code.
+int RunOffscreenScript(Runtime& runtime, const LoopOptions& options, const std::function<int(OffscreenDriver&)>& script);
 // Fixed frames without GL until a limit; a screenshot request is an error (1).
 int RunHeadless(Runtime& runtime, const LoopOptions& options);
 

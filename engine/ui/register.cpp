@@ -67,6 +67,7 @@ DUVETTA_REGISTER(Canvas, Component, "UI.Canvas");
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
   t.Field("referenceResolution", &CanvasScaler::referenceResolution);
+  t.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
   t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 DUVETTA_REGISTER(CanvasScaler, Component, "UI.CanvasScaler");
@@ -114,6 +115,13 @@ void GradientEffect::Describe(TypeBuilder<GradientEffect>& t) {
   t.Field("gradient", &GradientEffect::gradient);
 }
 DUVETTA_REGISTER(GradientEffect, Component, "UI.GradientEffect");
+
+void Shadow::Describe(TypeBuilder<Shadow>& t) {
+  t.Field("effectColor", &Shadow::effectColor);
+  t.Field("effectDistance", &Shadow::effectDistance);
+}
+DUVETTA_REGISTER(Shadow, Component, "UI.Shadow");
+DUVETTA_REGISTER_PLAIN(Outline, Shadow, "UI.Outline");
 
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text);

@@ -309,8 +309,12 @@ class Canvas : public Component, public ICanvasRenderMode {
 // Sets the canvas scale factor from a reference resolution.
 class CanvasScaler : public Component {
  public:
+  // MatchWidthOrHeight log-blends the two ratios; Expand takes the smaller, so the whole
+  // reference rectangle fits the screen and the canvas grows along the longer side.
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
   static void Describe(TypeBuilder<CanvasScaler>& t);
   Vector2 referenceResolution{1080, 1920};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;  // 0: match width, 1: match height, log-blended between
   // Scale for a screen of this size.
   float ScaleFor(Vector2 screen) const;
@@ -443,6 +447,22 @@ class GradientEffect : public Component {
   Direction direction = Direction::Horizontal;  // gradient time 0 at the left (bottom), 1 at the right (top)
   Gradient gradient;                            // no keys: white (no change)
   void SetGradient(Gradient g) { gradient = std::move(g); }
+};
+
+// Draws the graphic on the same object once more behind itself, moved by effectDistance
+// (canvas units, y up) in effectColor (its alpha times the graphic's): a drop shadow that
+// keeps type readable over the scene.
+class Shadow : public Component {
+ public:
+  static void Describe(TypeBuilder<Shadow>& t);
+  Color effectColor{0, 0, 0, 0.5f};
+  Vector2 effectDistance{1, -1};
+};
+
+// A Shadow drawn four times, moved by (±x, ±y): an outline around type and icons.
+class Outline : public Shadow {
+ public:
+  static void Describe(TypeBuilder<Outline>&) {}
 };
 
 enum class TextAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
@@ -841,12 +861,14 @@ class UiSystem final : public System {
             const GridLayoutGroup* grid);
   static const GridLayoutGroup* GridOn(const GameObject& go);
   void EmitQuads(const Element& e, int sort);
+  size_t AddShadow(const Graphic& g, std::vector<UiQuad>& quads);
   int Decode(const std::string& path, std::string name, std::string& why);
 
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;  // draw order
   std::vector<Element> elements_;
   std::vector<UiQuad> scratch_;
+  std::vector<UiQuad> shadow_;
   UiDrawList drawList_;
   std::vector<UiTexture> textures_;
   std::unordered_map<std::string, int> textureNames_;

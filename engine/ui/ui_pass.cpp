@@ -148,6 +148,7 @@ bool Canvas::ScreenToCanvas(Vector2 screen, Vector2& out) const {
 float CanvasScaler::ScaleFor(Vector2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(lw, lh));
   return std::exp2(Mathf::Lerp(lw, lh, matchWidthOrHeight));
 }
 
@@ -468,6 +469,33 @@ bool IsAxisRect(const UiQuad& q) {
 }
 }  // namespace
 
+// Puts the shadow copies of the graphic's quads in front of them (drawn first); returns how many.
+size_t UiSystem::AddShadow(const Graphic& g, std::vector<UiQuad>& quads) {
+  const Shadow* shadow = g.GetComponent<Shadow>();
+  if (!shadow || !shadow->IsActiveAndEnabled() || quads.empty()) return 0;
+  const Vector2 d = shadow->effectDistance;
+  const bool outline = dynamic_cast<const Outline*>(shadow) != nullptr;
+  const Vector2 single[] = {d};
+  const Vector2 around[] = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
+  const Vector2* offsets = outline ? around : single;
+  const size_t count = outline ? 4 : 1, n = quads.size();
+  shadow_.clear();
+  for (size_t k = 0; k < count; ++k)
+    for (size_t i = 0; i < n; ++i) {
+      UiQuad q = quads[i];
+      for (int c = 0; c < 4; ++c) {
+        q.corners[c].x += offsets[k].x;
+        q.corners[c].y += offsets[k].y;
+        Color tinted = shadow->effectColor;
+        tinted.a *= q.colors[c].a;
+        q.colors[c] = tinted;
+      }
+      shadow_.push_back(q);
+    }
+  quads.insert(quads.begin(), shadow_.begin(), shadow_.end());
+  return shadow_.size();
+}
+
 void UiSystem::EmitQuads(const Element& e, int sort) {
   Graphic& g = *e.graphic;
   Color tint = g.Tint();
@@ -479,6 +507,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
   const Rect r = e.rt->rect_;
   const GradientEffect* gradient = g.GetComponent<GradientEffect>();
   if (gradient && !gradient->IsActiveAndEnabled()) gradient = nullptr;
+  const size_t shadowQuads = AddShadow(g, scratch_);
   const Affine2& m = e.rt->toCanvas_;
   const Canvas& canvas = *e.canvas;
   Rect clip = e.clip;
@@ -487,8 +516,9 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
     Vector3 a = canvas.CanvasToScreen(clip.Min()), b = canvas.CanvasToScreen(clip.Max());
     clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
   }
-  for (UiQuad& q : scratch_) {
-    if (gradient && (!gradient->gradient.colorKeys.empty() || !gradient->gradient.alphaKeys.empty())) {
+  for (size_t qi = 0; qi < scratch_.size(); ++qi) {
+    UiQuad& q = scratch_[qi];
+    if (gradient && qi >= shadowQuads && (!gradient->gradient.colorKeys.empty() || !gradient->gradient.alphaKeys.empty())) {
       for (int i = 0; i < 4; ++i) {
         float t = gradient->direction == GradientEffect::Direction::Horizontal
                       ? (r.width > 0 ? (q.corners[i].x - r.x) / r.width : 0)

@@ -19,7 +19,58 @@ void SettingsController::SettingsSave::Describe(TypeBuilder<SettingsSave>& t) {
 }
 [[maybe_unused]] static const TypeInfo& kSettingsSaveType = RegisterType<SettingsController::SettingsSave, void>(
     "SettingsSave", "_Scripts.Settings.SettingsController.SettingsSave", &SettingsController::SettingsSave::Describe);
-DUVETTA_REGISTER_PLAIN(SettingsController, Component, "_Scripts.Settings.SettingsController");
+DUVETTA_REGISTER(SettingsController, Component, "_Scripts.Settings.SettingsController");
+DUVETTA_REGISTER(SettingsToggle, Component, "_Scripts.Settings.SettingsToggle");
+
+void SettingsToggle::Describe(TypeBuilder<SettingsToggle>& t) {
+  t.Field("toggleOnGo", &SettingsToggle::toggleOnGo);
+  t.Field("toggleOffGo", &SettingsToggle::toggleOffGo);
+  t.Method("SetIsOnState", &SettingsToggle::SetIsOnState);
+}
+
+void SettingsToggle::Awake() { _toggle = GetComponent<Toggle>(); }
+
+void SettingsToggle::ShowState(bool isOn) {
+  if (GameObject* on = toggleOnGo.Get()) on->SetActive(isOn);
+  if (GameObject* off = toggleOffGo.Get()) off->SetActive(!isOn);
+}
+
+void SettingsToggle::Init(bool isOn) {
+  if (Toggle* toggle = _toggle.Get()) toggle->SetIsOnWithoutNotify(isOn);
+  ShowState(isOn);
+}
+
+void SettingsToggle::SetIsOnState(bool isOn) {
+  ShowState(isOn);
+  isOnChanged.Invoke(isOn);
+}
+
+void SettingsController::Describe(TypeBuilder<SettingsController>& t) {
+  t.Field("soundToggle", &SettingsController::soundToggle);
+  t.Field("musicToggle", &SettingsController::musicToggle);
+  t.Field("vibrationToggle", &SettingsController::vibrationToggle);
+}
+
+void SettingsController::OnEnable() {
+  const std::pair<SettingsToggle*, void (SettingsController::*)(bool)> switches[] = {
+      {soundToggle.Get(), &SettingsController::ToggleSound},
+      {musicToggle.Get(), &SettingsController::ToggleMusic},
+      {vibrationToggle.Get(), &SettingsController::ToggleVibration}};
+  for (const auto& [toggle, react] : switches)
+    if (toggle) toggle->isOnChanged.Add(this, [this, react](bool isOn) { (this->*react)(isOn); });
+}
+
+void SettingsController::OnDisable() {
+  for (SettingsToggle* toggle : {soundToggle.Get(), musicToggle.Get(), vibrationToggle.Get()})
+    if (toggle) toggle->isOnChanged.Remove(this);
+}
+
+void SettingsController::Start() {
+  const SettingsSave& saved = SavedData();
+  if (SettingsToggle* toggle = soundToggle.Get()) toggle->Init(saved.soundEnabled);
+  if (SettingsToggle* toggle = musicToggle.Get()) toggle->Init(saved.musicEnabled);
+  if (SettingsToggle* toggle = vibrationToggle.Get()) toggle->Init(saved.vibrationEnabled);
+}
 
 namespace {
 struct SettingsSlot {

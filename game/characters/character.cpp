@@ -7,6 +7,7 @@
 #include "game/characters/blend_shapes.h"
 #include "game/characters/partner_body.h"
 #include "game/control/bone_trackers.h"
+#include "game/control/player_movement_joystick.h"
 #include "game/control/player_movement_swipes.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
@@ -78,10 +79,14 @@ void Character::SetupAsPlayer(Transform* parentTransform, BaseLevelConfig* level
   if (HighlightEffectController* highlight = highlightEffectController.Get()) highlight->DisableThis();
   _isPlayer = true;
   OtherSettingsSO* settings = OtherSettingsSO::Instance();
-  if (settings && !settings->UseSwipeMovement())
-    Log::Error("The joystick control is not available in this build: the player uses swipes", this);
-  PlayerMovementSwipes* movement = GetGameObject().AddComponent<PlayerMovementSwipes>();
-  SetupBoneTracker(movement);
+  PlayerMovementBase* movement = nullptr;
+  if (!settings || settings->UseSwipeMovement()) {
+    PlayerMovementSwipes* swipes = GetGameObject().AddComponent<PlayerMovementSwipes>();
+    SetupBoneTracker(swipes);
+    movement = swipes;
+  } else {
+    movement = GetGameObject().AddComponent<PlayerMovementJoystick>();
+  }
   CharacterBodyPart* hips = hipsBone.Get();
   movement->Init(levelConfig ? levelConfig->PlayerConfig() : nullptr, hips ? &hips->GetTransform() : nullptr, this);
   GetGameObject().AddComponent<Player>();

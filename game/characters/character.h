@@ -2,8 +2,9 @@
 // partners, the cats and the babies.
 //
 // A character comes out of a template (CharactersController instantiates it)
-// and is set up once, as the player (swipe control, limb trackers, camera
-// target, the Player component) or as an enemy bot (its own health and the
+// and is set up once, as the player (swipe control with limb trackers, or the
+// joystick control when OtherSettingsSO turns swipes off; camera target, the
+// Player component) or as an enemy bot (its own health and the
 // partner behaviour). Either way its hips are tied to the bed's BED_JOINT
 // body by the bed joint: the first configurable joint of the hierarchy, whose
 // linear limit switches between the authored tight limit (held) and 5000

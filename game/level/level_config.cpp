@@ -194,7 +194,6 @@ DUVETTA_REGISTER(BaseGameModeConfig, Asset, "_Scripts.Level.BaseGameModeConfig")
 DUVETTA_REGISTER_PLAIN(ThrowPartnersModeConfig, BaseGameModeConfig, "_Scripts.Level.ThrowPartnersModeConfig");
 DUVETTA_REGISTER_PLAIN(TimeGameModeConfig, BaseGameModeConfig, "_Scripts.Level.TimeGameModeConfig");
 DUVETTA_REGISTER_PLAIN(ReachXPosModeConfig, BaseGameModeConfig, "_Scripts.Level.ReachXPosModeConfig");
-DUVETTA_REGISTER_PLAIN(CleanBedFromObjectsConfig, BaseGameModeConfig, "_Scripts.Level.CleanBedFromObjectsConfig");
 DUVETTA_REGISTER(BaseLevelConfig, Asset, "_Scripts.Level.BaseLevelConfig");
 DUVETTA_REGISTER(LevelOrder, Asset, "_Scripts.Level.LevelOrder");
 DUVETTA_REGISTER(AllowedCharacterTypesCombination, void, "_Scripts.Level.AllowedCharacterTypesCombination");

@@ -45,8 +45,8 @@ class BaseGameModeConfig : public Asset {
 class ThrowPartnersModeConfig : public BaseGameModeConfig {};
 class TimeGameModeConfig : public BaseGameModeConfig {};
 class ReachXPosModeConfig : public BaseGameModeConfig {};
-// The clean-the-bed mode; its spawn data joins with the clean-the-bed rule.
-class CleanBedFromObjectsConfig : public BaseGameModeConfig {};
+// The clean-the-bed mode's configuration, CleanBedFromObjectsConfig, holds its
+// spawn data: it lives with its rule (game/rules/clean_bed_rules.h).
 
 // One level: the scene, the reward, the control tuning, the rule with its parameters
 // and the enemy bots' parameters.

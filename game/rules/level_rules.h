@@ -101,4 +101,38 @@ class BaseLevelRules : public SharedDataUserBehaviour {
   std::vector<Handle<RuleModifierBase>> ruleModifiers;
 };
 
+// What every rule kind has alike: its own progress record, made with the rule (a
+// copy of a template gets a fresh one), and the parameter record kind it reads.
+template <class Progress, class Info>
+class LevelRulesOf : public BaseLevelRules {
+ public:
+  LevelRulesOf() : _levelProgressInfo(std::make_shared<Progress>()), _rulesInfoType(TypeRegistry::Of<Info>()) {}
+  LevelRulesOf(const LevelRulesOf& o)
+      : BaseLevelRules(o), _levelProgressInfo(std::make_shared<Progress>()), _rulesInfoType(o._rulesInfoType) {}
+
+  const ProgressInfoPtr& levelProgressInfo() const override { return _levelProgressInfo; }
+  void levelProgressInfo(ProgressInfoPtr info) override { _levelProgressInfo = std::move(info); }
+  const TypeInfo* rulesInfoType() const override { return _rulesInfoType; }
+  void rulesInfoType(const TypeInfo* type) override { _rulesInfoType = type; }
+
+ protected:
+  Progress& progress() { return static_cast<Progress&>(*_levelProgressInfo); }
+
+ private:
+  ProgressInfoPtr _levelProgressInfo;
+  const TypeInfo* _rulesInfoType = nullptr;
+};
+
+// The same for the modifier kinds: the parameter record kind each reads.
+template <class Info>
+class RuleModifierOf : public RuleModifierBase {
+ public:
+  RuleModifierOf() : _modifierInfoType(TypeRegistry::Of<Info>()) {}
+  const TypeInfo* modifierInfoType() const override { return _modifierInfoType; }
+  void modifierInfoType(const TypeInfo* type) override { _modifierInfoType = type; }
+
+ private:
+  const TypeInfo* _modifierInfoType = nullptr;
+};
+
 }  // namespace duvetta

@@ -1,7 +1,5 @@
 #include "game/rules/rules_info.h"
 
-#include <algorithm>
-
 #include "engine/core/log.h"
 #include "game/rules/level_rules.h"
 
@@ -13,14 +11,7 @@ void CleanObjectsOnLevelAmount::Describe(TypeBuilder<CleanObjectsOnLevelAmount>&
 }
 
 void NormaliseObjectAmounts(std::vector<CleanObjectsOnLevelAmount>& objectAmounts) {
-  std::vector<CleanObjectsOnLevelAmount> firstOfEach;
-  for (const CleanObjectsOnLevelAmount& entry : objectAmounts) {
-    bool seen = std::any_of(firstOfEach.begin(), firstOfEach.end(),
-                            [&](const CleanObjectsOnLevelAmount& kept) { return kept.size == entry.size; });
-    if (!seen) firstOfEach.push_back(entry);
-  }
-  while (firstOfEach.size() < 3) firstOfEach.emplace_back(eCleanObjectSize(int(firstOfEach.size())), 0);
-  objectAmounts = std::move(firstOfEach);
+  KeepFirstOfEachSize(objectAmounts, [](eCleanObjectSize size) { return CleanObjectsOnLevelAmount(size, 0); });
 }
 
 void RulesInfoBase::Describe(TypeBuilder<RulesInfoBase>& t) {

@@ -33,8 +33,22 @@ struct CleanObjectsOnLevelAmount {
   int amount = 0;
 };
 
-// Keeps the first entry of each size, in order of first occurrence, then
-// appends entries (size = current length, amount 0) until there are three.
+// Keeps the first entry of each size (its `size` field), in order of first
+// occurrence, then appends make(size numbered by the list's length) until there
+// is one entry per size.
+template <class Entry, class Make>
+void KeepFirstOfEachSize(std::vector<Entry>& entries, Make make) {
+  std::vector<Entry> firstOfEach;
+  for (Entry& entry : entries) {
+    bool seen = false;
+    for (const Entry& kept : firstOfEach) seen = seen || kept.size == entry.size;
+    if (!seen) firstOfEach.push_back(std::move(entry));
+  }
+  while (firstOfEach.size() < 3) firstOfEach.push_back(make(eCleanObjectSize(int(firstOfEach.size()))));
+  entries = std::move(firstOfEach);
+}
+
+// The amounts with KeepFirstOfEachSize; the appended entries have amount 0.
 void NormaliseObjectAmounts(std::vector<CleanObjectsOnLevelAmount>& objectAmounts);
 
 class RuleModifierInfoBase {

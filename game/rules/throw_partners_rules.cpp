@@ -6,16 +6,6 @@
 
 namespace duvetta {
 
-ThrowPartnersRules::ThrowPartnersRules()
-    : _levelProgressInfo(std::make_shared<ThrowPartnersProgressInfo>()),
-      _rulesInfoType(TypeRegistry::Of<ThrowPartnersRuleInfo>()) {}
-
-// A copy (an instantiated template) gets a progress record of its own.
-ThrowPartnersRules::ThrowPartnersRules(const ThrowPartnersRules& other)
-    : BaseLevelRules(other),
-      _levelProgressInfo(std::make_shared<ThrowPartnersProgressInfo>()),
-      _rulesInfoType(other._rulesInfoType) {}
-
 void ThrowPartnersRules::OnEnable() {
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_START, [this] { OnLevelStart(); });
 }
@@ -62,7 +52,7 @@ void ThrowPartnersRules::SetLevelProgressInfo() {
                      ? 1 - float(partnersHealthController->CurrentHealth()) / partnersMaxHealth
                      : 0.0f;
   float count = 1 - 0.1f * float(othersIn);
-  _levelProgressInfo->SetLinearProgress(std::min(health, count));
+  progress().SetLinearProgress(std::min(health, count));
 }
 
 DUVETTA_REGISTER_PLAIN(ThrowPartnersRules, BaseLevelRules, "_Scripts.Rules.ThrowPartnersRules");

@@ -19,21 +19,14 @@ namespace duvetta {
 
 class Character;
 
-class ThrowPartnersRules : public BaseLevelRules {
+class ThrowPartnersRules : public LevelRulesOf<ThrowPartnersProgressInfo, ThrowPartnersRuleInfo> {
  public:
-  ThrowPartnersRules();
-  ThrowPartnersRules(const ThrowPartnersRules& other);
-
   void OnEnable() override;
   void OnDestroy() override;
 
-  const ProgressInfoPtr& levelProgressInfo() const override { return _levelProgressInfo; }
-  void levelProgressInfo(ProgressInfoPtr info) override { _levelProgressInfo = std::move(info); }
   bool CheckWinCondition() override;
   void SetLevelProgressInfo() override;
   void SetRules(RulesInfoBase*) override {}
-  const TypeInfo* rulesInfoType() const override { return _rulesInfoType; }
-  void rulesInfoType(const TypeInfo* type) override { _rulesInfoType = type; }
 
   std::vector<Handle<Character>> charactersOnLevel;
   HealthControllerPtr partnersHealthController;
@@ -41,8 +34,6 @@ class ThrowPartnersRules : public BaseLevelRules {
 
  private:
   void OnLevelStart();
-  ProgressInfoPtr _levelProgressInfo;
-  const TypeInfo* _rulesInfoType = nullptr;
 };
 
 }  // namespace duvetta

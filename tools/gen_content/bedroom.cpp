@@ -318,6 +318,7 @@ void WriteBedroom(Writer& writer) {
   // Sound (one source per kind, the music) and haptics.
   objects.push_back({{"template", "audio/Sound"}});
 
+  objects.push_back(TemplateRef("ui/Interface"));  // the windows every level scene shares
   writer.Write("scenes/Bedroom.scene.json", {{"$type", "Scene"}, {"objects", objects}});
 }
 

@@ -44,6 +44,9 @@ CharacterPaths WriteCharacters(Writer& writer);
 void WriteConfigs(Writer& writer, const CharacterPaths& characters);
 // The bedroom level scene.
 void WriteBedroom(Writer& writer);
+// The other modes: rule and modifier templates, mode configurations, the objects on the
+// bed and the props, and one level configuration per rule kind and modifier.
+void WriteModes(Writer& writer);
 
 // A small object-building kit shared by the parts.
 inline Json Vec(float x, float y, float z) { return Json::array({x, y, z}); }

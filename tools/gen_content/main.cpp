@@ -13,17 +13,11 @@
 int main(int argc, char** argv) {
   bool check = false;
   std::string root = "content";
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--check") check = true;
-    else if (arg.starts_with("-")) {
-      std::fprintf(stderr, "usage: duvetta-gen-content [--check] [CONTENT_DIR]\n");
-      return 2;
-    } else root = arg;
-  }
+  if (!duvetta::gen::ParseGeneratorArgs(argc, argv, "duvetta-gen-content", check, root)) return 2;
   duvetta::gen::Writer writer(root, check);
   const duvetta::gen::CharacterPaths characters = duvetta::gen::WriteCharacters(writer);
   duvetta::gen::WriteConfigs(writer, characters);
   duvetta::gen::WriteBedroom(writer);
+  duvetta::gen::WriteModes(writer);
   return writer.Report() ? 0 : 1;
 }

@@ -193,4 +193,19 @@ bool Writer::Report() const {
   return stale_.empty();
 }
 
+bool ParseGeneratorArgs(int argc, char** argv, const char* tool, bool& check, std::string& root) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--check") {
+      check = true;
+    } else if (arg.starts_with("-")) {
+      std::fprintf(stderr, "usage: %s [--check] [CONTENT_DIR]\n", tool);
+      return false;
+    } else {
+      root = arg;
+    }
+  }
+  return true;
+}
+
 }  // namespace duvetta::gen

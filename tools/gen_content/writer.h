@@ -51,6 +51,10 @@ class Writer {
   int written_ = 0;
 };
 
+// A generator's command line, "[--check] [CONTENT_DIR]": fills check and root (left as given
+// when absent); false, after printing the usage line for tool, on anything else.
+bool ParseGeneratorArgs(int argc, char** argv, const char* tool, bool& check, std::string& root);
+
 // The file's text as Write lays it out.
 std::string Format(const Json& value);
 

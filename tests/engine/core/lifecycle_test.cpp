@@ -283,3 +283,34 @@ TEST_F(Lifecycle, LookupsFindDepthFirstAndRespectInactive) {
 
 }  // namespace
 }  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// Systems made on first use from inside another system's hook (an interface system asked for
+// by the event system, say) join the walk from the next phase on.
+struct LateSystem final : System {
+  int Order() const override { return -1000; }  // sorts before the system that makes it
+  void BeginFrame() override { g_calls.push_back("late.BeginFrame"); }
+  void AfterUpdate() override { g_calls.push_back("late.AfterUpdate"); }
+};
+struct MakingSystem final : System {
+  void BeginFrame() override {
+    g_calls.push_back("maker.BeginFrame");
+    for (int i = 0; i < 3; ++i) Runtime::Current().Get<LateSystem>();
+  }
+};
+
+TEST(Systems, OneMadeDuringAPhaseRunsFromTheNextPhase) {
+  g_calls.clear();
+  Runtime rt;
+  rt.Get<MakingSystem>();
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"maker.BeginFrame", "late.AfterUpdate"}));
+  g_calls.clear();
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"late.BeginFrame", "maker.BeginFrame", "late.AfterUpdate"}));
+}
+
+}  // namespace
+}  // namespace duvetta

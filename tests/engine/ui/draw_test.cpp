@@ -81,6 +81,36 @@ TEST_F(UiFixture, FilledImagesCoverTheFilledPartWithMatchingUvs) {
   EXPECT_TRUE(Draw().quads.empty());
 }
 
+TEST_F(UiFixture, ShadowAndOutlineDrawMovedCopiesBehindTheGraphic) {
+  GameObject* go = Element("Badge", canvasGo, {0, 0}, {100, 100});
+  auto* img = go->GetComponent<Image>();
+  img->color = {1, 1, 1, 0.5f};
+  Gradient g;
+  g.colorKeys = {{Color::Red(), 0}, {Color::Red(), 1}};
+  go->AddComponent<GradientEffect>()->SetGradient(g);
+  auto* shadow = go->AddComponent<Shadow>();
+  shadow->effectColor = {0, 0, 1, 0.8f};
+  shadow->effectDistance = {10, -20};
+  const UiDrawList& list = Draw();
+  ASSERT_EQ(list.quads.size(), 2u);
+  EXPECT_EQ(Bounds(list.quads[0]), (Rect{250, 445, 50, 50})) << "moved 5 px right, 10 px down, drawn first";
+  EXPECT_NEAR(list.quads[0].colors[0].b, 1, 1e-5f);
+  EXPECT_NEAR(list.quads[0].colors[0].r, 0, 1e-5f) << "the gradient colours the graphic only";
+  EXPECT_NEAR(list.quads[0].colors[0].a, 0.4f, 1e-5f);
+  EXPECT_EQ(Bounds(list.quads[1]), (Rect{245, 455, 50, 50}));
+  EXPECT_NEAR(list.quads[1].colors[0].r, 1, 1e-5f);
+
+  shadow->SetEnabled(false);
+  GameObject* other = Element("Outlined", canvasGo, {0, 0}, {100, 100});
+  other->AddComponent<Outline>()->effectDistance = {4, 4};
+  go->SetActive(false);
+  const UiDrawList& outlined = Draw();
+  ASSERT_EQ(outlined.quads.size(), 5u);
+  EXPECT_EQ(Bounds(outlined.quads[0]), (Rect{247, 457, 50, 50}));
+  EXPECT_EQ(Bounds(outlined.quads[3]), (Rect{243, 453, 50, 50}));
+  EXPECT_EQ(Bounds(outlined.quads[4]), (Rect{245, 455, 50, 50}));
+}
+
 TEST_F(UiFixture, AlphaCullingMaskClipAndGradientShapeTheQuads) {
   GameObject* mask = Element("Mask", canvasGo, {0, 0}, {200, 200});
   mask->AddComponent<Mask>()->showMaskGraphic = false;

@@ -59,6 +59,11 @@ TEST_F(UiFixture, ScalerMatchesWidthOrHeight) {
   EXPECT_FLOAT_EQ(s.ScaleFor({1080, 960}), 0.5f);
   s.matchWidthOrHeight = 0.5f;
   EXPECT_NEAR(s.ScaleFor({2160, 960}), 1.0f, 1e-5f);  // geometric blend of 2 and 0.5
+  // Expand fits the whole reference: a tall phone keeps the width, a landscape window the height.
+  s.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  EXPECT_FLOAT_EQ(s.ScaleFor({1080, 2520}), 1.0f);
+  EXPECT_FLOAT_EQ(s.ScaleFor({1920, 1080}), 0.5625f);
+  EXPECT_FLOAT_EQ(s.ScaleFor({720, 1280}), 2.0f / 3.0f);
 }
 
 TEST_F(UiFixture, CameraCanvasFillsTheViewAtItsPlaneDistanceAndWorldCanvasSitsInTheScene) {

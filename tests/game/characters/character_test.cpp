@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_target.h"
+#include "game/control/player_movement_joystick.h"
 #include "game/control/player_movement_swipes.h"
 #include "game/level/level_manager.h"
 #include "game/rules/throw_partners_rules.h"
@@ -78,13 +79,16 @@ TEST_F(CharacterFixture, ThePlayerGetsTheControlTrackersAndCameraAndKeepsItsOutl
   EXPECT_EQ(player->HipsBone()->HealthController(), nullptr);
 }
 
-TEST_F(CharacterFixture, JoystickSettingFallsBackToSwipesWithAnError) {
+TEST_F(CharacterFixture, SwipesOffGiveThePlayerTheJoystickControlWithoutTrackers) {
   settings.useSwipeMovement = false;
   Character* player = MakeInScene("Player", eCharacterType::boy);
-  CaptureLog log;
   player->SetupAsPlayer(nullptr, &level);
-  EXPECT_EQ(log.Count(LogLevel::Error, "joystick"), 1);
-  EXPECT_NE(player->GetComponent<PlayerMovementSwipes>(), nullptr);
+  auto* joystick = player->GetComponent<PlayerMovementJoystick>();
+  ASSERT_NE(joystick, nullptr);
+  EXPECT_EQ(PlayerMovementBase::Instance(), joystick);
+  EXPECT_EQ(joystick->PlayerHips(), &player->HipsBone()->GetTransform());
+  EXPECT_EQ(player->GetComponent<PlayerMovementSwipes>(), nullptr);
+  EXPECT_EQ(player->GetComponent<BoneTrackersController>(), nullptr);
 }
 
 TEST_F(CharacterFixture, LevelStartFreesThePlayerAndAWinPutsItBackToSleep) {

@@ -1,0 +1,170 @@
+#include "game/ui/buttons.h"
+
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/tween/tweens.h"
+#include "game/audio/sound_controller.h"
+#include "game/audio/vibration_controller.h"
+#include "game/characters/character.h"
+#include "game/characters/characters_controller.h"
+#include "game/framework/delay_action.h"
+#include "game/framework/event_bus.h"
+#include "game/level/level_config.h"
+#include "game/level/level_manager.h"
+#include "game/level/save_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace duvetta {
+
+namespace {
+
+constexpr const char* kShopOpenedKey = "PlayerOpenShopFirstTime";
+constexpr const char* kUpgradeWindowOpenedKey = "PlayerOpenUpgradeWindowFirstTime";
+
+// The click feedback shared by every button and the play button.
+void ClickFeedback() {
+  if (VibrationController* vibration = VibrationController::Instance()) vibration->Light();
+  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(eSoundType::buttonPress, 1);
+}
+
+void ShowWindow(eWindowType type) {
+  if (UIManager* ui = UIManager::Instance()) ui->ShowWindow(type);
+}
+
+// The attention animation runs until the window was opened once.
+bool StartAttention(const char* key, Animator* animator) {
+  const bool opened = PlayerPrefs::HasKey(key);
+  if (!opened && animator) animator->SetEnabled(true);
+  return opened;
+}
+
+void StopAttention(const char* key, Animator* animator, GameObject* attention) {
+  if (animator) animator->SetEnabled(false);
+  if (attention) attention->SetActive(false);
+  PlayerPrefs::SetInt(key, 1);
+}
+
+}  // namespace
+
+void BaseButton::Describe(TypeBuilder<BaseButton>& t) { t.Method("OnClick", &BaseButton::OnClick); }
+
+void BaseButton::Awake() {
+  button = GetComponent<Button>();
+  if (Button* b = button.Get()) b->onClick.AddListener([this] { OnClick(); });
+}
+
+void BaseButton::OnClick() { ClickFeedback(); }
+
+void NextLevelButton::Describe(TypeBuilder<NextLevelButton>& t) { t.Method("SetNextLevel", &NextLevelButton::SetNextLevel); }
+
+void NextLevelButton::OnClick() {
+  BaseButton::OnClick();
+  SetNextLevel();
+}
+
+void NextLevelButton::SetNextLevel() {
+  if (pressed) return;
+  pressed = true;
+  LevelManager::SetLevelRestartedState(false);
+  Tweens::Get().KillAll(false);
+  SaveManager::ChangePlayerMoney(LevelManager::RewardForLevel(), true);
+  OtherSettingsSO* settings = OtherSettingsSO::Instance();
+  DelayAction::WaitForSeconds(
+      [] {
+        LevelOrder* order = LevelOrder::Instance();
+        BaseLevelConfig* next = order ? order->GetLevelConfig(SaveManager::LevelForPlayer()) : nullptr;
+        if (next) Runtime::Current().Scenes().LoadScene(next->Scene());
+      },
+      settings ? settings->DelayLoadingNextLevel() : 0);
+}
+
+void RestartButton::OnClick() {
+  BaseButton::OnClick();
+  Tweens::Get().KillAll(false);
+  LevelManager::SetLevelRestartedState(true);
+  SceneManager& scenes = Runtime::Current().Scenes();
+  scenes.LoadScene(scenes.ActiveScene().BuildIndex());
+}
+
+void SettingsButton::OnClick() {
+  BaseButton::OnClick();
+  Time::SetTimeScale(0);
+  ShowWindow(eWindowType::Settings);
+}
+
+void CloseSettingsButton::OnClick() {
+  BaseButton::OnClick();
+  Time::SetTimeScale(1);
+  ShowWindow(UIManager::previousWindowType());
+}
+
+void OpenPreviousWindowButton::OnClick() {
+  BaseButton::OnClick();
+  if (UIManager* ui = UIManager::Instance()) ui->OpenPreviousWindow();
+}
+
+void OpenShopButton::Describe(TypeBuilder<OpenShopButton>& t) {
+  t.Field("_animator", &OpenShopButton::_animator);
+  t.Field("attentionObject", &OpenShopButton::attentionObject);
+}
+
+void OpenShopButton::OnEnable() { _playerOpenShopFirstTime = StartAttention(kShopOpenedKey, _animator.Get()); }
+
+void OpenShopButton::OnClick() {
+  BaseButton::OnClick();
+  StopAttention(kShopOpenedKey, _animator.Get(), attentionObject.Get());
+  ShowWindow(eWindowType::Shop);
+}
+
+void OpenUpgradeWindowButton::Describe(TypeBuilder<OpenUpgradeWindowButton>& t) {
+  t.Field("_animator", &OpenUpgradeWindowButton::_animator);
+  t.Field("attentionObject", &OpenUpgradeWindowButton::attentionObject);
+}
+
+void OpenUpgradeWindowButton::OnEnable() {
+  _playerOpenUpgradeWindowFirstTime = StartAttention(kUpgradeWindowOpenedKey, _animator.Get());
+}
+
+void OpenUpgradeWindowButton::OnClick() {
+  BaseButton::OnClick();
+  EventisObjectExtension::OnEvent(this, EventID::UPGRADE_WINDOW_OPENED);
+  StopAttention(kUpgradeWindowOpenedKey, _animator.Get(), attentionObject.Get());
+  ShowWindow(eWindowType::ItemsUI);
+}
+
+void PlayButton::Describe(TypeBuilder<PlayButton>& t) { t.Field("parentAfterPress", &PlayButton::parentAfterPress); }
+
+void PlayButton::OnPointerDown(PointerEventData&) {
+  if (started) return;
+  started = true;
+  ClickFeedback();
+  GetTransform().SetParent(parentAfterPress.Get(), false);
+  EventisObjectExtension::OnEvent(this, EventID::LEVEL_START);
+}
+
+void CurrentCharacterSpriteSetter::Describe(TypeBuilder<CurrentCharacterSpriteSetter>& t) {
+  t.Field("characterSpriteImage", &CurrentCharacterSpriteSetter::characterSpriteImage);
+}
+
+void CurrentCharacterSpriteSetter::OnEnable() {
+  Image* image = characterSpriteImage.Get();
+  CharactersSetSO* roster = CharactersSetSO::Instance();
+  if (!image || !roster) return;
+  if (Character* character = roster->GetPlayerForLevel(); character && character->CharacterShopSprite.IsSet())
+    image->sprite = character->CharacterShopSprite;
+}
+
+DUVETTA_REGISTER(BaseButton, Component, "_Scripts.UI.Buttons.BaseButton");
+DUVETTA_REGISTER(NextLevelButton, BaseButton, "_Scripts.UI.Buttons.NextLevelButton");
+DUVETTA_REGISTER_PLAIN(RestartButton, BaseButton, "_Scripts.UI.Buttons.RestartButton");
+DUVETTA_REGISTER_PLAIN(SettingsButton, BaseButton, "_Scripts.UI.Buttons.SettingsButton");
+DUVETTA_REGISTER_PLAIN(CloseSettingsButton, BaseButton, "_Scripts.UI.Buttons.CloseSettingsButton");
+DUVETTA_REGISTER_PLAIN(OpenPreviousWindowButton, BaseButton, "_Scripts.UI.Buttons.OpenPreviousWindowButton");
+DUVETTA_REGISTER(OpenShopButton, BaseButton, "_Scripts.UI.Buttons.OpenShopButton");
+DUVETTA_REGISTER(OpenUpgradeWindowButton, BaseButton, "_Scripts.UI.Buttons.OpenUpgradeWindowButton");
+DUVETTA_REGISTER(PlayButton, Component, "_Scripts.UI.Buttons.PlayButton");
+DUVETTA_REGISTER(CurrentCharacterSpriteSetter, Component, "_Scripts.UI.CurrentCharacterSpriteSetter");
+
+}  // namespace duvetta

@@ -1,0 +1,107 @@
+#include "game/ui/window_screenshots.h"
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "game/level/level_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace duvetta {
+
+GameObject* FindInCurrentWindow(const std::string& path) {
+  UIManager* ui = UIManager::Instance();
+  UIWindow* window = ui ? ui->CurrentWindow() : nullptr;
+  Transform* found = window ? window->GetTransform().Find(path) : nullptr;
+  return found ? &found->GetGameObject() : nullptr;
+}
+
+Vector2 ScreenCenterOf(const GameObject& object) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  return rect ? rect->ScreenRect().Center() : Vector2{};
+}
+
+bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) {
+  if (!object) return false;
+  UiSystem::Get().Layout();  // a window shown this frame has not been laid out yet
+  const Vector2 at = ScreenCenterOf(*object);
+  Input::PointerDown(0, at);
+  driver.runFrames(2);
+  Input::PointerUp(0, at);
+  driver.runFrames(2);
+  return true;
+}
+
+namespace {
+
+// Waits until the level scene's interface shows a window of that type (at most a few seconds).
+bool WaitForWindow(OffscreenDriver& driver, eWindowType type) {
+  for (int frame = 0; frame < 600; ++frame) {
+    UIManager* ui = UIManager::Instance();
+    if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
+    driver.runFrames(1);
+  }
+  Log::Error("window tour: the " + WindowTypeName(type) + " window never showed");
+  return false;
+}
+
+}  // namespace
+
+int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path dir(folder);
+  int failures = 0;
+  auto shoot = [&](const char* name) { failures += driver.savePng((dir / (std::string(name) + ".png")).string()) ? 0 : 1; };
+
+  Runtime::Current().Scenes().LoadScene(0);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+  driver.runFrames(45);  // the characters settle on the bed
+  shoot("start");
+
+  TapInterfaceObject(FindInCurrentWindow("Settings Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Settings)) return 1;
+  driver.runFrames(10);
+  shoot("settings");
+  TapInterfaceObject(FindInCurrentWindow("Card/Close Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+
+  const std::pair<const char*, eWindowType> placeholders[] = {{"Shop Button", eWindowType::Shop},
+                                                              {"Upgrade Button", eWindowType::ItemsUI}};
+  for (const auto& [button, type] : placeholders) {
+    TapInterfaceObject(FindInCurrentWindow(button), driver);
+    if (!WaitForWindow(driver, type)) return 1;
+    driver.runFrames(5);
+    shoot(type == eWindowType::Shop ? "shop" : "upgrades");
+    TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
+    if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+  }
+
+  TapInterfaceObject(FindInCurrentWindow("Play Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Game)) return 1;
+  driver.runFrames(50);
+  shoot("game");
+
+  if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(true);
+  if (!WaitForWindow(driver, eWindowType::Win)) return 1;
+  driver.runFrames(150);  // the next-level button comes after its delay
+  shoot("win");
+
+  // On to the next level, lost this time.
+  TapInterfaceObject(FindInCurrentWindow("Next Level Button"), driver);
+  driver.runFrames(2);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+  TapInterfaceObject(FindInCurrentWindow("Play Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Game)) return 1;
+  driver.runFrames(30);
+  if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(false);
+  if (!WaitForWindow(driver, eWindowType::Lost)) return 1;
+  driver.runFrames(20);
+  shoot("lost");
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace duvetta

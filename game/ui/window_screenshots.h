@@ -1,0 +1,29 @@
+// A scripted tour of the interface's windows for screenshots: starts the game
+// at the start scene, opens settings, the shop and the room upgrades, starts
+// and wins the level, goes on to the next one and loses it, pressing the
+// buttons with a scripted finger, and writes start.png, settings.png,
+// shop.png, upgrades.png, game.png, win.png and lost.png into a folder.
+//
+// The tour plays on the run's save data (the app gives it one in memory
+// unless a data folder is named). Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/platform/main_loop.h"
+
+namespace duvetta {
+
+// The object at path ("Card/Close Button") under the window shown now, or null.
+GameObject* FindInCurrentWindow(const std::string& path);
+// The centre of an interface object on the screen, in pixels.
+Vector2 ScreenCenterOf(const GameObject& object);
+// A finger press and release on the object's centre, with a frame between; false when it is missing.
+bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver);
+
+// Runs the tour; returns 0 when every screenshot was written.
+int ShootWindows(OffscreenDriver& driver, const std::string& folder);
+
+}  // namespace duvetta

@@ -1,0 +1,217 @@
+// Each of the other modes and modifiers played to a win on the real content:
+// the level's configuration is put first in the level order, the start scene
+// loads it into the bedroom, a touch starts it, and velocity changes play it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/physics/components.h"
+#include "engine/prefs/player_prefs.h"
+#include "game/autoplay/autoplay.h"
+#include "game/characters/character.h"
+#include "game/characters/limbs.h"
+#include "game/control/player_movement_joystick.h"
+#include "game/control/player_movement_swipes.h"
+#include "game/environment/level_bed.h"
+#include "game/framework/event_bus.h"
+#include "game/game.h"
+#include "game/level/level_config.h"
+#include "game/level/level_manager.h"
+#include "game/level/prefs_names.h"
+#include "game/level/save_manager.h"
+#include "game/rules/clean_bed_rules.h"
+#include "game/rules/reach_xpos_rules.h"
+#include "game/rules/time_level_rules.h"
+
+namespace duvetta {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct ModePlay {
+  Runtime rt{RuntimeOptions{.seed = 1}};
+  std::vector<std::string> events;
+  int listener = 0;
+
+  // The level at `path` as level 1, loaded by the start scene; swipes or the joystick.
+  explicit ModePlay(const std::string& path, bool swipes = true) {
+    EXPECT_TRUE(InstallGame(rt));
+    Input::SetScreenSize({720, 1280});
+    for (const char* id : {EventID::LEVEL_START, EventID::LEVEL_DONE, EventID::LEVEL_FAIL})
+      EventisObjectExtension::Subscribe(&listener, id, [this, id] { events.push_back(id); });
+    auto* config = dynamic_cast<BaseLevelConfig*>(rt.Get<AssetDatabase>().LoadPath(path));
+    EXPECT_TRUE(config) << path;
+    LevelOrder::Instance()->_levelConfigs = {config};
+    OtherSettingsSO::Instance()->useSwipeMovement = swipes;
+    rt.Scenes().LoadSceneNow(0);
+    for (int i = 0; i < 10 && !PlayerMovementBase::_instance(); ++i) Frame();
+    EXPECT_TRUE(PlayerMovementBase::_instance());
+    EXPECT_EQ(LevelManager::Instance()->LevelConfig(), config);
+  }
+  void Frame() { rt.Frame(kFrame); }
+  int Count(const char* id) const { return int(std::count(events.begin(), events.end(), std::string(id))); }
+  PlayerMovementBase* Movement() { return PlayerMovementBase::Instance(); }
+  Character* Player() { return Movement()->ThisCharacter(); }
+  BaseLevelRules* Rule() { return LevelManager::Instance()->LevelRules(); }
+  std::vector<Rigidbody*> Bodies(Character& c) {
+    std::vector<Rigidbody*> bodies;
+    c.GetGameObject().GetComponentsInChildren(bodies);
+    return bodies;
+  }
+  // A short swipe on the player's hips (a held finger, for the joystick) starts the level.
+  void Start() {
+    for (int i = 0; i < 60; ++i) Frame();  // settle
+    Vector2 hips;
+    ASSERT_TRUE(AutoplayBot::ScreenPointOf(Movement()->PlayerHips()->Position(), hips));
+    Input::PointerDown(1, hips);
+    Frame();
+    Input::PointerMove(1, hips + Vector2{4, 0});
+    Frame();
+    Input::PointerUp(1, hips + Vector2{4, 0});
+    Frame();
+    ASSERT_EQ(Count(EventID::LEVEL_START), 1);
+  }
+  // Keeps the player where it lies: every body stopped before each frame.
+  void HoldPlayerStill() {
+    for (Rigidbody* body : Bodies(*Player())) {
+      body->SetVelocity({});
+      body->SetAngularVelocity({});
+    }
+  }
+  // Plays until the level ends (or the limit), calling drive before each frame.
+  template <class Drive>
+  void PlayUntilEnd(double seconds, Drive drive) {
+    for (int i = 0; i < int(seconds / kFrame) && Count(EventID::LEVEL_DONE) + Count(EventID::LEVEL_FAIL) == 0; ++i) {
+      drive();
+      Frame();
+    }
+    for (int i = 0; i < 30; ++i) Frame();  // and a little longer: it ends once
+  }
+  void ExpectWonAndSaved() {
+    EXPECT_EQ(Count(EventID::LEVEL_DONE), 1);
+    EXPECT_EQ(Count(EventID::LEVEL_FAIL), 0);
+    EXPECT_EQ(LevelManager::RewardForLevel(), LevelManager::Instance()->LevelConfig()->LevelMoneyReward());
+    EXPECT_EQ(SaveManager::LevelForPlayer(), 2);
+    EXPECT_NE(PlayerPrefs::GetString(PrefsNames::MAIN_DATA_SAVE).find("\"LevelForPlayer\":2"), std::string::npos);
+  }
+};
+
+TEST(ModesPlaythrough, TimeLevelIsWonByHoldingOutOnTheBed) {
+  ModePlay play("levels/Time_01");
+  auto* rule = dynamic_cast<TimeLevelRules*>(play.Rule());
+  ASSERT_TRUE(rule);
+  play.Start();
+  play.PlayUntilEnd(30, [&] { play.HoldPlayerStill(); });
+  EXPECT_GE(rule->PlayTime(), rule->LevelDuration());
+  EXPECT_TRUE(rule->TimerSoundPlayed());
+  EXPECT_EQ(static_cast<TimeLevelProgressInfo&>(*rule->levelProgressInfo()).progressSeconds, "00:00");
+  play.ExpectWonAndSaved();
+}
+
+TEST(ModesPlaythrough, ReachLevelIsWonByPushingTheHipsToTheTarget) {
+  ModePlay play("levels/Reach_01");
+  auto* rule = dynamic_cast<ReachXPosRules*>(play.Rule());
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(rule->targetTransfrom);
+  play.Start();
+  Rigidbody* hips = play.Movement()->PlayerHips()->GetComponent<Rigidbody>();
+  ASSERT_TRUE(hips);
+  const std::vector<Rigidbody*> bodies = play.Bodies(*play.Player());
+  play.PlayUntilEnd(20, [&] {  // the whole body slides towards the target, the hips leading
+    const Vector3 to = rule->targetTransfrom->Position() - hips->Position();
+    for (Rigidbody* body : bodies) body->SetVelocity(Vector3{to.x, 0, to.z}.Normalized() * 0.3f);
+  });
+  // Won within 0.1 of the target, 0.15 from the start: a third of the way or more.
+  EXPECT_GE(rule->levelProgressInfo()->GetLinearProgress(), 0.33f);
+  play.ExpectWonAndSaved();
+  for (int i = 0; i < 40; ++i) play.Frame();
+  EXPECT_EQ(rule->targetTransfrom->LocalScale(), (Vector3{0, 0, 0}));
+}
+
+TEST(ModesPlaythrough, CleanLevelIsWonByKnockingTheObjectsOffTheBed) {
+  ModePlay play("levels/Clean_01");
+  auto* rule = dynamic_cast<CleanBedFromObjectRules*>(play.Rule());
+  ASSERT_TRUE(rule);
+  EXPECT_EQ(rule->objectsToCleanInitialCount, 10);  // 3 small, 1 medium, 1 large, each tracked twice
+  play.Start();
+  for (int i = 0; i < 200; ++i) play.Frame();  // the borders are gone after 3 s
+  play.PlayUntilEnd(20, [&] {
+    for (const Handle<ObjectOnBedToClean>& object : rule->objectsToClean)
+      if (Rigidbody* body = object ? object->GetComponent<Rigidbody>() : nullptr) {
+        const float side = body->Position().x >= 0 ? 1.0f : -1.0f;
+        body->SetVelocity({4 * side, 1.5f, 0});
+      }
+  });
+  EXPECT_FLOAT_EQ(rule->levelProgressInfo()->GetLinearProgress(), 0.8f);  // the last step saw two left
+  play.ExpectWonAndSaved();
+}
+
+TEST(ModesPlaythrough, ShrinkingBedLevelNarrowsTheBedUntilTheWin) {
+  ModePlay play("levels/Shrink_01");
+  LevelBed* bed = FindObjectOfType<LevelBed>();
+  ASSERT_TRUE(bed);
+  const float width = bed->GetTransform().LocalScale().x;
+  play.Start();
+  play.PlayUntilEnd(35, [&] { play.HoldPlayerStill(); });
+  EXPECT_NEAR(bed->GetTransform().LocalScale().x, 0.6f * width, 0.02f * width);
+  play.ExpectWonAndSaved();
+}
+
+TEST(ModesPlaythrough, JumpingPartnersLevelSendsPartnersOntoTheBed) {
+  ModePlay play("levels/Jumps_01");
+  const size_t before = FindObjectsOfType<Character>().size();
+  play.Start();
+  play.PlayUntilEnd(35, [&] { play.HoldPlayerStill(); });
+  EXPECT_GE(FindObjectsOfType<Character>().size(), before + 3);  // 25 s, one every 3 to 5 s
+  play.ExpectWonAndSaved();
+}
+
+TEST(ModesPlaythrough, PropsLevelStrewsPropsAndIsWonByThrowingThePartnersOff) {
+  ModePlay play("levels/Props_01");
+  std::vector<ObjectOnBedToClean*> props = FindObjectsOfType<ObjectOnBedToClean>(true);
+  ASSERT_EQ(props.size(), 4u);
+  for (ObjectOnBedToClean* prop : props) EXPECT_FALSE(prop->Enabled());
+  play.Start();
+  for (int i = 0; i < 150; ++i) play.Frame();  // the borders stand for 3 s after the props are spawned
+  const Vector3 hips = play.Movement()->PlayerHips()->Position();
+  for (Character* c : FindObjectsOfType<Character>()) {
+    if (c->IsPlayer()) continue;
+    c->DisableBedJoint();
+    const float side = c->HipsBone()->GetTransform().Position().x > hips.x ? 1.0f : -1.0f;
+    for (Rigidbody* body : play.Bodies(*c)) body->SetVelocity({6 * side, 3, 0});
+  }
+  play.PlayUntilEnd(10, [] {});
+  play.ExpectWonAndSaved();
+}
+
+TEST(ModesPlaythrough, JoystickControlStartsTheLevelWithAHeldFingerAndPlaysIt) {
+  ModePlay play("levels/Time_01", false);
+  ASSERT_TRUE(dynamic_cast<PlayerMovementJoystick*>(play.Movement()));
+  for (int i = 0; i < 60; ++i) play.Frame();
+  const std::vector<Rigidbody*> bodies = play.Bodies(*play.Player());
+  std::vector<Vector3> before;
+  for (Rigidbody* body : bodies) before.push_back(body->Position());
+  Input::PointerDown(1, {360, 1100});  // anywhere on the screen
+  play.Frame();
+  EXPECT_EQ(play.Count(EventID::LEVEL_START), 1);
+  for (int i = 0; i < 30; ++i) play.Frame();
+  Input::PointerUp(1, {360, 1100});
+  float moved = 0;  // the farthest a bone went: the impulses lift the limbs a little
+  for (size_t i = 0; i < bodies.size(); ++i) moved = std::max(moved, Vector3::Distance(bodies[i]->Position(), before[i]));
+  EXPECT_GT(moved, 0.002f);
+  // The scene has no stick: the direction reads (0, 0), so the bones short of the hips were taken.
+  auto* joystick = static_cast<PlayerMovementJoystick*>(play.Movement());
+  ASSERT_FALSE(joystick->CurrentBones().empty());
+  for (const CharacterBone* bone : joystick->CurrentBones())
+    EXPECT_LT(bone->position().z, play.Movement()->PlayerHips()->Position().z + 0.05f);
+  play.PlayUntilEnd(30, [&] { play.HoldPlayerStill(); });
+  play.ExpectWonAndSaved();
+}
+
+}  // namespace
+}  // namespace duvetta

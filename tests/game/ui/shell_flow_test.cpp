@@ -1,0 +1,170 @@
+// The whole shell headless, on the real content: the start scene on a fresh
+// data folder, play pressed with a finger, level 1 won, next level pressed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/json/json.h"
+#include "engine/physics/components.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/ui.h"
+#include "game/characters/body_parts.h"
+#include "game/characters/character.h"
+#include "game/game.h"
+#include "game/level/level_config.h"
+#include "game/level/level_manager.h"
+#include "game/level/save_manager.h"
+#include "game/meta/money.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/window_screenshots.h"
+
+namespace duvetta {
+namespace {
+
+struct ShellFlow : testing::Test {
+  ShellFlow() {
+    folder = std::filesystem::temp_directory_path() / ("duvetta-shell-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(PlayerPrefs::OpenIn(folder));
+    EXPECT_TRUE(InstallGame(rt));
+    Input::SetScreenSize({720, 1280});
+  }
+  ~ShellFlow() override {
+    rt.Quit();
+    std::filesystem::remove_all(folder);
+  }
+  // Frames until the interface shows the window (false after ten seconds).
+  bool WaitFor(eWindowType type) {
+    for (int i = 0; i < 600; ++i) {
+      UIManager* ui = UIManager::Instance();
+      if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
+      rt.RunFrames(1);
+    }
+    return false;
+  }
+  void Tap(const std::string& path) {
+    GameObject* target = FindInCurrentWindow(path);
+    ASSERT_NE(target, nullptr) << path;
+    UiSystem::Get().Layout();
+    const Vector2 at = ScreenCenterOf(*target);
+    Input::PointerDown(0, at);
+    rt.RunFrames(2);
+    Input::PointerUp(0, at);
+    rt.RunFrames(1);
+  }
+  std::string MoneyShown() {
+    GameObject* money = FindInCurrentWindow("Money");
+    MoneyText* label = money ? money->GetComponent<MoneyText>() : nullptr;
+    return label && label->moneyText ? label->moneyText->text : "";
+  }
+
+  std::filesystem::path folder;
+  Runtime rt;
+};
+
+TEST_F(ShellFlow, PlayWinAndGoOnToLevelTwo) {
+  rt.Scenes().LoadSceneNow(0);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  LevelManager* first = LevelManager::Instance();
+  ASSERT_NE(first, nullptr);
+  const int reward = first->LevelConfig()->LevelMoneyReward();
+  ASSERT_GT(reward, 8);
+  rt.RunFrames(30);
+
+  // Settings: the game pauses, the music switch (bound in the template) stores its state.
+  Tap("Settings Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Settings));
+  EXPECT_EQ(Time::TimeScale(), 0);
+  Tap("Card/MUSIC/Switch");
+  EXPECT_FALSE(FindInCurrentWindow("Card/MUSIC/Switch/On")->ActiveSelf());
+  EXPECT_EQ(PlayerPrefs::GetString("SETTINGS_SAVE"), R"({"soundEnabled":true,"musicEnabled":false,"vibrationEnabled":true})");
+  Tap("Card/Close Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  EXPECT_EQ(Time::TimeScale(), 1);
+
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  ASSERT_TRUE(first->GetLevelProgressInfo()->GetLevelInProgress());
+
+  // The partners beaten until their bed joints let go, then thrown off the bed: each body
+  // part gets a sideways and upward speed.
+  rt.RunFrames(30);
+  for (Character* c : FindObjectsOfType<Character>()) {
+    if (c->IsPlayer()) continue;
+    CharacterBodyPart* hips = c->HipsBone();
+    ASSERT_TRUE(hips && hips->HealthController());
+    hips->HealthController()->GetDamage(hips->HealthController()->CurrentHealth());
+    const float side = c->GetTransform().Position().x < 0 ? -1.0f : 1.0f;
+    std::vector<Rigidbody*> bodies;
+    c->GetComponentsInChildren(bodies);
+    for (Rigidbody* body : bodies) body->SetVelocity({side * 9, 5, 0});
+  }
+  ASSERT_TRUE(WaitFor(eWindowType::Win)) << "the partners were not thrown off";
+  EXPECT_EQ(SaveManager::LevelForPlayer(), 2);
+  rt.RunFrames(150);  // the next-level button shows after its delay
+  ASSERT_TRUE(FindInCurrentWindow("Next Level Button")->ActiveSelf());
+  EXPECT_EQ(MoneyShown(), "0");
+
+  Tap("Next Level Button");
+  std::vector<int> shown;
+  for (int i = 0; i < 30; ++i) {
+    const int value = MoneyDisplayFormat::Parse(MoneyShown());
+    if (shown.empty() || shown.back() != value) shown.push_back(value);
+    rt.RunFrames(1);
+  }
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_GT(shown.front(), 0) << "the count starts two steps up";
+  EXPECT_LT(shown.front(), reward);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
+  EXPECT_EQ(SaveManager::PlayerMoney(), reward);
+
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  LevelManager* second = LevelManager::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->LevelConfig(), LevelOrder::Instance()->GetLevelConfig(2));
+  EXPECT_EQ(rt.Scenes().ActiveScene().Name(), second->LevelConfig()->Scene());
+  EXPECT_EQ(FindInCurrentWindow("Level/Label")->GetComponent<Text>()->text, "LEVEL 2");
+  EXPECT_EQ(MoneyShown(), std::to_string(reward));
+
+  SaveManager::SavedData stored;
+  ASSERT_TRUE(FromRecordJson(PlayerPrefs::GetString("MAIN_DATA"), stored, "MAIN_DATA"));
+  EXPECT_EQ(stored.LevelForPlayer, 2);
+  EXPECT_EQ(stored.PlayerMoney, reward);
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+TEST_F(ShellFlow, RetryReplaysTheSameConfiguration) {
+  SaveManager::savedData().LevelForPlayer = 3;
+  rt.Scenes().LoadSceneNow(0);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  LevelManager* first = LevelManager::Instance();
+  BaseLevelConfig* config = first->LevelConfig();
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  first->SetLevelEnd(false);  // the player fell off
+  ASSERT_TRUE(WaitFor(eWindowType::Lost));
+  EXPECT_EQ(FindInCurrentWindow("Card/Ribbon/Label")->GetComponent<Text>()->text, "LEVEL 3");
+  Tap("Restart Button");
+  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_RESTARTED"), 1);
+  rt.RunFrames(2);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  LevelManager* replay = LevelManager::Instance();
+  EXPECT_NE(replay, first);
+  EXPECT_TRUE(LevelManager::levelRestarted());
+  EXPECT_EQ(replay->LevelConfig(), config);
+  EXPECT_EQ(SaveManager::LevelForPlayer(), 3);
+  EXPECT_EQ(SaveManager::PlayerMoney(), 0);
+}
+
+}  // namespace
+}  // namespace duvetta

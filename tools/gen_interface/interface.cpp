@@ -1,0 +1,398 @@
+// The level interface: one overlay canvas whose direct children are the
+// windows (menu, game, win, lost, settings, shop and room upgrades), laid
+// out on a 1080x1920 portrait reference that the canvas scaler expands to
+// taller phones and to landscape windows. Colours follow the bedroom palette
+// (sky blue to rose) with a gold for money; every button has a darker lip, a
+// pressed tint and a label with a shadow; type over the scene has an outline.
+#include <string>
+#include <vector>
+
+#include "tools/gen_content/content.h"
+#include "tools/gen_interface/interface.h"
+
+namespace duvetta::gen {
+namespace {
+
+int g_id = 0;
+int NewId() { return ++g_id; }
+
+Json V2(float x, float y) { return Json::array({x, y}); }
+Json Rgba(float r, float g, float b, float a = 1) { return Json::array({r, g, b, a}); }
+
+const Json kWhite = Rgba(1, 1, 1), kInk = Rgba(0.2f, 0.2f, 0.38f), kInkSoft = Rgba(0.42f, 0.43f, 0.6f);
+const Json kBlue = Rgba(0.36f, 0.57f, 0.97f), kBlueDark = Rgba(0.24f, 0.4f, 0.8f);
+const Json kRose = Rgba(0.96f, 0.48f, 0.63f), kRoseDark = Rgba(0.79f, 0.32f, 0.48f);
+const Json kGreen = Rgba(0.32f, 0.8f, 0.46f), kGreenDark = Rgba(0.2f, 0.6f, 0.33f);
+const Json kGold = Rgba(1, 0.78f, 0.2f), kOutline = Rgba(0.16f, 0.13f, 0.34f, 0.85f);
+const Json kOverlay = Rgba(0.1f, 0.08f, 0.22f, 0.6f);
+
+// Text alignments and image kinds by their registered values.
+constexpr int kMiddleLeft = 3, kMiddleCenter = 4, kMiddleRight = 5;
+constexpr int kFilled = 2;
+
+// Placement: anchors (both at one point unless stretched), position of the pivot, size.
+struct Place {
+  Json anchorMin, anchorMax, position, size, pivot = V2(0.5f, 0.5f);
+};
+Place At(float ax, float ay, float x, float y, float w, float h) { return {V2(ax, ay), V2(ax, ay), V2(x, y), V2(w, h)}; }
+Place Center(float x, float y, float w, float h) { return At(0.5f, 0.5f, x, y, w, h); }
+Place Fill() { return {V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0)}; }
+
+Json Rect(const Place& p) {
+  return {{"$type", "RectTransform"}, {"anchorMin", p.anchorMin}, {"anchorMax", p.anchorMax}, {"pivot", p.pivot},
+          {"sizeDelta", p.size}, {"anchoredPosition", p.position}};
+}
+
+Json Node(const std::string& name, const Place& place, Json components = Json::array(), Json children = Json::array(),
+          int id = 0) {
+  Json o;
+  if (id) o["id"] = id;
+  o["name"] = name;
+  Json all = Json::array({Rect(place)});
+  for (Json& c : components) all.push_back(std::move(c));
+  o["components"] = std::move(all);
+  if (!children.empty()) o["children"] = std::move(children);
+  return o;
+}
+
+Json Rounded(const Json& color, float radius, bool raycast = true) {
+  return {{"$type", "RoundedImage"}, {"color", color}, {"cornerRadius", radius}, {"falloffDistance", 1.5f},
+          {"raycastTarget", raycast}};
+}
+Json ShadowOf(const Json& color, float x, float y) {
+  return {{"$type", "Shadow"}, {"effectColor", color}, {"effectDistance", V2(x, y)}};
+}
+Json OutlineOf(float width) { return {{"$type", "Outline"}, {"effectColor", kOutline}, {"effectDistance", V2(width, width)}}; }
+
+Json Label(const std::string& name, const std::string& text, int size, const Json& color, const Place& place,
+           int alignment = kMiddleCenter, Json effect = nullptr, int id = 0) {
+  Json components = Json::array({{{"$type", "Text"}, {"text", text}, {"fontSize", size}, {"color", color},
+                                  {"alignment", alignment}, {"wrap", false}, {"bestFit", true}, {"minSize", size / 2},
+                                  {"raycastTarget", false}}});
+  if (!effect.is_null()) components.push_back(std::move(effect));
+  return Node(name, place, std::move(components), Json::array(), id);
+}
+// White type with an outline, for words that sit over the scene.
+Json SceneLabel(const std::string& name, const std::string& text, int size, const Place& place, int id = 0) {
+  return Label(name, text, size, kWhite, place, kMiddleCenter, OutlineOf(size > 80 ? 6.0f : 4.0f), id);
+}
+
+Json Icon(const std::string& name, const std::string& sprite, const Json& color, const Place& place, int id = 0) {
+  return Node(name, place,
+              Json::array({{{"$type", "Image"}, {"sprite", {{"texture", "sprites/" + sprite}}}, {"color", color},
+                            {"preserveAspect", true}, {"raycastTarget", false}}}),
+              Json::array(), id);
+}
+
+// A pressable face with a darker lip under it; behaviour is the game component given.
+Json ColorsBlock() {
+  return {{"normalColor", kWhite}, {"highlightedColor", Rgba(0.95f, 0.95f, 0.95f)},
+          {"pressedColor", Rgba(0.78f, 0.78f, 0.8f)}, {"selectedColor", kWhite}, {"fadeDuration", 0.06f}};
+}
+Json ButtonNode(const std::string& name, const Place& place, const Json& face, const Json& lip, float radius,
+                Json behaviour, Json children, int id = 0) {
+  Json components = Json::array({Rounded(face, radius), ShadowOf(lip, 0, -12), {{"$type", "Button"}, {"colors", ColorsBlock()}}});
+  if (!behaviour.is_null()) components.push_back(std::move(behaviour));
+  return Node(name, place, std::move(components), std::move(children), id);
+}
+// A wide button: an icon on the left of a word.
+Json WideButton(const std::string& name, const Place& place, const Json& face, const Json& lip, const std::string& word,
+                const std::string& icon, Json behaviour, int id = 0) {
+  const float h = place.size[1].get<float>();
+  Json children = Json::array({Icon("Icon", icon, kWhite, Center(-place.size[0].get<float>() / 2 + h * 0.62f, 0, h * 0.5f, h * 0.5f)),
+                               Label("Label", word, int(h * 0.45f), kWhite, Center(h * 0.25f, 0, place.size[0].get<float>() - h * 1.3f, h),
+                                     kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.25f), 0, -4))});
+  return ButtonNode(name, place, face, lip, h * 0.32f, std::move(behaviour), std::move(children), id);
+}
+// A square button with an icon and an optional caption under it.
+Json SquareButton(const std::string& name, const Place& place, const Json& face, const Json& lip, const std::string& icon,
+                  const std::string& caption, Json behaviour, Json extra = Json::array()) {
+  const float s = place.size[0].get<float>();
+  Json children = Json::array();
+  if (caption.empty()) {
+    children.push_back(Icon("Icon", icon, kWhite, Center(0, 0, s * 0.58f, s * 0.58f)));
+  } else {
+    children.push_back(Icon("Icon", icon, kWhite, Center(0, s * 0.1f, s * 0.52f, s * 0.52f)));
+    children.push_back(Label("Caption", caption, int(s * 0.17f), kWhite, Center(0, -s * 0.31f, s, s * 0.22f), kMiddleCenter,
+                             ShadowOf(Rgba(0, 0, 0, 0.25f), 0, -3)));
+  }
+  for (Json& e : extra) children.push_back(std::move(e));
+  return ButtonNode(name, place, face, lip, s * 0.28f, std::move(behaviour), std::move(children));
+}
+
+Json Window(const std::string& name, const char* type, Json children, Json extra = Json::array(), const char* kind = "UIWindow",
+            int id = 0) {
+  Json components = Json::array({{{"$type", kind}, {"windowType", type}}});
+  for (Json& e : extra) components.push_back(std::move(e));
+  return Node(name, Fill(), std::move(components), std::move(children), id);
+}
+
+// The dimmed scene behind a card; it also keeps touches off the scene.
+Json Overlay() { return Node("Dim", Fill(), Json::array({{{"$type", "Image"}, {"color", kOverlay}}})); }
+
+// A white card with a coloured ribbon across its top edge carrying a title.
+Json Card(const Place& place, const Json& ribbon, Json title, Json children) {
+  const float w = place.size[0].get<float>(), h = place.size[1].get<float>();
+  title["components"][0]["sizeDelta"] = V2(-80, 0);  // clear of the ribbon's rounded ends
+  Json all = Json::array({Node("Ribbon", Center(0, h / 2, w * 0.66f, 150),
+                               Json::array({Rounded(ribbon, 44), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.3f), 0, -10)}),
+                               Json::array({std::move(title)}))});
+  for (Json& c : children) all.push_back(std::move(c));
+  return Node("Card", place, Json::array({Rounded(Rgba(1, 1, 1, 0.97f), 60), ShadowOf(Rgba(0.05f, 0.03f, 0.15f, 0.35f), 0, -18)}),
+              std::move(all));
+}
+
+// The money counter: a pill with the coin, top right; its sparkle pops when money comes in.
+Json MoneyPill() {
+  const int label = NewId(), sparkle = NewId();
+  Json pop{{"$type", "Animator"},
+           {"bindings", Json::array({{{"property", "UniformScale"},
+                                      {"curve", {{"keys", Json::array({{{"time", 0}, {"value", 0}}, {{"time", 0.18f}, {"value", 1.3f}},
+                                                                       {{"time", 0.7f}, {"value", 0}}})},
+                                                 {"wrap", "Clamp"}}}}})}};
+  Json sparkleNode = Icon("Sparkle", "Star", kGold, Center(-120, 20, 110, 110), sparkle);
+  sparkleNode["active"] = false;
+  sparkleNode["components"].push_back(pop);
+  Place place = At(1, 1, -36, -110, 340, 112);
+  place.pivot = V2(1, 0.5f);
+  return Node("Money", place,
+              Json::array({Rounded(Rgba(0.14f, 0.12f, 0.3f, 0.55f), 56, false),
+                           {{"$type", "MoneyText"}, {"moneyText", Ref(label)}, {"money_fx", Ref(sparkle)}}}),
+              Json::array({Icon("Coin", "Coin", kWhite, At(0, 0.5f, 62, 0, 104, 104)),
+                           Label("Amount", "0", 60, kWhite, At(1, 0.5f, -128, 0, 220, 100), kMiddleRight,
+                                 ShadowOf(Rgba(0, 0, 0, 0.3f), 0, -4), label),
+                           std::move(sparkleNode)}));
+}
+
+Json SettingsOpener() {
+  return SquareButton("Settings Button", At(0, 1, 116, -110, 144, 144), kBlue, kBlueDark, "Gear", "", {{"$type", "SettingsButton"}});
+}
+
+// "LEVEL n" in a rose pill; the manager writes the number.
+Json LevelPill(const Place& place, int labelId) {
+  return Node("Level", place, Json::array({Rounded(kRose, place.size[1].get<float>() / 2, false), ShadowOf(kRoseDark, 0, -6)}),
+              Json::array({Label("Label", "LEVEL 1", 46, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -3), labelId)}));
+}
+
+// A round pulse on a button until its window was opened once, with a red "!" badge.
+Json Attention() {
+  return {{"$type", "Animator"},
+          {"$enabled", false},
+          {"bindings", Json::array({{{"property", "UniformScale"},
+                                     {"curve", {{"keys", Json::array({{{"time", 0}, {"value", 1}}, {{"time", 0.35f}, {"value", 1.1f}},
+                                                                      {{"time", 0.7f}, {"value", 1}}, {{"time", 1.4f}, {"value", 1}}})},
+                                                {"wrap", "Loop"}}}}})}};
+}
+Json Badge(int id) {
+  return Node("Badge", Center(74, 74, 64, 64), Json::array({Rounded(Rgba(0.95f, 0.26f, 0.3f), 32, false), OutlineOf(3)}),
+              Json::array({Label("Mark", "!", 44, kWhite, Fill())}), id);
+}
+
+std::vector<int> g_levelLabels;
+
+Json MenuWindow() {
+  const int level = NewId(), shopBadge = NewId(), upgradeBadge = NewId(), holder = NewId(), portrait = NewId();
+  const int shopAnimator = NewId(), upgradeAnimator = NewId();
+  g_levelLabels.push_back(level);
+  Json shopAnim = Attention(), upgradeAnim = Attention();
+  shopAnim["$id"] = shopAnimator;
+  upgradeAnim["$id"] = upgradeAnimator;
+  Json shop = SquareButton("Shop Button", At(0.5f, 0, -330, 190, 200, 200), kRose, kRoseDark, "Bag", "SHOP",
+                           {{"$type", "OpenShopButton"}, {"_animator", Ref(shopAnimator)}, {"attentionObject", Ref(shopBadge)}},
+                           Json::array({Badge(shopBadge)}));
+  shop["components"].push_back(shopAnim);
+  Json upgrade = SquareButton("Upgrade Button", At(0.5f, 0, 330, 190, 200, 200), kBlue, kBlueDark, "Hammer", "ROOM",
+                              {{"$type", "OpenUpgradeWindowButton"}, {"_animator", Ref(upgradeAnimator)}, {"attentionObject", Ref(upgradeBadge)}},
+                              Json::array({Badge(upgradeBadge)}));
+  upgrade["components"].push_back(upgradeAnim);
+  // The shop and upgrade animators are components on the buttons themselves: give them ids there.
+  Json avatar = Node("Character", At(0.5f, 0, 0, 190, 200, 200),
+                     Json::array({Rounded(kWhite, 100, false), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.35f), 0, -10),
+                                  {{"$type", "CurrentCharacterSpriteSetter"}, {"characterSpriteImage", Ref(portrait)}}}),
+                     Json::array({Node("Portrait Frame", Center(0, 0, 176, 176), Json::array({Rounded(Rgba(0.86f, 0.92f, 1), 88, false)}),
+                                       Json::array({Icon("Portrait", "Portrait", kWhite, Center(0, 0, 164, 164), portrait)}))}));
+  Json pressedHolder = Node("Play Pressed", Fill(), Json::array(), Json::array(), holder);
+  pressedHolder["active"] = false;
+  Json play = WideButton("Play Button", At(0.5f, 0, 0, 450, 640, 200), kGreen, kGreenDark, "PLAY", "Play",
+                         {{"$type", "PlayButton"}, {"parentAfterPress", Ref(holder)}});
+  // It starts the level on the press itself, so it carries no Button: the interface hands a
+  // press to the first handler of an object only, and the level start is the feedback.
+  play["components"].erase(3);
+  return Window("Menu", "Menu",
+                Json::array({SettingsOpener(), MoneyPill(),
+                             Label("Title", "Duvetta", 190, kWhite, At(0.5f, 1, 0, -350, 1000, 240), kMiddleCenter, OutlineOf(7)),
+                             LevelPill(At(0.5f, 1, 0, -525, 300, 84), level), std::move(play), std::move(shop), std::move(avatar),
+                             std::move(upgrade), std::move(pressedHolder)}));
+}
+
+Json GameWindow(const Json& barGradient) {
+  const int level = NewId(), seconds = NewId(), fill = NewId(), goal = NewId(), ticker = NewId();
+  g_levelLabels.push_back(level);
+  Json bar = Node("Progress Bar", At(0.5f, 1, 0, -240, 780, 60),
+                  Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.45f), 30, false), OutlineOf(3),
+                               {{"$type", "LevelProgessBar"}, {"progressImage", Ref(fill)}, {"progressbarGradient", Ref(fill)}}}),
+                  Json::array({Node("Fill", {V2(0, 0), V2(1, 1), V2(0, 0), V2(-16, -16)},
+                                    Json::array({{{"$type", "RoundedImage"}, {"color", kWhite}, {"cornerRadius", 22}, {"type", kFilled},
+                                                  {"fillMethod", 0}, {"fillAmount", 0}, {"raycastTarget", false}},
+                                                 {{"$type", "GradientEffect"}, {"gradient", barGradient}}}),
+                                    Json::array(), fill)}));
+  Json timer = Node("Seconds", At(0.5f, 1, 0, -330, 300, 80),
+                    Json::array({{{"$type", "SecondsTimerText"}, {"secondsText", Ref(seconds)}}}),
+                    Json::array({SceneLabel("Label", "00:30", 64, Fill(), seconds)}));
+  Json goalText = Node("Goal", At(0.5f, 1, 0, -425, 1000, 100), Json::array({{{"$type", "GoalTextSetter"}, {"text", Ref(goal)}}}),
+                       Json::array({SceneLabel("Label", "Throw them off the bed!", 66, Fill(), goal)}));
+  Json tickerStrip = Node("Clock Ticker", At(0.5f, 1, 0, -525, 700, 72),
+                          Json::array({Rounded(Rgba(0.1f, 0.08f, 0.2f, 0.6f), 20, false), {{"$type", "Mask"}}}),
+                          Json::array({Node("Text", Center(0, 0, 660, 72),
+                                            Json::array({{{"$type", "Text"}, {"text", "Level 1      WAKE UP PLEASE"}, {"fontSize", 40},
+                                                          {"color", Rgba(1, 0.82f, 0.35f)}, {"alignment", kMiddleCenter}, {"wrap", false},
+                                                          {"raycastTarget", false}},
+                                                         {{"$type", "TickerText"}, {"text", Ref(ticker)}, {"scrollSpeed", 220}}}),
+                                            Json::array(), ticker)}));
+  // The hint: a finger swiping to and fro over "SWIPE TO FIGHT!".
+  Json sway{{"$type", "Animator"},
+            {"bindings", Json::array({{{"property", "LocalPositionX"},
+                                       {"curve", {{"keys", Json::array({{{"time", 0}, {"value", -150}}, {{"time", 0.9f}, {"value", 150}},
+                                                                        {{"time", 1.8f}, {"value", -150}}})},
+                                                  {"wrap", "Loop"}}}}})}};
+  Json hand = Icon("Hand", "Hand", kWhite, Center(0, 60, 170, 170));
+  hand["components"].push_back(OutlineOf(4));
+  hand["components"].push_back(sway);
+  Json hint = Node("Tutorial", At(0.5f, 0, 0, 330, 900, 360), Json::array({{{"$type", "TutorController"}}}),
+                   Json::array({std::move(hand), SceneLabel("Label", "SWIPE TO FIGHT!", 70, Center(0, -120, 900, 100))}));
+  return Window("Game", "Game",
+                Json::array({SettingsOpener(), MoneyPill(), LevelPill(At(0.5f, 1, 0, -110, 300, 84), level), std::move(bar),
+                             std::move(timer), std::move(goalText), std::move(tickerStrip), std::move(hint)}));
+}
+
+Json Stars() {
+  return Node("Stars", Center(0, 160, 600, 200), Json::array(),
+              Json::array({Icon("Star Left", "Star", kGold, Center(-170, -10, 150, 150)),
+                           Icon("Star Middle", "Star", kGold, Center(0, 20, 200, 200)),
+                           Icon("Star Right", "Star", kGold, Center(170, -10, 150, 150))}));
+}
+
+Json WinWindow() {
+  const int level = NewId(), reward = NewId(), next = NewId();
+  g_levelLabels.push_back(level);
+  Json progress = Node("New Character Progress", Center(0, -255, 760, 250), Json::array({Rounded(Rgba(0.92f, 0.94f, 1), 40, false)}),
+                       Json::array({Node("Portrait Frame", At(0, 0.5f, 130, 0, 190, 190), Json::array({Rounded(kWhite, 95, false)}),
+                                         Json::array({Icon("Next Character", "Portrait", Rgba(0.3f, 0.32f, 0.5f, 0.35f), Center(0, 0, 176, 176))})),
+                                    Label("Title", "NEW CHARACTER", 46, kInk, At(0, 0.5f, 480, 45, 480, 70), kMiddleLeft),
+                                    Node("Progress Track", At(0, 0.5f, 480, -35, 440, 44), Json::array({Rounded(Rgba(0.8f, 0.84f, 0.95f), 22, false)}),
+                                         Json::array({Label("Progress Text", "", 34, kInk, Fill())}))}));
+  Json card = Card(Center(0, 140, 880, 900), kRose, Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
+                   Json::array({Label("Complete", "COMPLETE!", 96, kInk, Center(0, 300, 800, 120)), Stars(),
+                                Node("Reward", Center(0, -15, 520, 150), Json::array({Rounded(Rgba(1, 0.96f, 0.84f), 75, false)}),
+                                     Json::array({Icon("Coin", "Coin", kWhite, At(0, 0.5f, 95, 0, 130, 130)),
+                                                  Label("Amount", "+0", 96, Rgba(0.85f, 0.55f, 0.08f), At(0, 0.5f, 320, 0, 320, 130), kMiddleCenter,
+                                                        nullptr, reward)})),
+                                std::move(progress)}));
+  card["children"][3]["components"].push_back({{"$type", "LevelRewardText"}, {"text", Ref(reward)}});
+  Json nextButton = WideButton("Next Level Button", At(0.5f, 0, 0, 330, 640, 200), kGreen, kGreenDark, "NEXT", "Play",
+                               {{"$type", "NextLevelButton"}}, next);
+  return Window("Win", "Win", Json::array({Overlay(), std::move(card), std::move(nextButton), MoneyPill()}),
+                Json::array(), "WinWindow");
+}
+
+Json LostWindow() {
+  const int level = NewId();
+  g_levelLabels.push_back(level);
+  Json card = Card(Center(0, 160, 880, 560), kBlue, Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
+                   Json::array({Label("Failed", "FAILED", 120, kInk, Center(0, 40, 800, 150)),
+                                Label("Why", "You fell off the bed!", 54, kInkSoft, Center(0, -110, 800, 80))}));
+  Json retry = WideButton("Restart Button", At(0.5f, 0, 0, 330, 640, 200), kBlue, kBlueDark, "RETRY", "Restart",
+                          {{"$type", "RestartButton"}});
+  return Window("Lost", "Lost", Json::array({Overlay(), std::move(card), std::move(retry), MoneyPill()}));
+}
+
+// A row of the settings card: an icon disc, a word and an on/off switch.
+Json SettingsRow(const std::string& word, const std::string& icon, float y, int toggleId) {
+  const int on = NewId(), off = NewId();
+  Json onState = Node("On", Fill(), Json::array({Rounded(kGreen, 48, false)}),
+                      Json::array({Node("Knob", At(1, 0.5f, -48, 0, 80, 80), Json::array({Rounded(kWhite, 40, false), ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)})),
+                                   Label("Word", "ON", 36, kWhite, At(0, 0.5f, 60, 0, 90, 60))}),
+                      on);
+  Json offState = Node("Off", Fill(), Json::array({Rounded(Rgba(0.78f, 0.8f, 0.88f), 48, false)}),
+                       Json::array({Node("Knob", At(0, 0.5f, 48, 0, 80, 80), Json::array({Rounded(kWhite, 40, false), ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)})),
+                                    Label("Word", "OFF", 36, kWhite, At(1, 0.5f, -62, 0, 90, 60))}),
+                       off);
+  Json toggle = Node("Switch", At(1, 0.5f, -150, 0, 200, 96),
+                     Json::array({{{"$type", "Image"}, {"color", Rgba(1, 1, 1, 0)}},
+                                  {{"$type", "Toggle"},
+                                   {"colors", ColorsBlock()},
+                                   {"onValueChanged", {{"calls", Json::array({{{"target", Ref(toggleId)}, {"component", "SettingsToggle"},
+                                                                                {"method", "SetIsOnState"}, {"passValue", true}}})}}}},
+                                  {{"$type", "SettingsToggle"}, {"toggleOnGo", Ref(on)}, {"toggleOffGo", Ref(off)}}}),
+                     Json::array({std::move(onState), std::move(offState)}), toggleId);
+  return Node(word, Center(0, y, 760, 150), Json::array(),
+              Json::array({Node("Disc", At(0, 0.5f, 75, 0, 130, 130), Json::array({Rounded(kBlue, 65, false)}),
+                                Json::array({Icon("Icon", icon, kWhite, Center(0, 0, 84, 84))})),
+                           Label("Word", word, 56, kInk, At(0, 0.5f, 330, 0, 340, 90), kMiddleLeft), std::move(toggle)}));
+}
+
+Json SettingsWindow() {
+  const int sound = NewId(), music = NewId(), vibration = NewId();
+  Json close = SquareButton("Close Button", At(1, 1, -76, -70, 120, 120), kRose, kRoseDark, "Close", "", {{"$type", "CloseSettingsButton"}});
+  Json card = Card(Center(0, 40, 880, 860), kRose, Label("Label", "SETTINGS", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+                   Json::array({SettingsRow("SOUND", "Speaker", 200, sound), SettingsRow("MUSIC", "Note", 20, music),
+                                SettingsRow("VIBRATION", "Vibration", -160, vibration), std::move(close),
+                                Label("Paused", "GAME PAUSED", 40, kInkSoft, Center(0, -330, 700, 60))}));
+  return Window("Settings", "Settings", Json::array({Overlay(), std::move(card)}),
+                Json::array({{{"$type", "SettingsController"}, {"soundToggle", Ref(sound)}, {"musicToggle", Ref(music)},
+                              {"vibrationToggle", Ref(vibration)}}}));
+}
+
+// The shop and the room upgrades get their contents later; until then a card says so.
+Json PlaceholderWindow(const std::string& name, const char* type, const std::string& title, const std::string& icon, const Json& ribbon) {
+  Json card = Card(Center(0, 120, 880, 760), ribbon, Label("Label", title, 68, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+                   Json::array({Node("Disc", Center(0, 110, 260, 260), Json::array({Rounded(ribbon, 130, false)}),
+                                     Json::array({Icon("Icon", icon, kWhite, Center(0, 0, 160, 160))})),
+                                Label("Soon", "COMING SOON", 76, kInk, Center(0, -110, 800, 100)),
+                                Label("Why", "New things are on their way!", 46, kInkSoft, Center(0, -210, 800, 70))}));
+  Json back = WideButton("Back Button", At(0.5f, 0, 0, 330, 640, 200), kBlue, kBlueDark, "BACK", "Play",
+                         {{"$type", "OpenPreviousWindowButton"}});
+  back["children"][0]["rotation"] = Json::array({0, 0, 180});
+  return Window(name, type, Json::array({Overlay(), std::move(card), std::move(back), MoneyPill()}));
+}
+
+}  // namespace
+
+void WriteInterface(Writer& writer) {
+  g_id = 0;
+  g_levelLabels.clear();
+  writer.Write("ui/CanvasConfig.asset.json", {{"$type", "CanvasConfig"},
+                                              {"delayShowingWinWindow", 1.5f},
+                                              {"delayShowingLoseWindow", 1.5f},
+                                              {"delayShowingPlayerProgress", 1},
+                                              {"delayShowingNextLevelButton", 2.3f},
+                                              {"startingWindow", "Menu"}});
+  // The progress fill wears the bedroom palette's gradient until the scene's palette replaces it.
+  const Json gradient{{"colorKeys", Json::array({{{"color", Color3(0.55f, 0.75f, 0.98f)}, {"time", 0}},
+                                                 {{"color", Color3(0.98f, 0.7f, 0.8f)}, {"time", 1}}})},
+                      {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
+                      {"mode", 0}};
+  Json windows = Json::array({MenuWindow(), GameWindow(gradient), WinWindow(), LostWindow(), SettingsWindow(),
+                              PlaceholderWindow("Shop", "Shop", "SHOP", "Bag", kRose),
+                              PlaceholderWindow("Room Upgrades", "ItemsUI", "ROOM UPGRADES", "Hammer", kBlue)});
+  // The win window's next-level button, found by name.
+  for (Json& window : windows)
+    if (window["name"] == "Win")
+      for (const Json& child : window["children"])
+        if (child["name"] == "Next Level Button")
+          window["components"][1]["nextLevelButton"] = Ref(child["id"].get<int>());
+  for (Json& window : windows)
+    if (window["name"] == "Win") window["components"][1]["config"] = AssetRef("ui/CanvasConfig");
+  Json labels = Json::array();
+  for (int id : g_levelLabels) labels.push_back({{"text", Ref(id)}, {"prefix", "LEVEL"}});
+  Json root{{"$type", "Template"},
+            {"name", "Interface"},
+            {"components", Json::array({Rect(Fill()),
+                                        {{"$type", "Canvas"}, {"renderMode", "ScreenSpaceOverlay"}, {"sortingOrder", 10}},
+                                        {{"$type", "CanvasScaler"}, {"referenceResolution", V2(1080, 1920)}, {"screenMatchMode", 1}},
+                                        {{"$type", "UIManager"}, {"config", AssetRef("ui/CanvasConfig")}, {"levelNumberTextAndPrefix", labels}}})},
+            {"children", windows}};
+  writer.Write("ui/Interface.template.json", root);
+}
+
+}  // namespace duvetta::gen
