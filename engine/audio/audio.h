@@ -8,9 +8,18 @@
  * AudioDevice owns the output (OpenAL Soft), the OpenAL buffers of the clips
  * it has played and every voice's source. Opening never fails: when the
  * asked-for output cannot be had (no sound card, say), the device logs one
- * warning and mixes silently instead, on the main thread in Update (or, with
- * no OpenAL at all, does nothing), so the game runs the same with or without
- * sound.
+ * warning and mixes silently instead (or, with no OpenAL at all, does
+ * nothing), so the game runs the same with or without sound.
+ *
+ * Clocks. A sound card and the wave capture mix on OpenAL's own thread, in
+ * real time. Every silent output (a Null device, OpenAL Soft's null backend,
+ * the fallback) is mixed on the main thread instead, by exactly the seconds
+ * each Update is given, which the game passes as the frame's game time: a
+ * voice there ends after its clip's length over its pitch in game seconds,
+ * however fast or slow the machine runs the frames, so a run that decides by
+ * IsPlaying plays alike every time. A frame at time scale 0 mixes nothing: a
+ * paused game holds every silent voice where it is (still playing) until time
+ * runs again.
  *
  * OpenAL Soft picks its one playback backend and reads its configuration once
  * per process, at its first call, so a failed sound card cannot fall back to
@@ -19,10 +28,9 @@
  * a generated ALSOFT_CONF (the environment is put back afterwards); a Default
  * device leaves the environment and the user's alsoft.conf in charge
  * (ALSOFT_DRIVERS=null makes it silent). Later devices get what they ask for
- * when the process's backend can serve it (a Null or Default device on a wave
- * process writes to /dev/null; each Wave device writes its own file),
- * otherwise the silent mixer, with one warning (an info line for Null, which
- * is silent either way).
+ * when the process's backend can serve it (a Default device on a null or wave
+ * process is a silent Null output; each Wave device writes its own file),
+ * otherwise the silent fallback, with one warning.
  *
  * AudioVoice is one playing slot (an OpenAL source). It is a move-only handle:
  * destroying it frees the source; a voice that outlives its device does
@@ -30,9 +38,9 @@
  *
  * State: Play, Stop and Pause change IsPlaying at once. A clip reaching its
  * end is seen at the first AudioDevice::Update after the mixer has mixed its
- * last sample; the mixer works ahead of what is heard by its buffer (one
- * period, about 23 ms at 1024 frames and 44.1 kHz, for the null and wave
- * backends; up to a few periods on a sound card). Call Update once a frame.
+ * last sample; a real-time mixer works ahead of what is heard by its buffer
+ * (one period, about 23 ms at 1024 frames and 44.1 kHz, for the wave backend;
+ * up to a few periods on a sound card). Call Update once a frame.
  *
  * Everything here is main-thread only and never calls back into game code.
  */
@@ -99,16 +107,16 @@ class AudioClip {
 
 enum class AudioBackend {
   Default,  // the system's sound device, as OpenAL's configuration chooses it
-  Null,     // plays silently in real time (OpenAL Soft's null backend)
+  Null,     // plays silently, mixed by Update on the clock it is given
   Wave,     // writes the mixed output to a WAV file (OpenAL Soft's wave backend)
 };
 
 // What a device actually plays through.
 enum class AudioOutput {
   Device,       // a sound card or sound server
-  Null,         // silent, mixed in real time by OpenAL's own thread
-  WaveFile,     // the mixed output goes to a WAV file
-  SilentMixer,  // silent fallback, mixed on the main thread by Update
+  Null,         // silent, mixed on the main thread by Update
+  WaveFile,     // the mixed output goes to a WAV file, in real time
+  SilentMixer,  // the same as Null, as the fallback for an output that could not be had
   None,         // no OpenAL at all: voices do nothing
 };
 
@@ -131,10 +139,12 @@ class AudioDevice {
   void Close();
   AudioOutput Output() const;
 
-  // Once a frame: notices clips that ended, frees buffers of dropped clips,
-  // and drives the silent mixer (which mixes the wall time since the last call,
-  // at most one second of it).
-  void Update();
+  // Once a frame, with the frame's game seconds: a silent output first mixes
+  // exactly that much (nothing for 0); then clips that ended are noticed and
+  // the buffers of dropped clips freed. Real-time outputs ignore seconds.
+  void Update(double seconds);
+  // True for the silent outputs, whose clock is the seconds given to Update.
+  bool MixesOnUpdate() const;
 
   // Seconds of output mixed since the device opened (the mixer's clock).
   double MixedSeconds() const;

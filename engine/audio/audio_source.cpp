@@ -7,8 +7,10 @@ namespace duvetta {
 
 Audio::~Audio() = default;
 
-void Audio::EndFrame() {
-  if (device_) device_->Update();
+// At the start of the frame, with the game time since the last one: what was started last
+// frame has played that long when this frame's code asks about it.
+void Audio::BeginFrame() {
+  if (device_) device_->Update(Runtime::Current().Clock().deltaTime);
 }
 
 void Audio::Configure(AudioBackend backend, std::string waveFile) {

@@ -2,7 +2,10 @@
  * Audio in the scene: the run's output device and the AudioSource component.
  *
  * The device opens on first use with the backend chosen by Audio::Configure
- * (Null unless the app asks for a real device), and is updated once a frame.
+ * (Null unless the app asks for a real device), and is updated at the start
+ * of every frame with the frame's game time: on a silent output (headless
+ * runs, tests) voices play on the game's clock, and stand still while the
+ * game is paused at time scale 0.
  * An AudioSource plays one clip at a time on its own voice; switching its
  * object off or disabling it stops the sound, destroying it frees the voice.
  * Volume and pitch apply at once. Time scale does not change pitch.
@@ -22,7 +25,7 @@ namespace duvetta {
 class Audio final : public System {
  public:
   ~Audio() override;
-  void EndFrame() override;
+  void BeginFrame() override;
 
   // Chooses the backend for this run; takes effect when the device first opens.
   static void Configure(AudioBackend backend, std::string waveFile = {});

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,10 +188,11 @@ struct DeviceState {
   ALCcontext* context = nullptr;
   LPALCGETINTEGER64VSOFT getInteger64 = nullptr;
 
-  // The silent mixer renders on the main thread into scratch.
+  // The main-thread mixer (null output and silent fallback) renders into scratch, on the
+  // clock Update is given.
   LPALCRENDERSAMPLESSOFT render = nullptr;
   std::vector<float> scratch;
-  std::chrono::steady_clock::time_point mixStart;
+  double mixClock = 0;  // seconds Update was asked to mix
   uint64_t framesRendered = 0;
 
   float masterVolume = 1;
@@ -212,8 +213,8 @@ struct DeviceState {
   void Release();
   bool MakeCurrent();
   void ApplyListenerGain();
-  void RenderElapsed();
-  void Update();
+  void Mix(double seconds);
+  void Update(double seconds);
   ALuint BufferFor(const AudioClip& clip);
 
   VoiceSlot* Find(uint32_t index, uint32_t generation) { return voices.Get({index, generation}); }
@@ -225,21 +226,19 @@ void DeviceState::Open(AudioBackend backend, const std::string& waveFile) {
   ProcessSetup& process = ProcessSetup::Get();
   process.PrepareOnce(backend);
   std::string problem;  // why the asked-for output could not be had
-  bool quiet = false;   // the fallback sounds the same as what was asked for
   switch (backend) {
     case AudioBackend::Default:
-      if (process.WaveConfigured()) process.PointCaptureAt("/dev/null");
+      if (process.WaveConfigured()) break;  // the process captures; other devices are silent
       device = alcOpenDevice(nullptr);
-      if (!device) problem = "no sound device could be opened";
-      break;
-    case AudioBackend::Null:
-      device = alcOpenDevice(kNullDeviceName);
-      if (!device && process.PointCaptureAt("/dev/null")) device = alcOpenDevice(kWaveDeviceName);
       if (!device) {
-        problem = "OpenAL's null output is not available in this process (an earlier device chose its backend)";
-        quiet = true;
+        problem = "no sound device could be opened";
+      } else if (DeviceName(device) == kNullDeviceName) {
+        alcCloseDevice(device);  // silent anyway: mix on the game's clock instead of OpenAL's thread
+        device = nullptr;
       }
       break;
+    case AudioBackend::Null:
+      break;  // mixed on the main thread
     case AudioBackend::Wave: {
       std::error_code ec;
       const std::string target = waveFile.empty() ? "" : std::filesystem::absolute(waveFile, ec).string();
@@ -260,25 +259,18 @@ void DeviceState::Open(AudioBackend backend, const std::string& waveFile) {
       alcCloseDevice(device);
       device = nullptr;
       problem = "cannot start the OpenAL mixer";
-      quiet = false;
     }
   }
-  if (device) {
-    const std::string name = DeviceName(device);
-    if (name == kNullDeviceName) output = AudioOutput::Null;
-    else if (name == kWaveDeviceName)
-      output = backend == AudioBackend::Wave || !process.WaveConfigured() ? AudioOutput::WaveFile : AudioOutput::Null;
-    else output = AudioOutput::Device;
-  }
+  if (device) output = DeviceName(device) == kWaveDeviceName ? AudioOutput::WaveFile : AudioOutput::Device;
   process.DropCaptureLink();
 
-  if (!device && OpenSilentMixer()) output = AudioOutput::SilentMixer;
-  if (!problem.empty()) {
-    const std::string line = "audio: " + problem +
-                             (output == AudioOutput::SilentMixer ? "; mixing silently instead" : "; sound is off");
-    if (quiet) Log::Info(line);
-    else Log::Warning(line);
+  if (!device) {
+    if (OpenSilentMixer()) output = problem.empty() ? AudioOutput::Null : AudioOutput::SilentMixer;
+    else if (problem.empty()) problem = "OpenAL cannot mix without an output device here";
   }
+  if (!problem.empty())
+    Log::Warning("audio: " + problem +
+                 (output == AudioOutput::SilentMixer ? "; mixing silently instead" : "; sound is off"));
   if (!device) return;
   if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
     getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
@@ -304,7 +296,6 @@ bool DeviceState::OpenSilentMixer() {
     return false;
   }
   scratch.resize(size_t(kMixerChunkFrames) * 2);
-  mixStart = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -349,24 +340,21 @@ void DeviceState::ApplyListenerGain() {
   if (MakeCurrent()) alListenerf(AL_GAIN, muted ? 0.0f : masterVolume);
 }
 
-void DeviceState::RenderElapsed() {
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - mixStart).count();
-  const uint64_t target = uint64_t(elapsed * kMixerFrequency);
-  if (target <= framesRendered) return;
-  uint64_t behind = target - framesRendered;
-  if (behind > uint64_t(kMixerFrequency)) behind = kMixerFrequency;  // after a stall, mix at most 1 s
-  framesRendered = target - behind;
-  while (behind > 0) {
-    const auto frames = ALCsizei(std::min<uint64_t>(behind, kMixerChunkFrames));
+// The frames due are counted from the sum of all the seconds asked for, so frames of any
+// length add up to the same samples, on every machine.
+void DeviceState::Mix(double seconds) {
+  if (seconds > 0) mixClock += seconds;
+  const auto target = uint64_t(std::llround(mixClock * kMixerFrequency));
+  while (framesRendered < target) {
+    const auto frames = ALCsizei(std::min<uint64_t>(target - framesRendered, kMixerChunkFrames));
     render(device, scratch.data(), frames);
-    behind -= uint64_t(frames);
     framesRendered += uint64_t(frames);
   }
 }
 
-void DeviceState::Update() {
+void DeviceState::Update(double seconds) {
   if (!context) return;
-  if (render) RenderElapsed();
+  if (render) Mix(seconds);
   if (!MakeCurrent()) return;
   voices.ForEach([](VoiceId, VoiceSlot& s) {
     if (!s.source || s.state != VoiceState::Playing) return;
@@ -471,18 +459,19 @@ void AudioDevice::Close() {
 
 AudioOutput AudioDevice::Output() const { return state_ ? state_->output : AudioOutput::None; }
 
-void AudioDevice::Update() {
-  if (state_) state_->Update();
+void AudioDevice::Update(double seconds) {
+  if (state_) state_->Update(seconds);
 }
+
+bool AudioDevice::MixesOnUpdate() const { return state_ && state_->render; }
 
 double AudioDevice::MixedSeconds() const {
   if (!state_ || !state_->device) return 0;
-  if (state_->getInteger64) {
-    ALCint64SOFT nanoseconds = 0;
-    state_->getInteger64(state_->device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
-    return double(nanoseconds) * 1e-9;
-  }
-  return state_->render ? double(state_->framesRendered) / kMixerFrequency : 0.0;
+  if (state_->render) return double(state_->framesRendered) / kMixerFrequency;
+  if (!state_->getInteger64) return 0;
+  ALCint64SOFT nanoseconds = 0;
+  state_->getInteger64(state_->device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+  return double(nanoseconds) * 1e-9;
 }
 
 void AudioDevice::SetMasterVolume(float volume) {

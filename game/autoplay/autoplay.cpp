@@ -8,7 +8,6 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
-#include "game/audio/settings.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
 #include "game/control/player_movement.h"
@@ -185,11 +184,6 @@ std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions&
                                         const std::function<void(const AutoplayResult&)>& report) {
   std::vector<AutoplayResult> results;
   StepCounter& counter = runtime.Get<StepCounter>();
-  // Nothing is heard headless, and the silent output's voices end by the wall clock, so
-  // whether a sound is still playing (and draws its pitch) would differ from run to run:
-  // the bot plays with sound and music switched off (not stored).
-  SettingsController::SavedData().soundEnabled = false;
-  SettingsController::SavedData().musicEnabled = false;
   for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
     // Each level's finger has its own sequence, so a level plays alike whatever came before it.
     AutoplayBot bot(options.seed * 1000003u + uint64_t(level));

@@ -19,7 +19,6 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
-#include "game/audio/settings.h"
 #include "game/characters/character.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
@@ -48,11 +47,6 @@ class RagdollStability : public ::testing::TestWithParam<uint64_t> {
   void SetUp() override {
     ASSERT_TRUE(InstallGame(rt, DUVETTA_CONTENT_DIR));
     Input::SetScreenSize({720, 1280});
-    // A silent voice ends by the wall clock, and whether a sound still plays decides whether
-    // it draws its pitch from the random source the partners draw from too: without sound
-    // a seed plays the same level every run.
-    SettingsController::SavedData().soundEnabled = false;
-    SettingsController::SavedData().musicEnabled = false;
     for (const char* id : {EventID::LEVEL_START, EventID::LEVEL_DONE, EventID::LEVEL_FAIL})
       EventisObjectExtension::Subscribe(&events, id, [this, id] { events.push_back(id); });
     rt.Scenes().LoadSceneNow(0);

@@ -37,14 +37,17 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Updates the device every few milliseconds until done() or the wall-clock
-// limit; returns done().
+// Updates the device in steps of 2 ms until done() or the limit; returns
+// done(). A real-time output gets 2 ms of the wall clock between updates (and
+// the limit is wall time), a silent one mixes 2 ms at each update.
 template <class Done>
 bool UpdateUntil(AudioDevice& device, Done done, double limitSeconds = 2.0) {
+  constexpr double kStep = 0.002;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    device.Update();
+  for (double mixed = 0; !done(); mixed += kStep) {
+    if (device.MixesOnUpdate() ? mixed >= limitSeconds : std::chrono::steady_clock::now() >= end) break;
+    if (!device.MixesOnUpdate()) std::this_thread::sleep_for(std::chrono::duration<double>(kStep));
+    device.Update(kStep);
   }
   return done();
 }

@@ -1,13 +1,16 @@
 // Devices and voices, checked through what the mixer actually produced: the
 // wave backend writes the mixed output to a file that is read back here.
 //
-// The wave and null backends mix in real time, one period of 1024 frames at
-// 44.1 kHz (23 ms) at a time, so every wait below is on the mixer's own clock
+// The wave backend mixes in real time, one period of 1024 frames at 44.1 kHz
+// (23 ms) at a time, so every wait below is on the mixer's own clock
 // (AudioDevice::MixedSeconds) rather than on the wall clock, and times in the
-// capture are compared with that clock to within a period or two.
+// capture are compared with that clock to within a period or two. Silent
+// outputs mix what Update is given.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "audio_test_util.h"
 #include "engine/audio/audio.h"
@@ -213,10 +216,47 @@ TEST(AudioNull, VoicesPlayPauseLoopAndEndWithoutSound) {
   looping.Play();
   looping.SetVolume(0.5f);
   EXPECT_FALSE(looping.IsPlaying());
-  device.Update();
+  device.Update(0.1);
   device.Close();
   EXPECT_FALSE(device.CreateVoice().IsValid());
 }
+
+// Every silent way to open a device mixes on the clock Update is given, not the wall clock.
+struct SilentCase {
+  const char* name;
+  const char* drivers;  // ALSOFT_DRIVERS for the process
+  AudioBackend backend;
+  AudioOutput expected;
+};
+
+class AudioSilentClock : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(AudioSilentClock, VoicesEndAfterTheSecondsGivenToUpdate) {
+  const SilentCase& c = GetParam();
+  RUN_IN_FRESH_PROCESS({{"ALSOFT_DRIVERS", c.drivers}});
+  AudioDevice device(c.backend);
+  ASSERT_EQ(device.Output(), c.expected) << AudioOutputName(device.Output());
+  EXPECT_TRUE(device.MixesOnUpdate());
+  AudioVoice voice = device.CreateVoice();
+  voice.SetClip(ToneClip(0.2f));
+  voice.SetPitch(2);
+  voice.Play();
+  device.Update(0.06);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the wall clock passes the clip's end
+  device.Update(0);
+  EXPECT_TRUE(voice.IsPlaying());
+  EXPECT_NEAR(voice.Time(), 0.12f, 0.001f);
+  device.Update(0.04);
+  EXPECT_FALSE(voice.IsPlaying()) << "0.2 s at pitch 2 still played after 0.1 s";
+  EXPECT_DOUBLE_EQ(device.MixedSeconds(), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioSilentClock,
+    ::testing::Values(SilentCase{"NullDevice", "", AudioBackend::Null, AudioOutput::Null},
+                      SilentCase{"OpenALsNullBackend", "null", AudioBackend::Default, AudioOutput::Null},
+                      SilentCase{"Fallback", "no-such-backend", AudioBackend::Default, AudioOutput::SilentMixer}),
+    [](const ::testing::TestParamInfo<SilentCase>& p) { return std::string(p.param.name); });
 
 TEST(AudioFallback, WithoutAnyBackendTheDeviceMixesSilentlyAfterOneWarning) {
   RUN_IN_FRESH_PROCESS({{"ALSOFT_DRIVERS", "no-such-backend"}});

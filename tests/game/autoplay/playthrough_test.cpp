@@ -1,7 +1,9 @@
 // Whole levels on the real content, played through the scripted touch source.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -158,10 +160,16 @@ TEST_F(PlayFixture, PartnersThrownOffTheBedWinTheLevelOnce) {
   EXPECT_NE(PlayerPrefs::GetString(PrefsNames::MAIN_DATA_SAVE).find("\"LevelForPlayer\":2"), std::string::npos);
 }
 
-// Two levels played by the bot on a fresh run.
-std::vector<AutoplayResult> PlayTwoLevels(uint64_t seed) {
+// Sleeps at the end of every frame: the run takes longer on the wall clock, not in game time.
+struct SlowFrames final : System {
+  void EndFrame() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+};
+
+// Two levels played by the bot (with sound, as a player has it) on a fresh run.
+std::vector<AutoplayResult> PlayTwoLevels(uint64_t seed, bool slowly) {
   Runtime rt{RuntimeOptions{.seed = seed}};
   EXPECT_TRUE(InstallGame(rt));
+  if (slowly) rt.Get<SlowFrames>();
   Input::SetScreenSize({720, 1280});
   AutoplayOptions options;
   options.firstLevel = 1;
@@ -174,8 +182,8 @@ std::vector<AutoplayResult> PlayTwoLevels(uint64_t seed) {
   return results;
 }
 
-TEST(AutoplayTest, TheSameSeedPlaysTheSameGame) {
-  const std::vector<AutoplayResult> a = PlayTwoLevels(3), b = PlayTwoLevels(3);
+TEST(AutoplayTest, TheSameSeedPlaysTheSameGameHoweverSlowlyTheFramesRun) {
+  const std::vector<AutoplayResult> a = PlayTwoLevels(3, false), b = PlayTwoLevels(3, true);
   ASSERT_EQ(a.size(), 2u);
   ASSERT_EQ(b.size(), 2u);
   for (size_t i = 0; i < a.size(); ++i) {
