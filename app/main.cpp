@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
@@ -85,6 +86,13 @@ int main(int argc, char** argv) {
   }
   // A screen that may dim exists only with a window; headless runs keep nothing awake.
   if (options.mode != duvetta::RunMode::Headless) duvetta::Loader::KeepScreenAwake() = [] { SDL_DisableScreenSaver(); };
+  // A window plays through the system's sound device; headless and offscreen runs mix silently
+  // by game time. DUVETTA_AUDIO_WAVE=FILE.wav writes what a window run mixed to a file instead.
+  if (options.mode == duvetta::RunMode::Window) {
+    const char* wave = std::getenv("DUVETTA_AUDIO_WAVE");
+    duvetta::Audio::Configure(wave && *wave ? duvetta::AudioBackend::Wave : duvetta::AudioBackend::Default,
+                              wave ? wave : "");
+  }
 
   duvetta::SceneManager& scenes = runtime.Scenes();
   if (options.scene == "demo" && scenes.BuildIndexOf("demo") < 0) {
