@@ -5,12 +5,14 @@
 // it, so the time is the rasterizer's as well as the CPU's. Run without
 // LP_NUM_THREADS it measures with 2 and with 4 rasterizer threads.
 //
-// DUVETTA_BENCH_SCREENSHOT=path.png also writes the last frame to a PNG.
+// DUVETTA_BENCH_SCREENSHOT=name.png also writes each benchmark's last frame to a PNG
+// (scene_name.png, level1_name.png).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/main_loop.h"
 #include "engine/render/render.h"
+#include "game/game.h"
 
 using namespace duvetta;
 
@@ -29,16 +32,24 @@ namespace {
 constexpr double kTargetMs = 16.7;  // a 60 Hz frame
 constexpr int kWarmUpFrames = 30;
 
-// The scene to measure: swap in a function that loads real content.
-void (*const g_buildScene)() = bench::BuildLevelScene;
+// The scenes to measure: the built-in level-like scene, and level 1 of the real content
+// (loaded from the start scene as the game does, its start window over the bed).
+void BuildCodeScene(Runtime& rt) {
+  rt.Scenes().CreateScene("level");
+  bench::BuildLevelScene();
+}
 
-bench::FrameTimeFigures g_figures;
+void LoadLevel1(Runtime& rt) {
+  if (!InstallGame(rt, DUVETTA_CONTENT_DIR)) return;
+  rt.Scenes().LoadSceneNow(0);
+}
+
+std::map<std::string, bench::FrameTimeFigures> g_figures;
 std::string g_rendererName;
 
-void BM_SceneFrame(benchmark::State& state) {
+void MeasureFrames(benchmark::State& state, const char* name, const char* shotPrefix, void (*build)(Runtime&)) {
   Runtime rt;
-  rt.Scenes().CreateScene("level");
-  g_buildScene();
+  build(rt);
   RenderWindow window(RenderWindowConfig{.mode = RenderMode::Offscreen, .width = 720, .height = 1280});
   Renderer renderer(window);
   if (!renderer.HasGL()) {
@@ -61,17 +72,21 @@ void BM_SceneFrame(benchmark::State& state) {
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   const long long allocs = AllocationCount() - allocsBefore;
-  g_figures = bench::Summarize(times);
+  bench::FrameTimeFigures& figures = g_figures[name] = bench::Summarize(times);
   const RenderStats& s = renderer.LastFrameStats();
-  state.counters["median_frame_ms"] = g_figures.median;
-  state.counters["p99_frame_ms"] = g_figures.p99;
+  state.counters["median_frame_ms"] = figures.median;
+  state.counters["p99_frame_ms"] = figures.p99;
   state.counters["target_ms"] = kTargetMs;
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
   state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
   if (const char* shot = std::getenv("DUVETTA_BENCH_SCREENSHOT"))
-    std::printf("screenshot %s: %s\n", shot, renderer.SavePng(shot) ? "written" : "failed");
+    std::printf("screenshot %s: %s\n", shot, renderer.SavePng((std::string(shotPrefix) + shot).c_str()) ? "written" : "failed");
 }
+
+void BM_SceneFrame(benchmark::State& state) { MeasureFrames(state, "level scene", "scene_", BuildCodeScene); }
+void BM_Level1Frame(benchmark::State& state) { MeasureFrames(state, "level 1 of the content", "level1_", LoadLevel1); }
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
@@ -81,9 +96,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  if (!g_rendererName.empty()) {
-    const bench::FrameTimeFigures& f = g_figures;
-    std::printf("level scene frame, 720x1280 offscreen on %s, LP_NUM_THREADS=%s\n", g_rendererName.c_str(),
+  for (const auto& [name, f] : g_figures) {
+    std::printf("%s frame, 720x1280 offscreen on %s, LP_NUM_THREADS=%s\n", name.c_str(), g_rendererName.c_str(),
                 std::getenv("LP_NUM_THREADS"));
     std::printf("  median %.2f ms (target < %.1f ms)%s, 99th percentile %.2f ms, fastest %.2f ms\n", f.median,
                 kTargetMs, f.median > 0 && f.median < kTargetMs ? "" : "  ** over target **", f.p99, f.fastest);
