@@ -1,6 +1,7 @@
 // The parts every level scene shares; see bed_scene.h.
 #include "tools/gen_content/bed_scene.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,7 +243,7 @@ void WriteBedScene(Writer& writer, const BedScene& scene) {
   // bed, and a closer view that takes over when the level is won.
   const Json offset = Vec(0, scene.cameraUp, scene.cameraBack);
   const Json cameraAt = Vec(hips[0].get<float>(), hipsY + scene.cameraUp, hips[2].get<float>() + scene.cameraBack);
-  objects.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", cameraAt}, {"rotation", Vec(scene.cameraPitch, 0, 0)},
+  objects.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", cameraAt}, {"rotation", Vec(std::atan2(scene.cameraUp, -scene.cameraBack) * 57.29578f, 0, 0)},
                      {"components", Json::array({{{"$type", "Camera"}, {"fieldOfView", 91.5f}, {"nearClipPlane", 0.1f},
                                                   {"farClipPlane", scene.farClip}, {"backgroundColor", scene.background}},
                                                  {{"$type", "CameraBrain"}, {"defaultBlend", {{"style", "EaseInOut"}, {"time", 1.2f}}}}})}});

@@ -77,8 +77,8 @@ std::vector<Spot> DefaultSpots();
 struct BedScene {
   std::string name;  // the scene's file is scenes/NAME.scene.json
   Json background;   // the camera's clear colour
-  // The level camera sits `up` over and `back` behind the player's hips, looking down at `pitch` degrees.
-  float cameraUp = 3.8f, cameraBack = -2.6f, cameraPitch = 58;
+  // The level camera sits `up` over and `back` behind the player's hips, looking at them.
+  float cameraUp = 3.8f, cameraBack = -2.6f;
   float farClip = 60;
   bool shakingCamera = false;  // a steady shake, switched off when the level is lost
   // The light: colour, intensity, rotation (Euler degrees), shadow strength.

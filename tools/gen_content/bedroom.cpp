@@ -163,7 +163,7 @@ void WriteNightBedroom(Writer& writer) {
   scene.sunRotation = Vec(38, 205, 0);
   scene.sunColor = Color3(0.62f, 0.72f, 1.0f);
   scene.sunIntensity = 0.6f;
-  scene.filterNight = Color3(0.42f, 0.47f, 0.78f);
+  scene.filterNight = Color3(0.5f, 0.54f, 0.85f);
   scene.colorFilter = Color3(1.0f, 0.98f, 0.95f);
   scene.lightBindings = Json::array({
       Binding(light, "LightIntensity", Curve({{0, 0.6f}, {0.55f, 0.75f}, {1, 1.15f}})),

@@ -48,22 +48,21 @@ Json KidsDecor() {
   d.push_back({{"name", "Shelf"}, {"tag", "Floor"}, {"position", Vec(shelfX, 0.45f, 0.3f)},
                {"components", Json::array({Mesh("RoundedBox", Vec(0.7f, 0.9f, 1.6f), white, 0.05f), Box(0.7f, 0.9f, 1.6f),
                                            {{"$type", "Floor"}, {"spawnDust", true}}})},
-               {"children", Json::array({Obj("Cubby", Vec(-0.2f, 0.1f, 0), Json::array({Mesh("Box", Vec(0.32f, 0.5f, 1.4f), Color3(0.82f, 0.93f, 0.9f))})),
-                                         Ball("Toy Ball", Vec(-0.05f, 0.56f, -0.4f), 0.12f, coral),
+               {"children", Json::array({Ball("Toy Ball", Vec(-0.05f, 0.56f, -0.4f), 0.12f, coral),
                                          Obj("Toy Block", Vec(0, 0.53f, 0.1f), Json::array({Mesh("RoundedBox", Vec(0.18f, 0.18f, 0.18f), sky, 0.03f)})),
                                          Obj("Toy Block", Vec(0, 0.53f, 0.35f), Json::array({Mesh("RoundedBox", Vec(0.18f, 0.18f, 0.18f), yellow, 0.03f)})),
                                          Obj("Toy Block", Vec(0, 0.71f, 0.22f), Json::array({Mesh("RoundedBox", Vec(0.18f, 0.18f, 0.18f), leaf, 0.03f)}))})}});
   // A rocket lamp on the right: white body, red nose and fins, a glowing window.
-  const float rocketX = -(B::kWidth / 2 + 0.7f);
-  d.push_back(Obj("Rocket", Vec(rocketX, 0.55f, 0.7f), Json::array({Mesh("Capsule", Vec(0.22f, 1.1f, 0), white)}),
+  const float rocketX = -(B::kWidth / 2 + 0.55f);
+  d.push_back(Obj("Rocket", Vec(rocketX, 0.55f, 0.9f), Json::array({Mesh("Capsule", Vec(0.22f, 1.1f, 0), white)}),
                   Json::array({Obj("Nose", Vec(0, 0.5f, 0), Json::array({Mesh("Sphere", Vec(0.16f, 0.3f, 0), coral)})),
                                Obj("Fin", Vec(0.2f, -0.42f, 0), Json::array({Mesh("RoundedBox", Vec(0.16f, 0.3f, 0.06f), coral, 0.03f)})),
                                Obj("Fin", Vec(-0.2f, -0.42f, 0), Json::array({Mesh("RoundedBox", Vec(0.16f, 0.3f, 0.06f), coral, 0.03f)})),
                                Obj("Porthole", Vec(0, 0.12f, -0.2f), Json::array({Glow("Sphere", Vec(0.08f, 0.16f, 0), Color3(0.6f, 0.85f, 1.0f),
                                                                                          Color3(0.35f, 0.5f, 0.6f))}))})));
-  d.push_back(FloorCollider("Rocket Base", Vec(rocketX, 0.5f, 0.7f), Vec(0.44f, 1.0f, 0.44f), true));
-  // A play tent in the far right corner, a stack of rings by the rug.
-  d.push_back(Obj("Tent", Vec(-3.4f, 0.7f, R::kBackWallZ - 0.9f), Json::array({Mesh("Cylinder", Vec(0.7f, 1.4f, 0), Color3(0.62f, 0.78f, 0.98f))}),
+  d.push_back(FloorCollider("Rocket Base", Vec(rocketX, 0.5f, 0.9f), Vec(0.44f, 1.0f, 0.44f), true));
+  // A play tent by the rug on the left, a stack of rings on the right.
+  d.push_back(Obj("Tent", Vec(-3.0f, 0.7f, -2.4f), Json::array({Mesh("Cylinder", Vec(0.7f, 1.4f, 0), Color3(0.62f, 0.78f, 0.98f))}),
                   Json::array({Obj("Roof", Vec(0, 0.85f, 0), Json::array({Mesh("Sphere", Vec(0.72f, 0.7f, 0), Color3(0.98f, 0.62f, 0.6f))})),
                                Obj("Door", Vec(0.2f, -0.2f, -0.62f), Json::array({Mesh("RoundedBox", Vec(0.5f, 0.9f, 0.04f), Color3(0.3f, 0.4f, 0.62f), 0.2f)}))})));
   d.push_back(Obj("Ring Stack", Vec(2.6f, 0.05f, -2.0f), Json::array({Mesh("Cylinder", Vec(0.22f, 0.1f, 0), coral)}),

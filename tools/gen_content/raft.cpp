@@ -90,9 +90,9 @@ void WriteRaft(Writer& writer) {
   BeginScene();
   const Json water = Color3(0.3f, 0.62f, 0.85f), sand = Color3(0.96f, 0.86f, 0.6f), palm = Color3(0.35f, 0.68f, 0.4f);
   Json s = Json::array();
-  // The lake: a wide plane of water; its floor (just under the surface) is where a fall ends.
+  // The lake: a wide plane of water; its floor (under the surface) is where a fall ends.
   s.push_back(Obj("Water", Vec(0, kWaterY, 20), Json::array({Mesh("Box", Vec(160, 0.02f, 160), water)})));
-  s.push_back(FloorCollider("Lake", Vec(0, kWaterY - 0.6f, 20), Vec(160, 1, 160), false));
+  s.push_back(FloorCollider("Lake", Vec(0, kWaterY - 1.3f, 20), Vec(160, 1, 160), false));  // deep enough for the floaters' dips
   // Soft ripples that drift over the water.
   for (auto [x, z, phase] : std::vector<std::tuple<float, float, float>>{{-3.2f, -2.2f, 0}, {3.6f, -1.0f, 1.1f}, {-4.0f, 3.0f, 2.0f}, {4.5f, 4.5f, 0.6f}}) {
     Json ripple = Obj("Ripple", Vec(x, kWaterY + 0.012f, z), Json::array({Mesh("RoundedBox", Vec(1.6f, 0.01f, 0.14f), Color3(0.6f, 0.83f, 0.96f), 0.005f),
@@ -106,30 +106,29 @@ void WriteRaft(Writer& writer) {
     s.push_back(ripple);
   }
   // An island with a palm on the left, a far shore with hills across the lake.
-  s.push_back(Obj("Island", Vec(7.5f, kWaterY - 0.5f, 9), Json::array({Mesh("Sphere", Vec(3, 1.6f, 0), sand)}),
-                  Json::array({Obj("Trunk", Vec(0.2f, 1.6f, 0), Json::array({Mesh("Capsule", Vec(0.14f, 2.4f, 0), Color3(0.6f, 0.45f, 0.3f))})),
-                               Obj("Leaves", Vec(0.35f, 2.9f, 0), Json::array({Mesh("Sphere", Vec(1.1f, 0.6f, 0), palm)}))})));
+  s.push_back(Obj("Island", Vec(6.5f, kWaterY - 0.35f, 16), Json::array({Mesh("Sphere", Vec(2.4f, 1.1f, 0), sand)}),
+                  Json::array({Obj("Trunk", Vec(0.2f, 1.5f, 0), Json::array({Mesh("Capsule", Vec(0.14f, 2.4f, 0), Color3(0.6f, 0.45f, 0.3f))})),
+                               Obj("Leaves", Vec(0.5f, 2.75f, 0), Json::array({Mesh("Sphere", Vec(1.1f, 0.6f, 0), palm)}))})));
   s.back()["children"][0]["rotation"] = Vec(0, 0, -12);
   s.push_back(Obj("Shore", Vec(0, kWaterY - 0.4f, 70), Json::array({Mesh("Box", Vec(160, 1, 10), sand)})));
   for (float x : {-30.0f, -12.0f, 8.0f, 26.0f})
-    s.push_back(Obj("Hill", Vec(x, kWaterY - 2, 78), Json::array({Mesh("Sphere", Vec(12, 14, 0), Color3(0.42f, 0.68f, 0.45f))})));
+    s.push_back(Obj("Hill", Vec(x, kWaterY - 2, 78), Json::array({Mesh("Sphere", Vec(12, 9, 0), Color3(0.42f, 0.68f, 0.45f))})));
   s.push_back(Raft());
   // The raft's top around the bed: landing there is a fall too.
   s.push_back(FloorCollider("Raft Floor", Vec(0, -0.1f, B::kCenterZ), Vec(kRaftWidth, 0.2f, kRaftLength), false));
   // Things bobbing on the waves around the raft.
-  s.push_back(Buoy(-3.6f, -1.6f, Color3(0.98f, 0.45f, 0.4f)));
-  s.push_back(Buoy(3.9f, 2.6f, Color3(0.98f, 0.8f, 0.3f)));
-  s.push_back(Duck(-3.3f, 1.7f));
-  s.push_back(Ring(3.4f, -2.3f));
+  s.push_back(Buoy(-3.0f, 2.4f, Color3(0.98f, 0.45f, 0.4f)));
+  s.push_back(Buoy(3.3f, 3.4f, Color3(0.98f, 0.8f, 0.3f)));
+  s.push_back(Duck(-2.9f, -0.3f));
+  s.push_back(Ring(3.0f, 0.4f));
   s.push_back(MovementSurface("Movement Water", Vec(0, 0, 0), Vec(0, 0, 0), 24, 30));
   s.push_back(MovementSurface("Movement Backdrop", Vec(0, 4, 7), Vec(-90, 0, 0), 24, 10));
 
   BedScene scene;
   scene.name = "Raft";
   scene.background = Color3(0.62f, 0.83f, 0.98f);
-  scene.cameraPitch = 54;
-  scene.cameraUp = 3.8f;
-  scene.cameraBack = -2.9f;
+  scene.cameraUp = 3.0f;  // low enough to see the far shore under the sky
+  scene.cameraBack = -3.8f;
   scene.farClip = 120;
   scene.sunRotation = Vec(50, -30, 0);
   scene.sunColor = Color3(1.0f, 0.96f, 0.86f);

@@ -17,9 +17,9 @@ namespace {
 using B = BedLayout;
 
 // The deck under the bed is at y = 0; the road 1 m below it.
-constexpr float kRoadY = -1.0f, kRoadX = 1.9f, kRoadWidth = 7.6f;
+constexpr float kRoadY = -1.0f, kRoadX = 2.6f, kRoadWidth = 10.4f;
 constexpr float kChunkLength = 20;
-constexpr int kChunks = 5;
+constexpr int kChunks = 6;
 constexpr float kDeckWidth = B::kWidth + 0.8f, kDeckLength = B::kLength + 0.7f;
 
 Json Wheel(float x, float z) {
@@ -87,16 +87,18 @@ Json Chunk(int index, std::vector<int>& lamps) {
   for (float dz : {-7.5f, -2.5f, 2.5f, 7.5f})
     c.push_back(Obj("Dash", Vec(kRoadX, 0.005f, dz), Json::array({Mesh("Box", Vec(0.16f, 0.01f, 2.4f), Color3(0.98f, 0.92f, 0.6f))})));
   // The roadside: trees and lamp posts take turns on each side.
-  const float left = kRoadX + kRoadWidth / 2 + 1.4f, right = kRoadX - kRoadWidth / 2 - 1.4f;
+  const float left = kRoadX + kRoadWidth / 2 + 1.6f, right = kRoadX - kRoadWidth / 2 - 1.6f;
   lamps.push_back(NewId());
   const Json bush = Color3(0.36f, 0.66f, 0.38f);
   if (index % 2 == 0) {
-    c.push_back(Tree(left + 0.6f, -5, 1.1f - 0.05f * index));
+    c.push_back(Tree(left + 0.6f, -5, 1.6f - 0.05f * index));
+    c.push_back(Tree(right - 2.5f, -2, 1.8f));
     c.push_back(Post(right + 0.5f, 4, lamps.back()));
     c.push_back(Obj("Bush", Vec(right - 1.5f, 0.2f, -6), Json::array({Mesh("Sphere", Vec(0.8f, 0.9f, 0), bush)})));
   } else {
     c.push_back(Post(left - 0.5f, -3, lamps.back()));
-    c.push_back(Tree(right - 0.8f, 6, 0.95f + 0.05f * index));
+    c.push_back(Tree(right - 0.8f, 6, 1.4f + 0.05f * index));
+    c.push_back(Tree(left + 2.8f, 8, 1.9f));
     c.push_back(Obj("Bush", Vec(left + 1.2f, 0.2f, 5), Json::array({Mesh("Sphere", Vec(0.7f, 0.8f, 0), bush)})));
   }
   return {{"name", "Chunk"}, {"tag", "Floor"}, {"position", Vec(0, kRoadY, z)},
@@ -152,9 +154,13 @@ void WriteTruck(Writer& writer) {
   for (int i = 0; i < kChunks; ++i) chunks.push_back(Chunk(i, lamps));
 
   Json surroundings = Json::array();
-  // Fields on both sides down to the hills, and the road's verges (the fields: falling there loses too).
-  surroundings.push_back(FloorCollider("Fields", Vec(0, kRoadY - 0.52f, 10), Vec(80, 1, 120), false));
-  surroundings.back()["components"].push_back(Mesh("Box", Vec(80, 1, 120), Color3(0.56f, 0.78f, 0.45f)));
+  // Fields on both sides out to the hills (falling there loses too), and the far road: plain
+  // asphalt the chunks run over, so the road goes on to the hills however the chunks lie.
+  surroundings.push_back(FloorCollider("Fields", Vec(0, kRoadY - 0.52f, 20), Vec(120, 1, 140), false));
+  surroundings.back()["components"].push_back(Mesh("Box", Vec(120, 1, 140), Color3(0.56f, 0.78f, 0.45f)));
+  surroundings.push_back(Obj("Far Road", Vec(kRoadX, kRoadY - 0.004f, 50), Json::array({Mesh("Box", Vec(kRoadWidth, 0.01f, 100), Color3(0.34f, 0.35f, 0.4f))})));
+  for (float x : {-40.0f, -18.0f, 6.0f, 30.0f, 52.0f})
+    surroundings.push_back(Obj("Hill", Vec(x, kRoadY - 3, 80 + 0.2f * x), Json::array({Mesh("Sphere", Vec(16, 10, 0), Color3(0.45f, 0.68f, 0.42f))})));
   surroundings.push_back({{"name", "Road"}, {"components", Json::array({{{"$type", "ChunkController"}, {"speed", 9}, {"scrollToPositiveZ", true}}})},
                           {"children", chunks}});
   surroundings.push_back(Cars());
@@ -167,10 +173,9 @@ void WriteTruck(Writer& writer) {
   BedScene scene;
   scene.name = "Truck";
   scene.background = Color3(0.62f, 0.8f, 0.98f);
-  scene.cameraUp = 3.9f;
-  scene.cameraBack = -3.0f;
-  scene.cameraPitch = 56;
-  scene.farClip = 90;
+  scene.cameraUp = 3.3f;  // low enough to see the hills ahead under the sky
+  scene.cameraBack = -3.8f;
+  scene.farClip = 140;
   scene.shakingCamera = true;
   scene.slidingBedJoint = true;
   scene.bed.legs = false;
@@ -188,7 +193,7 @@ void WriteTruck(Writer& writer) {
   scene.sunRotation = Vec(30, -40, 0);
   scene.sunColor = Color3(0.6f, 0.7f, 1.0f);
   scene.sunIntensity = 0.55f;
-  scene.filterNight = Color3(0.36f, 0.42f, 0.72f);
+  scene.filterNight = Color3(0.5f, 0.55f, 0.85f);
   scene.colorFilter = Color3(1.0f, 0.98f, 0.95f);
   scene.lightBindings = Json::array({
       Binding(light, "LightIntensity", Curve({{0, 0.55f}, {0.5f, 0.8f}, {1, 1.2f}})),
