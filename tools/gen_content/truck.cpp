@@ -159,8 +159,10 @@ void WriteTruck(Writer& writer) {
   surroundings.push_back(FloorCollider("Fields", Vec(0, kRoadY - 0.52f, 20), Vec(120, 1, 140), false));
   surroundings.back()["components"].push_back(Mesh("Box", Vec(120, 1, 140), Color3(0.56f, 0.78f, 0.45f)));
   surroundings.push_back(Obj("Far Road", Vec(kRoadX, kRoadY - 0.004f, 50), Json::array({Mesh("Box", Vec(kRoadWidth, 0.01f, 100), Color3(0.34f, 0.35f, 0.4f))})));
-  for (float x : {-40.0f, -18.0f, 6.0f, 30.0f, 52.0f})
-    surroundings.push_back(Obj("Hill", Vec(x, kRoadY - 3, 80 + 0.2f * x), Json::array({Mesh("Sphere", Vec(16, 10, 0), Color3(0.45f, 0.68f, 0.42f))})));
+  for (float x : {-40.0f, -18.0f, 6.0f, 30.0f, 52.0f}) {
+    surroundings.push_back(Obj("Hill", Vec(x, kRoadY, 80 + 0.2f * x), Json::array({Mesh("Sphere", Vec(16, 32, 0), Color3(0.45f, 0.68f, 0.42f))})));
+    surroundings.back()["scale"] = Vec(1, 0.35f - 0.003f * x, 0.5f);
+  }
   surroundings.push_back({{"name", "Road"}, {"components", Json::array({{{"$type", "ChunkController"}, {"speed", 9}, {"scrollToPositiveZ", true}}})},
                           {"children", chunks}});
   surroundings.push_back(Cars());
