@@ -154,6 +154,10 @@ Json Glow(const std::string& primitive, Json size, Json color, Json emission) {
   return {{"$type", "MeshRenderer"}, {"primitive", primitive}, {"size", std::move(size)}, {"baseColor", std::move(color)},
           {"emission", std::move(emission)}};
 }
+Json NoShadow(Json mesh) {
+  mesh["castShadows"] = false;
+  return mesh;
+}
 Json Box(float x, float y, float z) { return {{"$type", "BoxCollider"}, {"size", Vec(x, y, z)}}; }
 
 Json Obj(const std::string& name, Json position, Json components, Json children) {

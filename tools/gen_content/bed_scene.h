@@ -30,6 +30,9 @@ int NewId();
 Json Mesh(const std::string& primitive, Json size, Json color, float corner = 0.05f);
 // A mesh that glows (lamps, the moon, road posts' lights): emission added to the base colour.
 Json Glow(const std::string& primitive, Json size, Json color, Json emission);
+// The same mesh casting no shadow: scenery that is far or large. The shadow map is fitted
+// around every caster, seen or not, so one field or hill would blur every shadow on the bed.
+Json NoShadow(Json mesh);
 Json Box(float x, float y, float z);
 Json Obj(const std::string& name, Json position, Json components = Json::array(), Json children = Json::array());
 // A floor whose touch eliminates a character: a box collider tagged "Floor" (no mesh).

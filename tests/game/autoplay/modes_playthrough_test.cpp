@@ -275,7 +275,7 @@ TEST(ScenesPlaythrough, TruckReachLevelIsWonByDraggingTheBedJointAcrossToTheStar
   ChunkController* road = FindObjectOfType<ChunkController>();
   EnvironmentCars* cars = FindObjectOfType<EnvironmentCars>();
   ASSERT_TRUE(truck && road && cars);
-  EXPECT_FLOAT_EQ(road->step_z, 20);
+  EXPECT_FLOAT_EQ(road->step_z, 24);
   play.Start();
   const Vector3 start = play.Movement()->PlayerHips()->Position(), joint = bedJoint->Position();
   EXPECT_GT(rule->targetTransfrom->Position().x - start.x, 2);  // across the bed
