@@ -27,21 +27,6 @@ constexpr float kRoomHalfWidth = 4.5f, kBackWallZ = B::kLength / 2 + 0.45f, kFro
 int g_id = 0;
 int NewId() { return ++g_id; }
 
-Json Mesh(const std::string& primitive, Json size, Json color, float corner = 0.05f) {
-  Json r{{"$type", "MeshRenderer"}, {"primitive", primitive}, {"size", std::move(size)}};
-  if (primitive == "RoundedBox") r["cornerRadius"] = corner;
-  r["baseColor"] = std::move(color);
-  return r;
-}
-Json Box(float x, float y, float z) { return {{"$type", "BoxCollider"}, {"size", Vec(x, y, z)}}; }
-
-Json Obj(const std::string& name, Json position, Json components = Json::array(), Json children = Json::array()) {
-  Json o{{"name", name}, {"position", std::move(position)}};
-  if (!components.empty()) o["components"] = std::move(components);
-  if (!children.empty()) o["children"] = std::move(children);
-  return o;
-}
-
 // A thin layer-11 slab whose top face (local +y) lies kInset under the object's origin.
 constexpr float kInset = 0.02f;
 Json MovementSurface(const std::string& name, Json position, Json rotation, float width, float depth) {
@@ -239,6 +224,11 @@ void WriteBedroom(Writer& writer) {
                                                                        {"profile", {{"colorGrading", {{"colorFilter", Color3(1.0f, 0.98f, 0.95f)}}},
                                                                                     {"vignette", 0.18f}}}}})}});
   objects.push_back(Room());
+  RoomFrame frame;  // the window's place is the frame's default
+  frame.halfWidth = kRoomHalfWidth;
+  frame.backWallZ = kBackWallZ;
+  frame.wallHeight = kWallHeight;
+  objects.push_back(RoomUpgrades(frame));
   const int bed = NewId();
   objects.push_back(Bed(bed));
 

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   const duvetta::gen::CharacterPaths characters = duvetta::gen::WriteCharacters(writer);
   duvetta::gen::WriteConfigs(writer, characters);
   duvetta::gen::WriteBedroom(writer);
+  duvetta::gen::WriteRoomUpgradesConfig(writer);
   duvetta::gen::WriteModes(writer);
   return writer.Report() ? 0 : 1;
 }
