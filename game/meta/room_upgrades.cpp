@@ -144,7 +144,16 @@ void RoomsController::Describe(TypeBuilder<RoomsController>& t) {
   t.Method("SetUpgradesByHierarchy", &RoomsController::SetUpgradesByHierarchy);
 }
 
-void RoomsController::Awake() { saveData = &RoomUpgradesConfig::saveData(); }
+void RoomsController::Awake() {
+  saveData = &RoomUpgradesConfig::saveData();
+  if (indexOfBedUpgrade >= 0 && indexOfBedUpgrade < int(_upgradeVariants.size())) {
+    const UpgradeVariants& bed = _upgradeVariants[size_t(indexOfBedUpgrade)];
+    for (int side = 0; side < 2; ++side) {
+      PropOnLevel* prop = (side == 0 ? bed.leftWindowProp : bed.rigtWindowProp).Get();
+      bedPropsAuthoredActive[size_t(side)] = prop && prop->GetGameObject().ActiveSelf();
+    }
+  }
+}
 
 void RoomsController::OnEnable() {
   if (wired) return;
@@ -186,7 +195,11 @@ void RoomsController::DisableAllUpgrades() {
     if (i != indexOfBedUpgrade) {
       slot.DisableAllVariants();
     } else if (saveData->UpgradesLevel() - 1 < indexOfBedUpgrade) {
-      HideBedProps();  // the bed slot's own props stay as they are
+      HideBedProps();
+      // Not bought yet: the bed slot's props return to their authored look (a preview ends).
+      PropOnLevel* props[] = {slot.leftWindowProp.Get(), slot.rigtWindowProp.Get()};
+      for (size_t side = 0; side < 2; ++side)
+        if (props[side]) props[side]->SetActive(bedPropsAuthoredActive[side], false);
     } else if (i < int(bought.size())) {
       if (PropOnLevel* other = slot.GetOtherProp(slot.GetPropByID(bought[size_t(i)]))) other->SetActive(false, false);
     }

@@ -17,8 +17,9 @@
 // shown, nothing highlighted) and the preview (PreviewNextLevelUpgrade: the
 // next slot's prop of one variant shown with a pulsing outline, the other
 // bought props of ordinary slots hidden). The bed slot is special: its bought
-// prop stays during previews, and the props of upgradeBedProps stay hidden
-// until the bed slot has been bought once.
+// prop stays during previews; until it is bought its props keep their authored
+// look outside a preview, and the props of upgradeBedProps stay hidden (they
+// show from the next load of the room after the bed slot was bought).
 //
 // The controller is wired to the upgrade window's buttons (room_buttons.h)
 // and to "UPGRADE_WINDOW_CLOSED" from its enable until its destruction. A
@@ -26,6 +27,7 @@
 // thread only.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,7 +141,7 @@ class RoomsController : public Component {
   // The bought state: every bought prop shown, the preview ended.
   void SetCurrentRoomLevel();
   // Hides the props of ordinary slots; the bed slot keeps its bought prop (or, not bought yet,
-  // hides upgradeBedProps).
+  // hides upgradeBedProps and gives its props their authored look).
   void DisableAllUpgrades();
   // Shows the next slot's prop of roomID with its outline, the other ordinary props hidden.
   void PreviewNextLevelUpgrade(const std::string& roomID);
@@ -161,6 +163,7 @@ class RoomsController : public Component {
  private:
   void HideBedProps();
   RoomUpgradesSave* saveData = nullptr;
+  std::array<bool, 2> bedPropsAuthoredActive{};  // the bed slot's props as the scene has them
   bool previewIsOpened = false;
   bool wired = false;
 };
