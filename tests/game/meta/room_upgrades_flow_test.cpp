@@ -10,6 +10,7 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
+#include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
@@ -32,33 +33,17 @@ struct RoomFlow : testing::Test {
   }
   ~RoomFlow() override { std::filesystem::remove_all(folder); }
 
-  // Starts a run on the folder and waits for the level's menu.
+  // Starts a run on the folder and waits for the level's menu; frames and taps go through driver.
   void Start(Runtime& rt) {
+    driver.runFrames = [&rt](int frames) { rt.RunFrames(frames); };
     ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
     ASSERT_TRUE(InstallGame(rt));
     Input::SetScreenSize({720, 1280});
     rt.Scenes().LoadSceneNow(0);
-    ASSERT_TRUE(WaitFor(rt, eWindowType::Menu));
+    ASSERT_TRUE(WaitForWindow(driver, eWindowType::Menu));
     rt.RunFrames(2);  // the room's first frame
   }
-  static bool WaitFor(Runtime& rt, eWindowType type) {
-    for (int i = 0; i < 600; ++i) {
-      UIManager* ui = UIManager::Instance();
-      if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
-      rt.RunFrames(1);
-    }
-    return false;
-  }
-  static void Tap(Runtime& rt, const std::string& path) {
-    GameObject* target = FindInCurrentWindow(path);
-    ASSERT_NE(target, nullptr) << path;
-    UiSystem::Get().Layout();
-    const Vector2 at = ScreenCenterOf(*target);
-    Input::PointerDown(0, at);
-    rt.RunFrames(2);
-    Input::PointerUp(0, at);
-    rt.RunFrames(1);
-  }
+  void Tap(const std::string& path) { ASSERT_TRUE(TapInterfaceObject(FindInCurrentWindow(path), driver)) << path; }
   static std::string Text(const std::string& path) {
     GameObject* go = FindInCurrentWindow(path);
     duvetta::Text* text = go ? go->GetComponent<duvetta::Text>() : nullptr;
@@ -76,6 +61,7 @@ struct RoomFlow : testing::Test {
   }
 
   std::filesystem::path folder;
+  OffscreenDriver driver;
 };
 
 TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
@@ -90,19 +76,19 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
 
     int opened = 0;
     EventisObjectExtension::Subscribe(&opened, EventID::UPGRADE_WINDOW_OPENED, [&] { ++opened; });
-    Tap(rt, "Upgrade Button");
-    ASSERT_TRUE(WaitFor(rt, eWindowType::ItemsUI));
+    Tap("Upgrade Button");
+    ASSERT_TRUE(WaitForWindow(driver, eWindowType::ItemsUI));
     EXPECT_EQ(opened, 1);
     EventisObjectExtension::Unsubscribe(&opened, EventID::UPGRADE_WINDOW_OPENED);
     EXPECT_EQ(Text("Card/COSY/Buy COSY/Label"), "200");
     EXPECT_EQ(Text("Card/MODERN/Buy MODERN/Label"), "200");
 
-    Tap(rt, "Card/COSY/Preview COSY");
+    Tap("Card/COSY/Preview COSY");
     EXPECT_EQ(Shown(), "CosyWallArt*");
-    Tap(rt, "Card/COSY/Buy COSY");
+    Tap("Card/COSY/Buy COSY");
     EXPECT_EQ(Shown(), "CosyLamp*");  // the preview moved on; the bought wall art hides meanwhile
     EXPECT_EQ(Text("Card/MODERN/Buy MODERN/Label"), "280");  // the window refreshes both prices
-    Tap(rt, "Card/COSY/Buy COSY");
+    Tap("Card/COSY/Buy COSY");
     EXPECT_EQ(Shown(), "CosyPoster*");
     EXPECT_EQ(SaveManager::PlayerMoney(), 1000 - 200 - 280);
     rt.RunGameSeconds(2);  // the label counts down to the balance
@@ -110,8 +96,8 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
     EXPECT_EQ(Text("Card/COSY/Buy COSY/Label"), "392");
 
     // Closing the window ends the preview: the bought props are back.
-    Tap(rt, "Close Button");
-    ASSERT_TRUE(WaitFor(rt, eWindowType::Menu));
+    Tap("Close Button");
+    ASSERT_TRUE(WaitForWindow(driver, eWindowType::Menu));
     EXPECT_EQ(Shown(), "CosyWallArt,CosyLamp");
     rt.Quit();
   }
