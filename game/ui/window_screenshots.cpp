@@ -35,9 +35,6 @@ bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) {
   return true;
 }
 
-namespace {
-
-// Waits until the level scene's interface shows a window of that type (at most a few seconds).
 bool WaitForWindow(OffscreenDriver& driver, eWindowType type) {
   for (int frame = 0; frame < 600; ++frame) {
     UIManager* ui = UIManager::Instance();
@@ -47,8 +44,6 @@ bool WaitForWindow(OffscreenDriver& driver, eWindowType type) {
   Log::Error("window tour: the " + WindowTypeName(type) + " window never showed");
   return false;
 }
-
-}  // namespace
 
 int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   std::error_code ec;
@@ -69,16 +64,21 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   TapInterfaceObject(FindInCurrentWindow("Card/Close Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
-  const std::pair<const char*, eWindowType> placeholders[] = {{"Shop Button", eWindowType::Shop},
-                                                              {"Upgrade Button", eWindowType::ItemsUI}};
-  for (const auto& [button, type] : placeholders) {
-    TapInterfaceObject(FindInCurrentWindow(button), driver);
-    if (!WaitForWindow(driver, type)) return 1;
-    driver.runFrames(5);
-    shoot(type == eWindowType::Shop ? "shop" : "upgrades");
-    TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
-    if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
-  }
+  TapInterfaceObject(FindInCurrentWindow("Shop Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Shop)) return 1;
+  driver.runFrames(5);
+  shoot("shop");
+  TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+
+  // The room upgrades with the first prop of the cosy room previewed.
+  TapInterfaceObject(FindInCurrentWindow("Upgrade Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::ItemsUI)) return 1;
+  TapInterfaceObject(FindInCurrentWindow("Card/COSY/Preview COSY"), driver);
+  driver.runFrames(20);
+  shoot("upgrades");
+  TapInterfaceObject(FindInCurrentWindow("Close Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
   TapInterfaceObject(FindInCurrentWindow("Play Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Game)) return 1;

@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/platform/main_loop.h"
+#include "game/ui/ui_manager.h"
 
 namespace duvetta {
 
@@ -22,6 +23,10 @@ GameObject* FindInCurrentWindow(const std::string& path);
 Vector2 ScreenCenterOf(const GameObject& object);
 // A finger press and release on the object's centre, with a frame between; false when it is missing.
 bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver);
+
+// Runs frames until the level scene's interface shows a window of that type (false, with an
+// error line, after 600 frames).
+bool WaitForWindow(OffscreenDriver& driver, eWindowType type);
 
 // Runs the tour; returns 0 when every screenshot was written.
 int ShootWindows(OffscreenDriver& driver, const std::string& folder);

@@ -186,6 +186,13 @@ float Hand(P p) {
   return Union(Union(finger, palm), Union(knuckles, thumb));
 }
 
+// An open eye: an almond of two circles with the iris ring and the pupil cut in.
+float Eye(P p) {
+  const P c{0.5f, 0.5f};
+  const float almond = std::max(Circle(p, {0.5f, 0.2f}, 0.5f), Circle(p, {0.5f, 0.8f}, 0.5f));
+  return Union(Cut(almond, Circle(p, c, 0.2f)), Circle(p, c, 0.12f));
+}
+
 }  // namespace
 
 void WriteSprites(const std::filesystem::path& contentRoot, bool check, std::vector<std::string>& stale) {
@@ -210,6 +217,7 @@ void WriteSprites(const std::filesystem::path& contentRoot, bool check, std::vec
       {"Close", {{Close, kWhite}}},
       {"Star", {{Star, kWhite}}},
       {"Hand", {{Hand, kWhite}}},
+      {"Eye", {{Eye, kWhite}}},
       {"Portrait",
        {{[](P p) { return Box(p, {0.5f, 0.08f}, {0.36f, 0.22f}, 0.2f); }, shirt},
         {[](P p) { return Box(p, {0.5f, 0.29f}, {0.07f, 0.08f}, 0.03f); }, skin},
