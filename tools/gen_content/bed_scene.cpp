@@ -203,6 +203,19 @@ Json RoomShell(const RoomLook& look, Json decor) {
   return Obj("Room", Vec(0, 0, 0), Json::array(), children);
 }
 
+Json BackWallWindow(Json pane, Json trim, Json sky) {
+  Json window = Obj("Window", Vec(kRoom.windowX, 2.35f, kRoom.backWallZ - 0.02f), Json::array({std::move(pane)}), std::move(sky));
+  if (!window.contains("children")) window["children"] = Json::array();
+  window["children"].push_back(Obj("Frame", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(1.42f, 0.08f, 0.06f), trim, 0.02f)})));
+  window["children"].push_back(Obj("Frame V", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.08f, 1.32f, 0.06f), trim, 0.02f)})));
+  return window;
+}
+
+void AddOutdoorMovementSurfaces(Json& objects, const std::string& groundName) {
+  objects.push_back(MovementSurface(groundName, Vec(0, 0, 0), Vec(0, 0, 0), 24, 30));
+  objects.push_back(MovementSurface("Movement Backdrop", Vec(0, 4, 7), Vec(-90, 0, 0), 24, 10));
+}
+
 std::vector<Spot> DefaultSpots() {
   const float people = kHipsZ - B::kCenterZ;
   return {

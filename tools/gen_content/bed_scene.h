@@ -36,6 +36,8 @@ Json NoShadow(Json mesh);
 Json FloorCollider(const std::string& name, Json position, Json size, bool dust);
 // A thin layer-11 slab whose top face (local +y) lies 2 cm under the object's origin.
 Json MovementSurface(const std::string& name, Json position, Json rotation, float width, float depth);
+// Outdoors: the swipe surfaces under the deck's level and a backdrop upright beyond the bed.
+void AddOutdoorMovementSurfaces(Json& objects, const std::string& groundName);
 // A curve from (time, value) keys, smooth between them (steps: each value held to the next key).
 Json Curve(std::vector<std::pair<float, float>> keys, const char* wrap = "Clamp", bool steps = false);
 // One property of target driven by a curve over the parameter ("" for the animator's playing time).
@@ -50,6 +52,9 @@ struct RoomLook {
 // The room's shell: the floor that eliminates whoever lands on it, with its board seams, the back
 // and side walls, the skirting, and the swipe surfaces flush with the floor and the walls; then decor.
 Json RoomShell(const RoomLook& look, Json decor);
+// The window on the back wall at kRoom.windowX: the pane (a mesh), the frame's bars in trim, and
+// the sky's objects in front of the pane.
+Json BackWallWindow(Json pane, Json trim, Json sky);
 
 struct BedLook {
   Json frame = Color3(0.82f, 0.6f, 0.45f), frameDark = Color3(0.7f, 0.5f, 0.37f);

@@ -19,12 +19,7 @@ struct BedroomLook {
 
 // The window over the bed: its pane, frame and curtains; sky is its pane's children.
 Json WindowWithCurtains(const BedroomLook& look, Json pane, Json sky) {
-  Json parts = Json::array();
-  parts.push_back(Obj("Window", Vec(kRoom.windowX, 2.35f, kRoom.backWallZ - 0.02f), Json::array({std::move(pane)}), std::move(sky)));
-  parts.back()["children"].push_back(
-      Obj("Frame", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(1.42f, 0.08f, 0.06f), look.room.trim, 0.02f)})));
-  parts.back()["children"].push_back(
-      Obj("Frame V", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.08f, 1.32f, 0.06f), look.room.trim, 0.02f)})));
+  Json parts = Json::array({BackWallWindow(std::move(pane), look.room.trim, std::move(sky))});
   for (float side : {-1.0f, 1.0f}) {
     parts.push_back(Obj("Curtain", Vec(kRoom.windowX + side * 0.8f, 2.25f, kRoom.backWallZ - 0.08f),
                         Json::array({Mesh("RoundedBox", Vec(0.34f, 1.7f, 0.06f), look.curtain, 0.03f)})));

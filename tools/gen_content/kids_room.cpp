@@ -36,11 +36,8 @@ Json KidsDecor() {
     d.back()["components"][0]["axis"] = "Z";
   }
   // A window on a clear sky, right of the bed, and a cloud-shaped wall light on the left.
-  d.push_back(Obj("Window", Vec(kRoom.windowX, 2.35f, kRoom.backWallZ - 0.02f),
-                  Json::array({Mesh("RoundedBox", Vec(1.3f, 1.2f, 0.05f), Color3(0.55f, 0.8f, 1.0f), 0.03f)}),
-                  Json::array({Obj("Frame", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(1.42f, 0.08f, 0.06f), white, 0.02f)})),
-                               Obj("Frame V", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.08f, 1.32f, 0.06f), white, 0.02f)})),
-                               Obj("Sill", Vec(0, -0.64f, -0.06f), Json::array({Mesh("RoundedBox", Vec(1.5f, 0.06f, 0.14f), white, 0.02f)}))})));
+  d.push_back(BackWallWindow(Mesh("RoundedBox", Vec(1.3f, 1.2f, 0.05f), Color3(0.55f, 0.8f, 1.0f), 0.03f), white,
+                             Json::array({Obj("Sill", Vec(0, -0.64f, -0.06f), Json::array({Mesh("RoundedBox", Vec(1.5f, 0.06f, 0.14f), white, 0.02f)}))})));
   d.push_back(Obj("Cloud", Vec(-3.0f, 2.9f, kRoom.backWallZ - 0.05f),
                   Json::array({Glow("Sphere", Vec(0.32f, 0.5f, 0), white, Color3(0.25f, 0.25f, 0.22f))}),
                   Json::array({Obj("Puff", Vec(-0.36f, -0.06f, 0.02f), Json::array({Glow("Sphere", Vec(0.24f, 0.4f, 0), white, Color3(0.25f, 0.25f, 0.22f))})),

@@ -127,8 +127,7 @@ void WriteRaft(Writer& writer) {
   s.push_back(Duck(-1.3f, -3.3f));
   s.push_back(Ring(3.0f, 0.4f));
   s.push_back(Buoy(2.0f, -4.2f, Color3(0.55f, 0.8f, 0.5f)));
-  s.push_back(MovementSurface("Movement Water", Vec(0, 0, 0), Vec(0, 0, 0), 24, 30));
-  s.push_back(MovementSurface("Movement Backdrop", Vec(0, 4, 7), Vec(-90, 0, 0), 24, 10));
+  AddOutdoorMovementSurfaces(s, "Movement Water");
 
   BedScene scene;
   scene.name = "Raft";

@@ -164,8 +164,7 @@ void WriteTruck(Writer& writer) {
   surroundings.push_back(TruckModel(truck, headlights));
   // The deck around the bed eliminates whoever falls off the bed onto it (it stays put while the truck hops).
   surroundings.push_back(FloorCollider("Deck Floor", Vec(0, -0.1f, B::kCenterZ), Vec(kDeckWidth, 0.2f, kDeckLength), true));
-  surroundings.push_back(MovementSurface("Movement Ground", Vec(0, 0, 0), Vec(0, 0, 0), 24, 30));
-  surroundings.push_back(MovementSurface("Movement Backdrop", Vec(0, 4, 7), Vec(-90, 0, 0), 24, 10));
+  AddOutdoorMovementSurfaces(surroundings, "Movement Ground");
 
   BedScene scene;
   scene.name = "Truck";
