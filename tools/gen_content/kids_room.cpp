@@ -54,8 +54,8 @@ Json KidsDecor() {
                                            {{"$type", "Floor"}, {"spawnDust", true}}})},
                {"children", Json::array({Obj("Door", Vec(0, 0, -0.285f), Json::array({Mesh("RoundedBox", Vec(0.56f, 0.46f, 0.02f), sky, 0.06f)})),
                                          Ball("Knob", Vec(0.2f, 0, -0.31f), 0.03f, yellow)})}});
-  d.push_back({{"name", "Shelf"}, {"tag", "Floor"}, {"position", Vec(2.95f, 0.45f, -1.7f)},
-               {"components", Json::array({Mesh("RoundedBox", Vec(0.6f, 0.9f, 1.5f), white, 0.05f), Box(0.6f, 0.9f, 1.5f),
+  d.push_back({{"name", "Shelf"}, {"tag", "Floor"}, {"position", Vec(2.75f, 0.45f, -1.9f)},
+               {"components", Json::array({Mesh("RoundedBox", Vec(0.6f, 0.9f, 1.5f), Color3(0.62f, 0.86f, 0.98f), 0.05f), Box(0.6f, 0.9f, 1.5f),
                                            {{"$type", "Floor"}, {"spawnDust", true}}})},
                {"children", Json::array({Ball("Toy Ball", Vec(0, 0.57f, -0.45f), 0.12f, coral),
                                          Obj("Toy Block", Vec(0, 0.54f, 0.05f), Json::array({Mesh("RoundedBox", Vec(0.18f, 0.18f, 0.18f), sky, 0.03f)})),
