@@ -29,7 +29,7 @@ Json Wheel(float x, float z) {
 }
 
 // The truck: red cab ahead of the bed, the flat bed with low rails, wheels; its hops shake the camera.
-Json TruckModel(int impulse, int headlights) {
+Json TruckModel(int id, int headlights) {
   const Json red = Color3(0.9f, 0.3f, 0.28f), redDark = Color3(0.72f, 0.22f, 0.22f), deck = Color3(0.55f, 0.42f, 0.32f);
   const Json glass = Color3(0.55f, 0.75f, 0.9f);
   Json c = Json::array();
@@ -51,12 +51,12 @@ Json TruckModel(int impulse, int headlights) {
   c.back()["children"].push_back(lights);
   for (float z : {-0.9f, 0.9f, cabZ + 0.6f})
     for (float side : {-1.0f, 1.0f}) c.push_back(Wheel(side * 1.05f, z));
-  return {{"id", impulse}, {"name", "Truck"}, {"position", Vec(0, 0, B::kCenterZ)},
+  return {{"id", id}, {"name", "Truck"}, {"position", Vec(0, 0, B::kCenterZ)},
           {"components", Json::array({{{"$type", "ImpulseSource"}, {"defaultVelocity", Vec(0, -0.08f, 0)}, {"attackTime", 0.04f},
                                        {"sustainTime", 0.05f}, {"decayTime", 0.45f}, {"frequency", 9}},
                                       {{"$type", "Truck"}, {"shakePosYRange", Json::array({0.02f, 0.05f})},
                                        {"delayBetweenShakes", Json::array({1.2f, 3.0f})}, {"shakeDurationRange", Json::array({0.2f, 0.35f})},
-                                       {"_impulseSource", Ref(impulse)}}})},
+                                       {"_impulseSource", Ref(id)}}})},
           {"children", c}};
 }
 
@@ -106,14 +106,14 @@ Json Chunk(int index, std::vector<int>& lamps) {
 
 Json Car(const std::string& name, bool active, Json body, Json top, float length) {
   const Json tyre = Color3(0.15f, 0.15f, 0.17f);
-  Json c = Json::array({Obj("Top", Vec(0, 0.85f, -0.1f), Json::array({Mesh("RoundedBox", Vec(1.5f, 0.6f, length * 0.5f), std::move(top), 0.15f)}))});
+  Json c = Json::array({Obj("Top", Vec(0, 0.85f, -0.1f), Json::array({NoShadow(Mesh("RoundedBox", Vec(1.5f, 0.6f, length * 0.5f), std::move(top), 0.15f))}))});
   for (float z : {-length * 0.32f, length * 0.32f}) {
-    c.push_back(Obj("Axle", Vec(0, 0.32f, z), Json::array({Mesh("Cylinder", Vec(0.32f, 1.7f, 0), tyre)})));
+    c.push_back(Obj("Axle", Vec(0, 0.32f, z), Json::array({NoShadow(Mesh("Cylinder", Vec(0.32f, 1.7f, 0), tyre))})));
     c.back()["components"][0]["axis"] = "X";
   }
   for (float side : {-1.0f, 1.0f})
-    c.push_back(Obj("Headlight", Vec(side * 0.55f, 0.55f, -length / 2), Json::array({Glow("Sphere", Vec(0.11f, 0.16f, 0), Color3(1, 0.97f, 0.85f), Color3(0.9f, 0.88f, 0.7f))})));
-  for (Json& part : c) part["components"][0]["castShadows"] = false;
+    c.push_back(Obj("Headlight", Vec(side * 0.55f, 0.55f, -length / 2),
+                    Json::array({NoShadow(Glow("Sphere", Vec(0.11f, 0.16f, 0), Color3(1, 0.97f, 0.85f), Color3(0.9f, 0.88f, 0.7f)))})));
   Json car = Obj(name, Vec(0, 0, 0), Json::array({NoShadow(Mesh("RoundedBox", Vec(1.7f, 0.6f, length), std::move(body), 0.2f))}), c);
   car["components"][0]["center"] = Vec(0, 0.55f, 0);
   car["active"] = active;
@@ -129,7 +129,7 @@ Json Cars() {
   models[0]["id"] = sedan;
   models[1]["id"] = van;
   models[2]["id"] = beetle;
-  models[1]["children"][0]["position"] = Vec(0, 0.95f, 0.2f);
+  models[1]["children"][0]["position"] = Vec(0, 0.95f, 0.2f);  // the van's top: taller and longer
   models[1]["children"][0]["components"][0]["size"] = Vec(1.6f, 0.8f, 3.4f);
   return {{"name", "Cars"}, {"position", Vec(kRoadX + kRoadWidth / 4, kRoadY, 40)},
           {"components", Json::array({{{"$type", "Rigidbody"}, {"isKinematic", true}, {"mass", 1000}},
