@@ -136,12 +136,27 @@ PropOnLevel* UpgradeVariants::GetPropByID(std::string_view id) const {
 
 // --- the room -----------------------------------------------------------------------------------
 
+namespace {
+// The content tool's rule: the slots are the ones the props below the controller give.
+void CheckSlots(RoomsController& room, ValidateContext& context) {
+  const std::vector<UpgradeVariants> authored = room._upgradeVariants;
+  room.SetUpgradesByHierarchy();
+  if (room._upgradeVariants == authored) return;
+  context.Problem("_upgradeVariants",
+                  "the slots differ from the props below the controller (the first parent's props are the left "
+                  "ones, the second parent's the right ones; a fix rebuilds the slots)",
+                  true);
+  if (!context.Fixing()) room._upgradeVariants = authored;
+}
+}  // namespace
+
 void RoomsController::Describe(TypeBuilder<RoomsController>& t) {
   t.Field("indexOfBedUpgrade", &RoomsController::indexOfBedUpgrade);
   t.Field("upgradeBedProps", &RoomsController::upgradeBedProps);
   t.Field("_upgradeVariants", &RoomsController::_upgradeVariants);
   t.Method("SetCurrentRoomLevel", &RoomsController::SetCurrentRoomLevel);
   t.Method("SetUpgradesByHierarchy", &RoomsController::SetUpgradesByHierarchy);
+  t.Validate(&CheckSlots);
 }
 
 void RoomsController::Awake() {
