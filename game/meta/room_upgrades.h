@@ -165,10 +165,12 @@ class RoomsController : public Component {
 
  private:
   void HideBedProps();
-  RoomUpgradesSave* saveData = nullptr;
+  RoomUpgradesSave& Save() const;  // the shared record, taken on first use
+  mutable RoomUpgradesSave* saveData = nullptr;
   std::array<bool, 2> bedPropsAuthoredActive{};  // the bed slot's props as the scene has them
   bool previewIsOpened = false;
-  bool wired = false;
+  bool enabledOnce = false;  // the wiring is made on the first enable
+  bool wired = false;        // and removed when destroyed
 };
 
 }  // namespace duvetta
