@@ -374,7 +374,7 @@ Json RoomVariantColumn(const std::string& variant, const std::string& word, floa
                         {{"$type", "RoomUpgradeButton"}, {"roomID", variant}, {"costText", Ref(price)}}, buyId);
   buy["children"][1]["id"] = price;
   for (Json& c : buy["components"])
-    if (c["$type"] == "Button") c["colors"]["disabledColor"] = Rgba(0.62f, 0.64f, 0.7f, 0.9f);
+    if (c["$type"] == "Button") c["colors"]["disabledColor"] = Rgba(0.85f, 0.85f, 0.85f, 0.45f);
   return Node(word, Fill(), Json::array(), Json::array({std::move(preview), std::move(buy)}));
 }
 
