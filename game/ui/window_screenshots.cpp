@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/level/level_manager.h"
+#include "game/meta/characters_collection.h"
 #include "game/ui/ui_manager.h"
 
 namespace duvetta {
@@ -48,6 +49,22 @@ bool WaitForWindow(OffscreenDriver& driver, eWindowType type) {
   return false;
 }
 
+// Taps the first unlocked character of the shop's collection that is not the selected one;
+// false when there is none.
+bool PickAnotherCharacter(OffscreenDriver& driver) {
+  GameObject* grid = FindInCurrentWindow("Card/Characters");
+  if (!grid) return false;
+  std::vector<CharactersCollectionItem*> items;
+  grid->GetComponentsInChildren(items);
+  CharactersCollectionController* collection = FindObjectOfType<CharactersCollectionController>();
+  for (CharactersCollectionItem* item : items) {
+    Button* button = item->SelectButton();
+    if (button && button->Enabled() && (!collection || collection->lastSelectedItem.Get() != item))
+      return TapInterfaceObject(&item->GetGameObject(), driver);
+  }
+  return false;
+}
+
 }  // namespace
 
 int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
@@ -76,6 +93,10 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
     if (!WaitForWindow(driver, type)) return 1;
     driver.runFrames(5);
     shoot(type == eWindowType::Shop ? "shop" : "upgrades");
+    if (type == eWindowType::Shop && PickAnotherCharacter(driver)) {
+      driver.runFrames(40);  // the new character settles on the bed
+      shoot("shop_picked");
+    }
     TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
     if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
   }
@@ -87,7 +108,9 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
 
   if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(true);
   if (!WaitForWindow(driver, eWindowType::Win)) return 1;
-  driver.runFrames(150);  // the next-level button comes after its delay
+  driver.runFrames(90);  // halfway through the new character's progress
+  shoot("win_progress");
+  driver.runFrames(60);  // the next-level button comes after its delay
   shoot("win");
 
   // On to the next level, lost this time.

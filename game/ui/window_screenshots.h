@@ -1,8 +1,10 @@
 // A scripted tour of the interface's windows for screenshots: starts the game
-// at the start scene, opens settings, the shop and the room upgrades, starts
-// and wins the level, goes on to the next one and loses it, pressing the
-// buttons with a scripted finger, and writes start.png, settings.png,
-// shop.png, upgrades.png, game.png, win.png and lost.png into a folder.
+// at the start scene, opens settings, the shop (and picks another unlocked
+// character there, if there is one) and the room upgrades, starts and wins
+// the level, goes on to the next one and loses it, pressing the buttons with
+// a scripted finger, and writes start.png, settings.png, shop.png,
+// shop_picked.png, upgrades.png, game.png, win_progress.png (the new
+// character's progress halfway), win.png and lost.png into a folder.
 //
 // The tour plays on the run's save data (the app gives it one in memory
 // unless a data folder is named). Main thread only.

@@ -4,8 +4,8 @@
 //
 // For each template of CharactersSetSO's charactersPrefabs it writes
 // sprites/characters/<Name>_Shop.png (head and shoulders, smiling, for the
-// collection and the current-character icon) and <Name>_Progress.png (the
-// whole body, for the unlock progress) under CONTENT_DIR (default content/).
+// collection and the current-character icon) and <Name>_Progress.png (down
+// to the thighs, for the unlock progress) under CONTENT_DIR (default content/).
 // The character lies in an empty scene, still (every body kinematic, the
 // sleeping effect and the outline off), seen from above with its head at the
 // top. Each picture is drawn twice, over black and over white, and the
@@ -102,17 +102,10 @@ void Frame(Character& character, Framing framing, Transform& camera, Camera& len
     target = head + Vector3{0, 0, -r * 0.55f};
     height = r * 4.2f;
   } else {
-    std::vector<Rigidbody*> bodies;
-    character.GetComponentsInChildren(bodies);
-    float low = head.z, high = head.z;
-    for (Rigidbody* body : bodies) {
-      low = std::min(low, body->GetTransform().Position().z);
-      high = std::max(high, body->GetTransform().Position().z);
-    }
-    // From below the feet to above the hair.
-    low -= r * 2.8f;
-    high += r * 1.6f;
-    target = {head.x, head.y - r, (low + high) / 2};
+    // From the middle of the thighs to above the hair.
+    const Vector3 hips = character.HipsBone() ? character.HipsBone()->GetTransform().Position() : head;
+    const float low = hips.z - r * 1.6f, high = head.z + r * 1.6f;
+    target = {(head.x + hips.x) / 2, head.y - r, (low + high) / 2};
     height = (high - low) * 1.05f;
   }
   lens.fieldOfView = 24;
