@@ -25,29 +25,32 @@ Vector2 ScreenCenterOf(const GameObject& object) {
   return rect ? rect->ScreenRect().Center() : Vector2{};
 }
 
-bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) {
+bool TapInterfaceObject(GameObject* object, const RunFrames& runFrames) {
   if (!object) return false;
   UiSystem::Get().Layout();  // a window shown this frame has not been laid out yet
   const Vector2 at = ScreenCenterOf(*object);
   Input::PointerDown(0, at);
-  driver.runFrames(2);
+  runFrames(2);
   Input::PointerUp(0, at);
-  driver.runFrames(2);
+  runFrames(2);
   return true;
 }
 
-namespace {
+bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) { return TapInterfaceObject(object, driver.runFrames); }
 
-// Waits until the level scene's interface shows a window of that type (at most a few seconds).
-bool WaitForWindow(OffscreenDriver& driver, eWindowType type) {
+bool WaitForWindow(const RunFrames& runFrames, eWindowType type) {
   for (int frame = 0; frame < 600; ++frame) {
     UIManager* ui = UIManager::Instance();
     if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
-    driver.runFrames(1);
+    runFrames(1);
   }
   Log::Error("window tour: the " + WindowTypeName(type) + " window never showed");
   return false;
 }
+
+namespace {
+
+bool WaitForWindow(OffscreenDriver& driver, eWindowType type) { return WaitForWindow(driver.runFrames, type); }
 
 // Taps the first unlocked character of the shop's collection that is not the selected one;
 // false when there is none.

@@ -105,23 +105,8 @@ struct GameRun {
   }
   ~GameRun() { rt.Quit(); }
 
-  bool WaitFor(eWindowType type) {
-    for (int i = 0; i < 600; ++i) {
-      UIManager* ui = UIManager::Instance();
-      if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
-      rt.RunFrames(1);
-    }
-    return false;
-  }
-  void Tap(GameObject* target) {
-    ASSERT_NE(target, nullptr);
-    UiSystem::Get().Layout();
-    const Vector2 at = ScreenCenterOf(*target);
-    Input::PointerDown(0, at);
-    rt.RunFrames(2);
-    Input::PointerUp(0, at);
-    rt.RunFrames(2);
-  }
+  bool WaitFor(eWindowType type) { return WaitForWindow(frames, type); }
+  void Tap(GameObject* target) { EXPECT_TRUE(TapInterfaceObject(target, frames)); }
   std::vector<CharactersCollectionItem*> OpenShop() {
     Tap(FindInCurrentWindow("Shop Button"));
     EXPECT_TRUE(WaitFor(eWindowType::Shop));
@@ -139,6 +124,7 @@ struct GameRun {
   static Character* Player() { return CharactersController::Instance()->CurrentPlayer(); }
 
   Runtime rt;
+  RunFrames frames = [this](int n) { rt.RunFrames(n); };
 };
 
 struct Collection : testing::Test {
