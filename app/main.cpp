@@ -82,18 +82,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.autoplay) return RunAutoplay(runtime, options);
-  if (!options.screenshotWindows.empty()) {
+  // The screenshot tours: the windows, or the room upgrades.
+  if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty()) {
     const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
     const int code = duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
-      return duvetta::ShootWindows(driver, options.screenshotWindows);
-    });
-    runtime.Quit();
-    return code;
-  }
-  if (!options.screenshotRooms.empty()) {
-    const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
-    const int code = duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
-      return duvetta::ShootRooms(driver, options.screenshotRooms);
+      return options.screenshotWindows.empty() ? duvetta::ShootRooms(driver, options.screenshotRooms)
+                                               : duvetta::ShootWindows(driver, options.screenshotWindows);
     });
     runtime.Quit();
     return code;

@@ -27,17 +27,17 @@ int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
   };
 
   Runtime::Current().Scenes().LoadScene(0);
-  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+  if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;
   SaveManager::ChangePlayerMoney(1000000, false);
   // The level again, in the menu, then the upgrade window open.
   auto reopen = [&] {
     SceneManager& scenes = Runtime::Current().Scenes();
     scenes.LoadScene(scenes.ActiveScene().BuildIndex());
     driver.runFrames(2);
-    if (!WaitForWindow(driver, eWindowType::Menu)) return false;
+    if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return false;
     driver.runFrames(30);  // the characters settle on the bed
     tap("Upgrade Button");
-    return WaitForWindow(driver, eWindowType::ItemsUI);
+    return WaitForWindow(driver.runFrames, eWindowType::ItemsUI);
   };
   const std::pair<const char*, const char*> variants[] = {{"cosy", "COSY"}, {"modern", "MODERN"}};
   for (const auto& [name, word] : variants) {
@@ -58,11 +58,11 @@ int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
     }
     // The bed's extras come with the next load of a room whose headboard was bought.
     tap("Close Button");
-    if (!WaitForWindow(driver, eWindowType::Menu) || !reopen()) return 1;
+    if (!WaitForWindow(driver.runFrames, eWindowType::Menu) || !reopen()) return 1;
     driver.runFrames(20);
     shoot(std::string(name) + "_all");
     tap("Close Button");
-    if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+    if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;
   }
   return failures == 0 ? 0 : 1;
 }

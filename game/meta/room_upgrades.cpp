@@ -40,7 +40,8 @@ std::optional<RoomUpgradesSave>& LoadedRecord() { return RunState<SaveSlot>().re
 void RoomUpgradesConfig::OnInitialize() { LoadSaveData(); }
 
 int RoomUpgradesConfig::GetRoomUpgradeCost() const {
-  // Single precision throughout: 1.4^2 * 200 is 392 here, 393 in double precision.
+  // Single precision throughout: the third price is 392 (a double 1.4 squared, times 200, would
+  // round up to 393).
   const float factor = std::pow(roomUpgradeCostMultiplayer, float(saveData().UpgradesLevel()));
   const float price = std::ceil(factor * float(defaultRoomUpgradeCost));
   if (!(price < 2147483648.0f)) return std::isnan(price) ? defaultRoomUpgradeCost : INT_MAX;
@@ -65,8 +66,8 @@ void RoomUpgradesConfig::SaveRoomsData() {
 
 RoomUpgradesSave& RoomUpgradesConfig::saveData() {
   std::optional<RoomUpgradesSave>& record = LoadedRecord();
-  if (!record) Instance();           // loading the asset loads the record
-  if (!record) LoadSaveData();       // no asset in the resource folder: the record all the same
+  if (!record) Instance();      // loading the asset loads the record
+  if (!record) LoadSaveData();  // no asset in the resource folder: the record all the same
   return *record;
 }
 
@@ -136,16 +137,36 @@ PropOnLevel* UpgradeVariants::GetPropByID(std::string_view id) const {
 
 // --- the room -----------------------------------------------------------------------------------
 
+namespace {
+// The content tool's rule: the slots are the ones the props below the controller give.
+void CheckSlots(RoomsController& room, ValidateContext& context) {
+  const std::vector<UpgradeVariants> authored = room._upgradeVariants;
+  room.SetUpgradesByHierarchy();
+  if (room._upgradeVariants == authored) return;
+  context.Problem("_upgradeVariants",
+                  "the slots differ from the props below the controller (the first parent's props are the left "
+                  "ones, the second parent's the right ones; a fix rebuilds the slots)",
+                  true);
+  if (!context.Fixing()) room._upgradeVariants = authored;
+}
+}  // namespace
+
 void RoomsController::Describe(TypeBuilder<RoomsController>& t) {
   t.Field("indexOfBedUpgrade", &RoomsController::indexOfBedUpgrade);
   t.Field("upgradeBedProps", &RoomsController::upgradeBedProps);
   t.Field("_upgradeVariants", &RoomsController::_upgradeVariants);
   t.Method("SetCurrentRoomLevel", &RoomsController::SetCurrentRoomLevel);
   t.Method("SetUpgradesByHierarchy", &RoomsController::SetUpgradesByHierarchy);
+  t.Validate(&CheckSlots);
+}
+
+RoomUpgradesSave& RoomsController::Save() const {
+  if (!saveData) saveData = &RoomUpgradesConfig::saveData();
+  return *saveData;
 }
 
 void RoomsController::Awake() {
-  saveData = &RoomUpgradesConfig::saveData();
+  Save();
   if (indexOfBedUpgrade >= 0 && indexOfBedUpgrade < int(_upgradeVariants.size())) {
     const UpgradeVariants& bed = _upgradeVariants[size_t(indexOfBedUpgrade)];
     for (int side = 0; side < 2; ++side) {
@@ -156,8 +177,8 @@ void RoomsController::Awake() {
 }
 
 void RoomsController::OnEnable() {
-  if (wired) return;
-  wired = true;
+  if (enabledOnce) return;
+  enabledOnce = true;
   if (_upgradeVariants.empty()) {
     Log::Warning("RoomsController '" + GetGameObject().Name() + "': the room has no upgrade slots (nothing to preview or buy)");
     return;
@@ -166,10 +187,11 @@ void RoomsController::OnEnable() {
   RoomPreviewButton::OnCloseRoomPreviewButton().Add(this, [this] { SetCurrentRoomLevel(); });
   RoomUpgradeButton::OnPressUpgradeRoomButton().Add(this, [this](const std::string& id) { GetNextUpgradeByRoomID(id); });
   EventisObjectExtension::Subscribe(this, EventID::UPGRADE_WINDOW_CLOSED, [this] { SetCurrentRoomLevel(); });
+  wired = true;
 }
 
 void RoomsController::OnDestroy() {
-  if (!wired || _upgradeVariants.empty()) return;
+  if (!wired) return;
   RoomPreviewButton::OnPressPreviewRoomButton().Remove(this);
   RoomPreviewButton::OnCloseRoomPreviewButton().Remove(this);
   RoomUpgradeButton::OnPressUpgradeRoomButton().Remove(this);
@@ -180,7 +202,7 @@ void RoomsController::Start() { SetCurrentRoomLevel(); }
 
 int RoomsController::NextSlot() const {
   if (_upgradeVariants.empty()) return -1;
-  return saveData->UpgradesLevel() % int(_upgradeVariants.size());
+  return Save().UpgradesLevel() % int(_upgradeVariants.size());
 }
 
 void RoomsController::HideBedProps() {
@@ -189,12 +211,12 @@ void RoomsController::HideBedProps() {
 }
 
 void RoomsController::DisableAllUpgrades() {
-  const std::vector<std::string>& bought = saveData->BoughtUpgradesIDs;
+  const std::vector<std::string>& bought = Save().BoughtUpgradesIDs;
   for (int i = 0; i < int(_upgradeVariants.size()); ++i) {
     UpgradeVariants& slot = _upgradeVariants[size_t(i)];
     if (i != indexOfBedUpgrade) {
       slot.DisableAllVariants();
-    } else if (saveData->UpgradesLevel() - 1 < indexOfBedUpgrade) {
+    } else if (Save().UpgradesLevel() - 1 < indexOfBedUpgrade) {
       HideBedProps();
       // Not bought yet: the bed slot's props return to their authored look (a preview ends).
       PropOnLevel* props[] = {slot.leftWindowProp.Get(), slot.rigtWindowProp.Get()};
@@ -209,7 +231,7 @@ void RoomsController::DisableAllUpgrades() {
 void RoomsController::SetCurrentRoomLevel() {
   DisableAllUpgrades();
   // A record written by a room with more slots keeps its extra entries; this room shows its own.
-  const std::vector<std::string>& bought = saveData->BoughtUpgradesIDs;
+  const std::vector<std::string>& bought = Save().BoughtUpgradesIDs;
   for (size_t i = 0; i < bought.size() && i < _upgradeVariants.size(); ++i)
     if (PropOnLevel* prop = _upgradeVariants[i].GetPropByID(bought[i])) prop->SetActive(true, false);
   previewIsOpened = false;
@@ -234,10 +256,10 @@ void RoomsController::GetNextUpgradeByRoomID(const std::string& roomID) {
                " has no prop (nothing bought)");
     return;
   }
-  std::vector<std::string>& bought = saveData->BoughtUpgradesIDs;
+  std::vector<std::string>& bought = Save().BoughtUpgradesIDs;
   if (next < int(bought.size())) {
     bought.erase(bought.begin() + next);
-    saveData->SwappedUpgrades(saveData->SwappedUpgrades() + 1);
+    Save().SwappedUpgrades(Save().SwappedUpgrades() + 1);
   }
   bought.insert(bought.begin() + std::min(next, int(bought.size())), prop->PropID());
   RoomUpgradesConfig::SaveRoomsData();

@@ -126,6 +126,8 @@ struct UpgradeVariants {
   // The left prop when its PropID is id (ignoring case), otherwise the right one.
   PropOnLevel* GetPropByID(std::string_view id) const;
 
+  bool operator==(const UpgradeVariants&) const = default;
+
   Handle<PropOnLevel> leftWindowProp;
   Handle<PropOnLevel> rigtWindowProp;
 };
@@ -149,7 +151,8 @@ class RoomsController : public Component {
   // it, shows it and, during a preview, moves the preview on to the following slot.
   void GetNextUpgradeByRoomID(const std::string& roomID);
   // Builds the slots from the props below: the first parent's props are the left ones, the
-  // second parent's the right ones, one slot per index of the shorter group.
+  // second parent's the right ones, one slot per index of the shorter group. The content
+  // tool checks the authored slots against it (and a fix calls it).
   void SetUpgradesByHierarchy();
 
   // The slot the next purchase fills (UpgradesLevel modulo the slot count); -1 without slots.
@@ -162,10 +165,12 @@ class RoomsController : public Component {
 
  private:
   void HideBedProps();
-  RoomUpgradesSave* saveData = nullptr;
+  RoomUpgradesSave& Save() const;  // the shared record, taken on first use
+  mutable RoomUpgradesSave* saveData = nullptr;
   std::array<bool, 2> bedPropsAuthoredActive{};  // the bed slot's props as the scene has them
   bool previewIsOpened = false;
-  bool wired = false;
+  bool enabledOnce = false;  // the wiring is made on the first enable
+  bool wired = false;        // and removed when destroyed
 };
 
 }  // namespace duvetta

@@ -118,8 +118,9 @@ Json CosyWallArt(int id, const RoomFrame& room) {
                           Part("Stem", 0, -0.12f, -0.045f, RBox(0.014f, 0.16f, 0.008f, cosy::sageDark, 0.005f))});
   const float z = room.backWallZ - 0.03f;
   return Prop(id, "WallArt", RoomVariants::kCosy, Vec(0, 2.5f, z),
-              Json::array({Hoop("Hoop Big", 0, 0.02f, 0.3f, big), Hoop("Hoop Left", -0.58f, -0.08f, 0.2f, berries),
-                           Hoop("Hoop Right", 0.58f, -0.08f, 0.2f, sun)}));
+              Json::array({Scaled(Hoop("Hoop Big", 0, 0.02f, 0.3f, big), 1.12f, 1.12f, 1),
+                           Scaled(Hoop("Hoop Left", -0.62f, -0.08f, 0.2f, berries), 1.1f, 1.1f, 1),
+                           Scaled(Hoop("Hoop Right", 0.62f, -0.08f, 0.2f, sun), 1.1f, 1.1f, 1)}));
 }
 
 Json ModernWallArt(int id, const RoomFrame& room) {

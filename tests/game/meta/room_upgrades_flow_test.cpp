@@ -10,7 +10,6 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
-#include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
@@ -33,17 +32,17 @@ struct RoomFlow : testing::Test {
   }
   ~RoomFlow() override { std::filesystem::remove_all(folder); }
 
-  // Starts a run on the folder and waits for the level's menu; frames and taps go through driver.
+  // Starts a run on the folder and waits for the level's menu.
   void Start(Runtime& rt) {
-    driver.runFrames = [&rt](int frames) { rt.RunFrames(frames); };
+    frames = [&rt](int n) { rt.RunFrames(n); };
     ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
     ASSERT_TRUE(InstallGame(rt));
     Input::SetScreenSize({720, 1280});
     rt.Scenes().LoadSceneNow(0);
-    ASSERT_TRUE(WaitForWindow(driver, eWindowType::Menu));
+    ASSERT_TRUE(WaitForWindow(frames, eWindowType::Menu));
     rt.RunFrames(2);  // the room's first frame
   }
-  void Tap(const std::string& path) { ASSERT_TRUE(TapInterfaceObject(FindInCurrentWindow(path), driver)) << path; }
+  void Tap(const std::string& path) { ASSERT_TRUE(TapInterfaceObject(FindInCurrentWindow(path), frames)) << path; }
   static std::string Text(const std::string& path) {
     GameObject* go = FindInCurrentWindow(path);
     duvetta::Text* text = go ? go->GetComponent<duvetta::Text>() : nullptr;
@@ -61,7 +60,7 @@ struct RoomFlow : testing::Test {
   }
 
   std::filesystem::path folder;
-  OffscreenDriver driver;
+  RunFrames frames;
 };
 
 TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
@@ -77,7 +76,7 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
     int opened = 0;
     EventisObjectExtension::Subscribe(&opened, EventID::UPGRADE_WINDOW_OPENED, [&] { ++opened; });
     Tap("Upgrade Button");
-    ASSERT_TRUE(WaitForWindow(driver, eWindowType::ItemsUI));
+    ASSERT_TRUE(WaitForWindow(frames, eWindowType::ItemsUI));
     EXPECT_EQ(opened, 1);
     EventisObjectExtension::Unsubscribe(&opened, EventID::UPGRADE_WINDOW_OPENED);
     EXPECT_EQ(Text("Card/COSY/Buy COSY/Label"), "200");
@@ -97,7 +96,7 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
 
     // Closing the window ends the preview: the bought props are back.
     Tap("Close Button");
-    ASSERT_TRUE(WaitForWindow(driver, eWindowType::Menu));
+    ASSERT_TRUE(WaitForWindow(frames, eWindowType::Menu));
     EXPECT_EQ(Shown(), "CosyWallArt,CosyLamp");
     rt.Quit();
   }

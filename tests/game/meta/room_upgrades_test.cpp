@@ -224,6 +224,25 @@ TEST_F(RoomFixture, ALongerStoredListKeepsItsExtraEntries) {
   EXPECT_EQ(Stored(), R"({"BoughtUpgradesIDs":["CosyLamp","CosyBed","ModernRug","ModernLamp","ModernBed"]})");
 }
 
+TEST_F(RoomFixture, TheContentToolRebuildsSlotsThatDifferFromTheHierarchy) {
+  RoomsController* room = MakeRoom();
+  const std::vector<UpgradeVariants> built = room->_upgradeVariants;
+  std::swap(room->_upgradeVariants[0], room->_upgradeVariants[2]);
+  const TypeInfo* type = TypeRegistry::Of<RoomsController>();
+  ASSERT_TRUE(type && type->validate);
+  ValidateContext check(false);
+  type->validate(room, check);
+  ASSERT_EQ(check.Problems().size(), 1u);
+  EXPECT_TRUE(check.Problems()[0].fixable);
+  EXPECT_EQ(room->_upgradeVariants[0], built[2]);  // a check changes nothing
+  ValidateContext fix(true);
+  type->validate(room, fix);
+  EXPECT_EQ(room->_upgradeVariants, built);
+  ValidateContext again(false);
+  type->validate(room, again);
+  EXPECT_TRUE(again.Problems().empty());
+}
+
 // --- the window's buttons ------------------------------------------------------------------------
 
 struct ButtonsFixture : RoomFixture {
