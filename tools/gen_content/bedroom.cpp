@@ -147,8 +147,8 @@ void WriteNightBedroom(Writer& writer) {
   scene.background = Color3(0.84f, 0.8f, 0.94f);
   scene.bed.sheet = Color3(0.94f, 0.95f, 1.0f);
   scene.bed.pillow = Color3(0.86f, 0.9f, 1.0f);
-  scene.bed.blanket = Color3(0.3f, 0.36f, 0.7f);
-  scene.bed.blanketFold = Color3(0.42f, 0.48f, 0.82f);
+  scene.bed.blanket = Color3(0.5f, 0.55f, 0.9f);
+  scene.bed.blanketFold = Color3(0.62f, 0.66f, 0.95f);
   scene.bed.frame = Color3(0.62f, 0.5f, 0.45f);
   scene.bed.frameDark = Color3(0.5f, 0.4f, 0.36f);
   scene.surroundings = Json::array({RoomShell(look.room, BedroomDecor(look, window, Json::array({shadeOn, shadeOff})))});
