@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/level/loader.h"
 #include "game/level/save_manager.h"
+#include "game/meta/room_screenshots.h"
 #include "game/sdk/brightmoor_sdk.h"
 #include "game/ui/window_screenshots.h"
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   }
   // The bot and the window tour keep their save data in memory unless a data folder is named, so
   // their runs repeat and never touch the player's progress.
-  const bool scripted = options.autoplay || !options.screenshotWindows.empty();
+  const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.screenshotRooms.empty() ||
+                        !options.levelConfig.empty();
   if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
   // The SDK's progression log lives beside the save data (scripted runs keep their events in memory).
   if (duvetta::PlayerPrefs::Store().IsPersistent())
@@ -75,11 +77,17 @@ int main(int argc, char** argv) {
     duvetta::SaveManager::savedData().LevelForPlayer = options.level;
     duvetta::SaveManager::Save();
   }
+  if (!options.levelConfig.empty() && !duvetta::PlayOnlyLevelConfig(options.levelConfig)) {
+    std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n", options.levelConfig.c_str());
+    return 2;
+  }
   if (options.autoplay) return RunAutoplay(runtime, options);
-  if (!options.screenshotWindows.empty()) {
+  // The screenshot tours: the windows, or the room upgrades.
+  if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty()) {
     const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
     const int code = duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
-      return duvetta::ShootWindows(driver, options.screenshotWindows);
+      return options.screenshotWindows.empty() ? duvetta::ShootRooms(driver, options.screenshotRooms)
+                                               : duvetta::ShootWindows(driver, options.screenshotWindows);
     });
     runtime.Quit();
     return code;

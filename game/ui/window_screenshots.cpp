@@ -89,20 +89,25 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   TapInterfaceObject(FindInCurrentWindow("Card/Close Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
-  const std::pair<const char*, eWindowType> placeholders[] = {{"Shop Button", eWindowType::Shop},
-                                                              {"Upgrade Button", eWindowType::ItemsUI}};
-  for (const auto& [button, type] : placeholders) {
-    TapInterfaceObject(FindInCurrentWindow(button), driver);
-    if (!WaitForWindow(driver, type)) return 1;
-    driver.runFrames(5);
-    shoot(type == eWindowType::Shop ? "shop" : "upgrades");
-    if (type == eWindowType::Shop && PickAnotherCharacter(driver)) {
-      driver.runFrames(40);  // the new character settles on the bed
-      shoot("shop_picked");
-    }
-    TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
-    if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+  TapInterfaceObject(FindInCurrentWindow("Shop Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Shop)) return 1;
+  driver.runFrames(5);
+  shoot("shop");
+  if (PickAnotherCharacter(driver)) {
+    driver.runFrames(40);  // the new character settles on the bed
+    shoot("shop_picked");
   }
+  TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+
+  // The room upgrades with the first prop of the cosy room previewed.
+  TapInterfaceObject(FindInCurrentWindow("Upgrade Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::ItemsUI)) return 1;
+  TapInterfaceObject(FindInCurrentWindow("Card/COSY/Preview COSY"), driver);
+  driver.runFrames(20);
+  shoot("upgrades");
+  TapInterfaceObject(FindInCurrentWindow("Close Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
   TapInterfaceObject(FindInCurrentWindow("Play Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Game)) return 1;

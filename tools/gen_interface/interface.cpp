@@ -410,17 +410,47 @@ Json ShopWindow() {
                               {"characterCollectionItemPrefab", TemplateRef("ui/CharactersCollectionItem")}}}));
 }
 
-// The room upgrades get their contents later; until then a card says so.
-Json PlaceholderWindow(const std::string& name, const char* type, const std::string& title, const std::string& icon, const Json& ribbon) {
-  Json card = Card(Center(0, 120, 880, 760), ribbon, Label("Label", title, 68, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
-                   Json::array({Node("Disc", Center(0, 110, 260, 260), Json::array({Rounded(ribbon, 130, false)}),
-                                     Json::array({Icon("Icon", icon, kWhite, Center(0, 0, 160, 160))})),
-                                Label("Soon", "COMING SOON", 76, kInk, Center(0, -110, 800, 100)),
-                                Label("Why", "New things are on their way!", 46, kInkSoft, Center(0, -210, 800, 70))}));
-  Json back = WideButton("Back Button", At(0.5f, 0, 0, 330, 640, 200), kBlue, kBlueDark, "BACK", "Play",
-                         {{"$type", "OpenPreviousWindowButton"}});
-  back["children"][0]["rotation"] = Json::array({0, 0, 180});
-  return Window(name, type, Json::array({Overlay(), std::move(card), std::move(back), MoneyPill()}));
+// The room upgrades over the room itself: a close button and the money at the top, a card at
+// the bottom with a preview and a buy button for each room variant. The buy buttons refresh
+// their price whenever the money changes, and hiding the window returns the room to its
+// bought look ("UPGRADE_WINDOW_CLOSED").
+Json RoomVariantColumn(const std::string& variant, const std::string& word, float x, const Json& face, const Json& lip, int& buyId) {
+  const int outline = NewId(), price = NewId();
+  buyId = NewId();
+  Json ring = Node("Outline", Center(0, 0, 470, 182),
+                   Json::array({{{"$type", "RoundedImage"}, {"color", Rgba(1, 0.78f, 0.2f, 0.75f)}, {"cornerRadius", 60}, {"borderWidth", 6},
+                                 {"falloffDistance", 1}, {"raycastTarget", false}}}),
+                   Json::array(), outline);
+  Json preview = WideButton("Preview " + word, Center(x, 40, 440, 150), face, lip, word, "Eye",
+                            {{"$type", "RoomPreviewButton"}, {"roomID", variant}, {"outlineImage", Ref(outline)}});
+  preview["children"].push_back(std::move(ring));
+  Json buy = WideButton("Buy " + word, Center(x, -150, 440, 150), kGreen, kGreenDark, "200", "Coin",
+                        {{"$type", "RoomUpgradeButton"}, {"roomID", variant}, {"costText", Ref(price)}}, buyId);
+  buy["children"][1]["id"] = price;
+  for (Json& c : buy["components"])
+    if (c["$type"] == "Button") c["colors"]["disabledColor"] = Rgba(0.85f, 0.85f, 0.85f, 0.45f);
+  return Node(word, Fill(), Json::array(), Json::array({std::move(preview), std::move(buy)}));
+}
+
+Json RoomUpgradesWindow() {
+  int buyCosy = 0, buyModern = 0;
+  Json cosy = RoomVariantColumn(RoomVariants::kCosy, "COSY", -250, Rgba(0.9f, 0.55f, 0.42f), Rgba(0.74f, 0.4f, 0.3f), buyCosy);
+  Json modern = RoomVariantColumn(RoomVariants::kModern, "MODERN", 250, Rgba(0.24f, 0.55f, 0.6f), Rgba(0.15f, 0.4f, 0.45f), buyModern);
+  Json card = Card(At(0.5f, 0, 0, 350, 1020, 600), kBlue,
+                   Label("Label", "ROOM UPGRADES", 64, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+                   Json::array({Label("Hint", "Preview a look, then buy the next piece", 40, kInkSoft, Center(0, 170, 940, 60)),
+                                std::move(cosy), std::move(modern)}));
+  Json close = SquareButton("Close Button", At(0, 1, 116, -110, 144, 144), kRose, kRoseDark, "Close", "",
+                            {{"$type", "CloseRoomPreviewButton"}});
+  Json raiseClosed{{"$type", "EventOnDisable"},
+                   {"eventToCall", {{"calls", Json::array({{{"operation", "EventisObjectExtension.OnEvent"},
+                                                            {"stringArgument", "UPGRADE_WINDOW_CLOSED"}}})}}}};
+  Json refreshPrices{{"$type", "TalvoEventFromEventis"},
+                     {"eventId", "PLAYER_MONEY_CHANGED"},
+                     {"TalvoEvent", {{"calls", Json::array({{{"target", Ref(buyCosy)}, {"operation", "RoomUpgradeButton.SetInteractable"}},
+                                                            {{"target", Ref(buyModern)}, {"operation", "RoomUpgradeButton.SetInteractable"}}})}}}};
+  return Window("Room Upgrades", "ItemsUI", Json::array({std::move(card), std::move(close), MoneyPill()}),
+                Json::array({std::move(raiseClosed), std::move(refreshPrices)}));
 }
 
 }  // namespace
@@ -440,8 +470,7 @@ void WriteInterface(Writer& writer) {
                       {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
                       {"mode", 0}};
   Json windows = Json::array({MenuWindow(), GameWindow(gradient), WinWindow(), LostWindow(), SettingsWindow(),
-                              ShopWindow(),
-                              PlaceholderWindow("Room Upgrades", "ItemsUI", "ROOM UPGRADES", "Hammer", kBlue)});
+                              ShopWindow(), RoomUpgradesWindow()});
   // The win window's next-level button, found by name.
   for (Json& window : windows)
     if (window["name"] == "Win")

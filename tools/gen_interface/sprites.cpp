@@ -186,6 +186,13 @@ float Hand(P p) {
   return Union(Union(finger, palm), Union(knuckles, thumb));
 }
 
+// An open eye: an almond of two circles with the iris ring and the pupil cut in.
+float Eye(P p) {
+  const P c{0.5f, 0.5f};
+  const float almond = std::max(Circle(p, {0.5f, 0.2f}, 0.5f), Circle(p, {0.5f, 0.8f}, 0.5f));
+  return Union(Cut(almond, Circle(p, c, 0.2f)), Circle(p, c, 0.12f));
+}
+
 float Lock(P p) {
   const float body = Box(p, {0.5f, 0.36f}, {0.27f, 0.21f}, 0.06f);
   const float shackle = Arc(p, {0.5f, 0.58f}, 0.16f, 0.05f, 0, 180);
@@ -222,6 +229,7 @@ void WriteSprites(const std::filesystem::path& contentRoot, bool check, std::vec
       {"Close", {{Close, kWhite}}},
       {"Star", {{Star, kWhite}}},
       {"Hand", {{Hand, kWhite}}},
+      {"Eye", {{Eye, kWhite}}},
       {"Lock", {{Lock, kWhite}}},
       {"Check", {{Check, kWhite}}},
       {"Portrait",

@@ -1,0 +1,70 @@
+#include "game/meta/room_screenshots.h"
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "game/level/save_manager.h"
+#include "game/meta/room_upgrades.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/window_screenshots.h"
+
+namespace duvetta {
+
+
+int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path dir(folder);
+  int failures = 0;
+  auto shoot = [&](const std::string& name) { failures += driver.savePng((dir / (name + ".png")).string()) ? 0 : 1; };
+  auto tap = [&](const std::string& path) {
+    if (!TapInterfaceObject(FindInCurrentWindow(path), driver)) {
+      Log::Error("room tour: no '" + path + "' in the window");
+      ++failures;
+    }
+  };
+
+  Runtime::Current().Scenes().LoadScene(0);
+  if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;
+  SaveManager::ChangePlayerMoney(1000000, false);
+  // The level again, in the menu, then the upgrade window open.
+  auto reopen = [&] {
+    SceneManager& scenes = Runtime::Current().Scenes();
+    scenes.LoadScene(scenes.ActiveScene().BuildIndex());
+    driver.runFrames(2);
+    if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return false;
+    driver.runFrames(30);  // the characters settle on the bed
+    tap("Upgrade Button");
+    return WaitForWindow(driver.runFrames, eWindowType::ItemsUI);
+  };
+  const std::pair<const char*, const char*> variants[] = {{"cosy", "COSY"}, {"modern", "MODERN"}};
+  for (const auto& [name, word] : variants) {
+    RoomUpgradesConfig::saveData() = {};  // every variant starts from the bare room
+    RoomUpgradesConfig::SaveRoomsData();
+    if (!reopen()) return 1;
+    const std::string column = std::string("Card/") + word + "/";
+    tap(column + "Preview " + word);
+    driver.runFrames(20);  // the outlines swell
+    shoot(std::string("preview_") + name);
+    tap(column + "Preview " + word);  // pressed again: the preview ends
+    for (int bought = 1; bought <= 10; ++bought) {
+      tap(column + "Buy " + word);
+      if (bought == 3) {
+        driver.runFrames(100);  // the money has counted down
+        shoot(std::string(name) + "_3");
+      }
+    }
+    // The bed's extras come with the next load of a room whose headboard was bought.
+    tap("Close Button");
+    if (!WaitForWindow(driver.runFrames, eWindowType::Menu) || !reopen()) return 1;
+    driver.runFrames(20);
+    shoot(std::string(name) + "_all");
+    tap("Close Button");
+    if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;
+  }
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace duvetta
