@@ -57,7 +57,8 @@ struct GameLevel {
     for (Rigidbody* rb : FindObjectsOfType<Rigidbody>())
       if (rb->GetGameObject().Layer() == 8) ragdoll.push_back(rb);
   }
-  void Step(int step) {
+  // Kept out of line, so a profiler can count the steps alone (callgrind --toggle-collect).
+  [[gnu::noinline]] void Step(int step) {
     int body;
     btVector3 kick;
     if (PushAt(step, int(ragdoll.size()), body, kick))
@@ -94,7 +95,7 @@ class RawLevel {
     for (auto& b : bodies_) world_.removeRigidBody(b.get());
     for (auto& o : statics_) world_.removeCollisionObject(o.get());
   }
-  void Step(int step) {
+  [[gnu::noinline]] void Step(int step) {
     int body;
     btVector3 kick;
     if (PushAt(step, int(ragdoll_.size()), body, kick)) {

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
@@ -434,7 +435,16 @@ GameObject* UiSystem::Raycast(Vector2 screen) {
 // ---------------------------------------------------------------------------
 // UiSystem: draw list.
 
-void UiSystem::LateFrame() { Build(); }
+void UiSystem::LateFrame() {
+  // The draw list is for the renderer; without one (headless) only the layout is kept fresh.
+  const RenderSystem* render = Runtime::Current().Find<RenderSystem>();
+  const Renderer* renderer = render ? render->GetRenderer() : nullptr;
+  if (renderer && renderer->HasGL()) {
+    Build();
+  } else {
+    Layout();
+  }
+}
 
 namespace {
 // Cuts an axis-aligned rectangular quad to the clip; false when nothing is left.
