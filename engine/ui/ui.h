@@ -808,7 +808,7 @@ class Joystick : public Component, public IPointerDownHandler, public IPointerUp
 class UiSystem final : public System {
  public:
   int Order() const override { return 50; }
-  // Build while a renderer draws the frames; Layout alone without one.
+  // Build while a renderer draws the frames; nothing without one (EventSystem lays out each frame).
   void LateFrame() override;
 
   static UiSystem& Get() { return Runtime::Current().Get<UiSystem>(); }

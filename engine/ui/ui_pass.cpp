@@ -436,14 +436,11 @@ GameObject* UiSystem::Raycast(Vector2 screen) {
 // UiSystem: draw list.
 
 void UiSystem::LateFrame() {
-  // The draw list is for the renderer; without one (headless) only the layout is kept fresh.
+  // The draw list is for the renderer; without one (headless) nothing is drawn, and the
+  // event system lays the interface out again at the start of the next frame.
   const RenderSystem* render = Runtime::Current().Find<RenderSystem>();
   const Renderer* renderer = render ? render->GetRenderer() : nullptr;
-  if (renderer && renderer->HasGL()) {
-    Build();
-  } else {
-    Layout();
-  }
+  if (renderer && renderer->HasGL()) Build();
 }
 
 namespace {
