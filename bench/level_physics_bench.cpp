@@ -3,8 +3,9 @@
 // characters, every game component runs its per-step and per-frame work, one
 // physics step per frame. Next to it, raw Bullet steps the same bodies,
 // colliders and joints, rebuilt from the engine's world after the level was
-// set up (same shapes, masses, poses, joint frames and limits, layer filters,
-// solver iterations, sleep thresholds), and moves the kinematic bodies (moving
+// set up (same shapes, masses and inertia, poses, joint frames and limits,
+// layer filters, solver iterations, sleep thresholds, friction and bounce
+// combined per contact as the engine does), and moves the kinematic bodies (moving
 // scenery) along the poses the game gave them, step by step. Both get the same
 // kicks: every 10 steps one ragdoll body gains a velocity, so the ragdolls stay
 // awake. The raw reference lacks what the engine adds (its own force and drag
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,10 +117,41 @@ struct GameLevel {
   int number = 1, ragdollBodies = 0, otherBodies = 0, kinematic = 0, joints = 0;
 };
 
+// The raw world's contacts combine the colliders' materials as the engine's do
+// (average by default, Bullet's own would multiply): a contact callback for the
+// objects that carry the mark, the engine's callback for the others.
+constexpr int kRawObjectMark = 0x5241;
+ContactAddedCallback g_engineContactCallback = nullptr;
+
+float CombineMaterial(float a, float b, MaterialCombine modeA, MaterialCombine modeB) {
+  switch (std::max(modeA, modeB)) {
+    case MaterialCombine::Average: return (a + b) * 0.5f;
+    case MaterialCombine::Minimum: return std::min(a, b);
+    case MaterialCombine::Multiply: return a * b;
+    case MaterialCombine::Maximum: return std::max(a, b);
+  }
+  return a;
+}
+
+bool OnRawContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                       const btCollisionObjectWrapper* wrap1, int part1, int index1) {
+  const btCollisionObject* a = wrap0->getCollisionObject();
+  const btCollisionObject* b = wrap1->getCollisionObject();
+  if (a->getUserIndex3() != kRawObjectMark || b->getUserIndex3() != kRawObjectMark)
+    return g_engineContactCallback && g_engineContactCallback(point, wrap0, part0, index0, wrap1, part1, index1);
+  const auto& ma = *static_cast<const PhysicMaterial*>(a->getUserPointer());
+  const auto& mb = *static_cast<const PhysicMaterial*>(b->getUserPointer());
+  point.m_combinedFriction = CombineMaterial(ma.friction, mb.friction, ma.frictionCombine, mb.frictionCombine);
+  point.m_combinedRestitution = CombineMaterial(ma.bounciness, mb.bounciness, ma.bounceCombine, mb.bounceCombine);
+  return true;
+}
+
 // The same bodies, colliders and joints on raw Bullet, read from the game's world.
 class RawLevel {
  public:
   explicit RawLevel(const GameLevel& game) {
+    if (gContactAddedCallback != &OnRawContactAdded) g_engineContactCallback = gContactAddedCallback;
+    gContactAddedCallback = &OnRawContactAdded;
     PhysicsWorld& w = Physics::World();
     world_.setGravity(Bt(w.GetGravity()));
     world_.getSolverInfo().m_numIterations = w.GetSolverIterations();
@@ -156,6 +189,7 @@ class RawLevel {
     for (auto& c : constraints_) world_.removeConstraint(c.get());
     for (auto& b : bodies_) world_.removeRigidBody(b.get());
     for (auto& o : statics_) world_.removeCollisionObject(o.get());
+    gContactAddedCallback = g_engineContactCallback;
   }
   [[gnu::noinline]] void Step(int step) {
     int body;
@@ -197,6 +231,15 @@ class RawLevel {
     return shapes_.back().get();
   }
 
+  void SetMaterial(btCollisionObject& object, const PhysicMaterial& material) {
+    materials_.push_back(material);
+    object.setFriction(material.friction);
+    object.setRestitution(material.bounciness);
+    object.setUserPointer(&materials_.back());
+    object.setUserIndex3(kRawObjectMark);
+    object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  }
+
   void AddStatic(PhysicsWorld& w, ColliderId id) {
     const ColliderDesc& d = *w.GetColliderDesc(id);
     btVector3 center;
@@ -204,7 +247,7 @@ class RawLevel {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(shape);
     object->setWorldTransform(Bt(d.pose) * btTransform(btQuaternion::getIdentity(), center));
-    object->setFriction(d.material.friction);
+    SetMaterial(*object, d.material);
     if (d.isTrigger) object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world_.addCollisionObject(object.get(), int(LayerBit(d.layer)), int(masks_[d.layer]));
     statics_.push_back(std::move(object));
@@ -217,7 +260,7 @@ class RawLevel {
     // about the centre of mass (the bed's joint body has none).
     std::vector<std::pair<btCollisionShape*, btTransform>> solid;
     int layer = rb.GetGameObject().Layer();
-    float friction = 0.6f;
+    PhysicMaterial material;
     for (ColliderId cid : w.GetColliders(id)) {
       const ColliderDesc& d = *w.GetColliderDesc(cid);
       if (d.isTrigger || !d.enabled) continue;
@@ -226,7 +269,7 @@ class RawLevel {
       solid.push_back({shape, Bt(d.pose) * btTransform(btQuaternion::getIdentity(), center)});
       if (solid.size() == 1) {
         layer = d.layer;
-        friction = d.material.friction;
+        material = d.material;
       }
     }
     btCollisionShape* shape = nullptr;
@@ -250,12 +293,12 @@ class RawLevel {
     const btVector3 inertia = mass > 0 ? Bt(w.GetInertiaTensor(id)) : btVector3(0, 0, 0);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = pivot * comFrame;
-    info.m_friction = friction;
     const float dt = kStepSeconds;
     auto damping = [dt](float drag) { return 1 - std::pow(1 / (1 + drag * dt), 1 / dt); };
     info.m_linearDamping = damping(rb.Drag());
     info.m_angularDamping = damping(rb.AngularDrag());
     auto body = std::make_unique<btRigidBody>(info);
+    SetMaterial(*body, material);
     if (kinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
@@ -326,6 +369,7 @@ class RawLevel {
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
   uint32_t masks_[kLayerCount] = {};
+  std::deque<PhysicMaterial> materials_;  // one per object, pointed at by its user pointer
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
   std::vector<std::unique_ptr<btCollisionObject>> statics_;
