@@ -123,16 +123,6 @@ struct GameLevel {
 constexpr int kRawObjectMark = 0x5241;
 ContactAddedCallback g_engineContactCallback = nullptr;
 
-float CombineMaterial(float a, float b, MaterialCombine modeA, MaterialCombine modeB) {
-  switch (std::max(modeA, modeB)) {
-    case MaterialCombine::Average: return (a + b) * 0.5f;
-    case MaterialCombine::Minimum: return std::min(a, b);
-    case MaterialCombine::Multiply: return a * b;
-    case MaterialCombine::Maximum: return std::max(a, b);
-  }
-  return a;
-}
-
 bool OnRawContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
                        const btCollisionObjectWrapper* wrap1, int part1, int index1) {
   const btCollisionObject* a = wrap0->getCollisionObject();
