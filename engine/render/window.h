@@ -1,6 +1,7 @@
 /*
  * The render window: owns the SDL video subsystem, the window and the
- * OpenGL 3.3 core context (functions through libepoxy).
+ * OpenGL 3.3 core context (functions through libepoxy), or in the browser
+ * the OpenGL ES 3.0 (WebGL 2) context of the page's canvas (see gl.h).
  *
  * Three modes:
  *  - Window: a resizable desktop window, portrait 540x960 unless told;
