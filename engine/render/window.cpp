@@ -157,6 +157,13 @@ int RenderWindow::Height() const {
   return std::max(h, 1);
 }
 
+float RenderWindow::PixelsPerPoint() const {
+  if (mode_ != RenderMode::Window || !window_) return 1;
+  int points = 0, h = 0;
+  SDL_GetWindowSize(window_, &points, &h);
+  return points > 0 ? float(Width()) / float(points) : 1.0f;
+}
+
 void RenderWindow::Resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);

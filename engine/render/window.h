@@ -49,6 +49,9 @@ class RenderWindow {
   // Size of the render target in pixels (a window's drawable size follows its resizes).
   int Width() const;
   int Height() const;
+  // Drawable pixels per window point: above 1 on a dense screen (the browser's device
+  // pixel ratio, a high-DPI desktop), where mouse positions come in points. 1 without a window.
+  float PixelsPerPoint() const;
   // Window: resizes the window. Offscreen and Headless: sets the target size. At least 1x1.
   void Resize(int width, int height);
   // Shows the back buffer (window mode); otherwise nothing.
