@@ -274,9 +274,9 @@ namespace {
 
 // Everything a page's frames use, made once and kept for the page's life.
 struct BrowserLoop {
-  BrowserLoop(Runtime& r, const LoopOptions& o, std::function<void()> hidden)
+  BrowserLoop(Runtime& r, const LoopOptions& o, std::function<void()> keep)
       : runtime(r), window(Config(o)), renderer(window), presentation(renderer), inspector(r, window),
-        pageHidden(std::move(hidden)) {}
+        keepProgress(std::move(keep)) {}
   static RenderWindowConfig Config(const LoopOptions& o) {
     RenderWindowConfig config;
     config.width = o.width;  // until the page's stylesheet sizes the canvas
@@ -290,8 +290,9 @@ struct BrowserLoop {
   Renderer renderer;
   Presentation presentation;
   InspectorOverlay inspector;
-  std::function<void()> pageHidden;
+  std::function<void()> keepProgress;
   double last = emscripten_get_now();
+  double lastKept = last;
   bool firstFrameReported = false;
 };
 
@@ -299,7 +300,7 @@ BrowserLoop* gBrowser = nullptr;
 
 void BrowserFrame(void* arg) {
   BrowserLoop& b = *static_cast<BrowserLoop*>(arg);
-  b.inspector.PumpEvents(b.window);  // a page has no quit: closing the tab ends it (pageHidden saves first)
+  b.inspector.PumpEvents(b.window);  // a page has no quit: closing the tab ends it (keepProgress saves first)
   Input::SetScreenSize({float(b.window.Width()), float(b.window.Height())});
   const double now = emscripten_get_now();
   const double dt = std::min(0.1, (now - b.last) / 1000.0);
@@ -310,17 +311,20 @@ void BrowserFrame(void* arg) {
     std::printf("duvetta: first frame at %.0f ms\n", now);
     std::fflush(stdout);
   }
+  if (now - b.lastKept >= 1000 || b.runtime.QuitRequested()) {
+    b.lastKept = now;
+    if (b.keepProgress) b.keepProgress();
+  }
   if (b.runtime.QuitRequested()) {
     emscripten_cancel_main_loop();
-    if (b.pageHidden) b.pageHidden();
     SyncBrowserStorage();
   }
 }
 
 }  // namespace
 
-void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void()> pageHidden) {
-  gBrowser = new BrowserLoop(runtime, options, std::move(pageHidden));
+void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void()> keepProgress) {
+  gBrowser = new BrowserLoop(runtime, options, std::move(keepProgress));
   if (!gBrowser->renderer.HasGL()) Log::Error("render: WebGL 2 is not available in this browser; nothing will be drawn");
   Input::SetScreenSize({float(gBrowser->window.Width()), float(gBrowser->window.Height())});
   emscripten_set_main_loop_arg(BrowserFrame, gBrowser, 0, true);
@@ -336,7 +340,7 @@ void SyncBrowserStorage() {
 
 // The page calls this when it is hidden or left (visibilitychange, pagehide).
 extern "C" EMSCRIPTEN_KEEPALIVE void duvetta_page_hidden() {
-  if (duvetta::gBrowser && duvetta::gBrowser->pageHidden) duvetta::gBrowser->pageHidden();
+  if (duvetta::gBrowser && duvetta::gBrowser->keepProgress) duvetta::gBrowser->keepProgress();
   duvetta::SyncBrowserStorage();
 }
 

@@ -72,9 +72,10 @@ int RunHeadless(Runtime& runtime, const LoopOptions& options);
 // frame time (capped at 0.1 s). Hands the loop to the browser and does not return: the
 // C++ stack is unwound, so the runtime must live on the heap; the window, renderer and
 // inspector are made here and kept for the page's life. The first frame that a camera
-// draws prints "duvetta: first frame at N ms" (since the page opened). pageHidden runs
-// when the page is hidden or left (save there; the page's storage is synced after it).
-void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void()> pageHidden);
+// draws prints "duvetta: first frame at N ms" (since the page opened). A page is never
+// quit, only hidden or closed, so keepProgress (save there) runs once a second of the
+// page's life and when the page is hidden or left; the page's storage is synced after it.
+void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void()> keepProgress);
 // Copies the data folder into the page's lasting storage (IndexedDB). Copies run one at a
 // time; a request during a copy runs once it ends, so the last state always lands.
 void SyncBrowserStorage();

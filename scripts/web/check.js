@@ -60,9 +60,11 @@ class Browser {
     this.child.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
     return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
   }
-  close() {
+  async close() {
+    const exited = new Promise((resolve) => this.child.once('exit', resolve));
     this.child.kill();
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    await exited;
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
   }
 }
 
@@ -102,14 +104,18 @@ class Tab {
   // The first console line matching pattern (seen or still to come), or a failure after seconds.
   waitFor(pattern, seconds, what) {
     return new Promise((resolve) => {
+      let timer;
       const check = () => {
         const line = this.lines.find((l) => pattern.test(l));
-        if (line !== undefined) resolve(line);
+        if (line !== undefined) {
+          clearTimeout(timer);
+          resolve(line);
+        }
         return line !== undefined;
       };
       if (check()) return;
       this.waiters.push(check);
-      setTimeout(() => {
+      timer = setTimeout(() => {
         if (!check()) fail(`${what}: no console line like ${pattern} within ${seconds} s; the console said:\n  ` +
                            this.lines.slice(-30).join('\n  '));
       }, seconds * 1000);
@@ -160,12 +166,12 @@ async function main() {
     await tab.frames(10);
     const held = await tab.probe();
     await tab.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    const moved = held.screen[0] - before.screen[0];
+    // The camera follows the player, so the hips are measured in the world, not on the screen.
     const world = Math.hypot(held.hips[0] - before.hips[0], held.hips[2] - before.hips[2]);
-    console.log(`check-web: touch drag of ${dx.toFixed(0)} px moved the player's hips ${moved.toFixed(0)} px on screen ` +
-                `(${world.toFixed(2)} world units); player move started: ${held.started}`);
+    console.log(`check-web: a touch drag of ${dx.toFixed(0)} px moved the player's hips ${world.toFixed(2)} world ` +
+                `units across the bed; the player's move started: ${held.started}`);
     if (!held.started) fail('touch drag: the drag did not start the player\'s move');
-    if (moved < dx * 0.15) fail('touch drag: the player\'s hips did not follow the finger');
+    if (world < 0.3) fail('touch drag: the player\'s hips did not follow the finger');
 
     // 4. The bot plays levels 1 to 3 and reports each.
     await tab.go(url + '?autoplay=1&levels=1-3&seed=1');
@@ -192,7 +198,7 @@ async function main() {
     const errors = tab.lines.filter((l) => /^exception|Aborted/.test(l));
     if (errors.length) fail('the page threw: ' + errors.join('; '));
   } finally {
-    browser.close();
+    await browser.close();
     server.close();
   }
   process.exit(0);
