@@ -5,7 +5,8 @@
 //   2. a screenshot of level 1 (OUT/level1-web.png, compared with the desktop's by the caller);
 //   3. a touch drag from the player's hips moves them and starts the player's move;
 //   4. the bot (?autoplay=1&levels=1-3&seed=1) prints its three lines and its win rate;
-//   5. a saved level survives closing the tab and a reload.
+//   5. a saved level survives closing the tab and a reload;
+//   6. without WebGL 2 the page shows its message.
 // Chromium is `chromium` on PATH, or DUVETTA_CHROMIUM. Exits non-zero naming the failed step.
 'use strict';
 const { spawn } = require('child_process');
@@ -25,11 +26,11 @@ function fail(text) {
 
 // --- the DevTools protocol over Chromium's pipe (fd 3 in, fd 4 out, messages end with NUL)
 class Browser {
-  constructor() {
+  constructor(extraArgs = []) {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'duvetta-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync', `--user-data-dir=${this.profile}`,
-                  '--remote-debugging-pipe', `--window-size=${width},${height}`, 'about:blank'];
+                  '--remote-debugging-pipe', `--window-size=${width},${height}`, ...extraArgs, 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     this.child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.child.on('error', (e) => fail(`cannot start ${chromium}: ${e.message}`));
@@ -61,10 +62,26 @@ class Browser {
     return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
   }
   async close() {
-    const exited = new Promise((resolve) => this.child.once('exit', resolve));
-    this.child.kill();
-    await exited;
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    if (this.child.exitCode === null) {
+      const exited = new Promise((resolve) => this.child.once('exit', resolve));
+      this.send('Browser.close').catch(() => {});
+      const timer = setTimeout(() => this.child.kill(), 5000);
+      await exited;
+      clearTimeout(timer);
+    }
+    // Helper processes may still be writing the profile for a moment after the browser exits.
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        fs.rmSync(this.profile, { recursive: true, force: true });
+        return;
+      } catch (e) {
+        if (attempt === 20) {
+          console.warn(`check-web: could not remove ${this.profile}: ${e.message}`);
+          return;
+        }
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
   }
 }
 
@@ -199,6 +216,19 @@ async function main() {
     if (errors.length) fail('the page threw: ' + errors.join('; '));
   } finally {
     await browser.close();
+  }
+
+  // 6. Without WebGL 2 the page says so.
+  const bare = new Browser(['--disable-3d-apis']);
+  try {
+    const tab = await Tab.open(bare);
+    await tab.go(url);
+    await tab.waitFor(/^duvetta: This browser cannot show Duvetta: it needs WebGL 2/, 60, 'the page without WebGL 2');
+    const shown = await tab.evaluate(`document.getElementById('message').textContent`);
+    if (!/needs WebGL 2/.test(shown)) fail('without WebGL 2 the page shows: ' + shown);
+    console.log('check-web: without WebGL 2 the page says so');
+  } finally {
+    await bare.close();
     server.close();
   }
   process.exit(0);
