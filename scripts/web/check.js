@@ -3,7 +3,8 @@
 // 127.0.0.1 and checks, in a fresh profile:
 //   1. the page loads and level 1 starts (its first frame is timed);
 //   2. a screenshot of level 1 (OUT/level1-web.png, compared with the desktop's by the caller);
-//   3. a touch drag from the player's hips moves them and starts the player's move;
+//   3. a touch drag from the player's hips moves them and starts the player's move, and the
+//      first touch starts the sound; a mouse drag does the same at pixel ratio 2;
 //   4. the bot (?autoplay=1&levels=1-3&seed=1) prints its three lines and its win rate;
 //   5. a saved level survives closing the tab and a reload;
 //   6. without WebGL 2 the page shows its message.
@@ -30,7 +31,7 @@ class Browser {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'duvetta-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync', `--user-data-dir=${this.profile}`,
-                  '--remote-debugging-pipe', `--window-size=${width},${height}`, ...extraArgs, 'about:blank'];
+                  '--remote-debugging-pipe', '--autoplay-policy=document-user-activation-required', `--window-size=${width},${height}`, ...extraArgs, 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     this.child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.child.on('error', (e) => fail(`cannot start ${chromium}: ${e.message}`));
@@ -87,7 +88,7 @@ class Browser {
 
 // A tab with its console lines.
 class Tab {
-  static async open(browser) {
+  static async open(browser, scale = 1) {
     const tab = new Tab();
     tab.browser = browser;
     tab.lines = [];
@@ -109,7 +110,7 @@ class Tab {
     });
     await tab.send('Runtime.enable');
     await tab.send('Page.enable');
-    await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
+    await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
     await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
     return tab;
   }
@@ -148,6 +149,39 @@ class Tab {
   close() { return this.browser.send('Target.closeTarget', { targetId: this.targetId }); }
 }
 
+// Presses on the player's hips and drags sideways, by touch or mouse; fails unless the player's
+// move starts and the hips follow. Returns the probe from before the drag.
+async function drag(tab, kind) {
+  const before = await tab.probe();
+  if (!before.hips) fail(`${kind} drag: no player in level 1 (${JSON.stringify(before)})`);
+  if (before.started) fail(`${kind} drag: the player had started to move before any ${kind} input`);
+  const rect = await tab.evaluate(`(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()`);
+  const toPage = (p) => ({ x: rect[0] + (p[0] / before.size[0]) * rect[2],
+                           y: rect[1] + ((before.size[1] - 1 - p[1]) / before.size[1]) * rect[3] });
+  const start = toPage(before.screen);
+  const dx = Math.min(120, rect[2] * 0.3);
+  const send = (phase, x, y) => kind === 'touch'
+    ? tab.send('Input.dispatchTouchEvent', { type: { down: 'touchStart', move: 'touchMove', up: 'touchEnd' }[phase],
+                                             touchPoints: phase === 'up' ? [] : [{ x, y }] })
+    : tab.send('Input.dispatchMouseEvent', { type: { down: 'mousePressed', move: 'mouseMoved', up: 'mouseReleased' }[phase],
+                                             x, y, button: 'left', buttons: phase === 'up' ? 0 : 1, clickCount: 1 });
+  await send('down', start.x, start.y);
+  for (let i = 1; i <= 20; ++i) {
+    await tab.frames(2);
+    await send('move', start.x + dx * i / 20, start.y);
+  }
+  await tab.frames(10);
+  const held = await tab.probe();
+  await send('up', start.x + dx, start.y);
+  // The camera follows the player, so the hips are measured in the world, not on the screen.
+  const world = Math.hypot(held.hips[0] - before.hips[0], held.hips[2] - before.hips[2]);
+  console.log(`check-web: a ${kind} drag of ${dx.toFixed(0)} px (${before.size[0]}x${before.size[1]} pixels) moved ` +
+              `the player's hips ${world.toFixed(2)} world units; the player's move started: ${held.started}`);
+  if (!held.started) fail(`${kind} drag: the drag did not start the player's move`);
+  if (world < 0.3) fail(`${kind} drag: the player's hips did not follow the pointer`);
+  return before;
+}
+
 async function main() {
   fs.mkdirSync(out, { recursive: true });
   const { server, url } = await serve(site);
@@ -166,29 +200,24 @@ async function main() {
     const shot = await tab.send('Page.captureScreenshot', { format: 'png' });
     fs.writeFileSync(path.join(out, 'level1-web.png'), Buffer.from(shot.data, 'base64'));
 
-    // 3. A finger pressed on the player's hips and dragged sideways pulls them along.
-    const before = await tab.probe();
-    if (!before.hips) fail('touch drag: no player in level 1 (' + JSON.stringify(before) + ')');
-    if (before.started) fail('touch drag: the player had started to move before any touch');
-    const rect = await tab.evaluate(`(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()`);
-    const toPage = (p) => ({ x: rect[0] + (p[0] / before.size[0]) * rect[2],
-                             y: rect[1] + ((before.size[1] - 1 - p[1]) / before.size[1]) * rect[3] });
-    const start = toPage(before.screen);
-    const dx = Math.min(120, rect[2] * 0.3);
-    await tab.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: start.x, y: start.y }] });
-    for (let i = 1; i <= 20; ++i) {
-      await tab.frames(2);
-      await tab.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: start.x + dx * i / 20, y: start.y }] });
-    }
-    await tab.frames(10);
-    const held = await tab.probe();
-    await tab.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    // The camera follows the player, so the hips are measured in the world, not on the screen.
-    const world = Math.hypot(held.hips[0] - before.hips[0], held.hips[2] - before.hips[2]);
-    console.log(`check-web: a touch drag of ${dx.toFixed(0)} px moved the player's hips ${world.toFixed(2)} world ` +
-                `units across the bed; the player's move started: ${held.started}`);
-    if (!held.started) fail('touch drag: the drag did not start the player\'s move');
-    if (world < 0.3) fail('touch drag: the player\'s hips did not follow the finger');
+    // 3. A finger pressed on the player's hips and dragged sideways pulls them along, and the
+    // first touch starts the sound.
+    const audioBefore = await tab.evaluate(`duvettaAudioContexts.map(c => c.state).join(',')`);
+    await drag(tab, 'touch');
+    await tab.frames(5);  // resuming takes a moment
+    const audioAfter = await tab.evaluate(`duvettaAudioContexts.map(c => c.state).join(',')`);
+    console.log(`check-web: sound before the first touch: ${audioBefore || 'none'}; after it: ${audioAfter || 'none'}`);
+    if (!/running/.test(audioAfter)) fail('the first touch did not start the sound');
+
+    // The same with the mouse on a screen of twice the pixel density (a fresh level 1).
+    await tab.close();
+    tab = await Tab.open(browser, 2);
+    await tab.go(url);
+    await tab.waitFor(/^duvetta: first frame at \d+ ms$/, 120, 'level 1 draws at pixel ratio 2');
+    await new Promise((r) => setTimeout(r, 1000));
+    const dense = await drag(tab, 'mouse');
+    if (dense.size[0] !== width * 2 || dense.size[1] !== height * 2)
+      fail(`at pixel ratio 2 the game draws ${dense.size[0]}x${dense.size[1]} pixels, not ${width * 2}x${height * 2}`);
 
     // 4. The bot plays levels 1 to 3 and reports each.
     await tab.go(url + '?autoplay=1&levels=1-3&seed=1');
