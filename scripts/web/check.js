@@ -20,6 +20,10 @@ const [site, out] = process.argv.slice(2);
 const chromium = process.env.DUVETTA_CHROMIUM || 'chromium';
 const width = 360, height = 640;
 
+// Every console line of every tab: any renderer or runtime fault in them fails the check.
+const allLines = [];
+const faults = /render: GL error|does not compile|does not link|cannot start|^exception|Aborted/;
+
 function fail(text) {
   console.error(`check-web: FAILED: ${text}`);
   process.exit(1);
@@ -100,11 +104,16 @@ class Tab {
       if (m.sessionId !== tab.session) return;
       if (m.method === 'Runtime.consoleAPICalled') {
         const text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
-        for (const line of text.split('\n')) tab.lines.push(line);
+        for (const line of text.split('\n')) {
+          tab.lines.push(line);
+          allLines.push(line);
+        }
         tab.waiters = tab.waiters.filter((w) => !w());
       } else if (m.method === 'Runtime.exceptionThrown') {
-        tab.lines.push('exception: ' + m.params.exceptionDetails.text + ' ' +
-                       ((m.params.exceptionDetails.exception || {}).description || ''));
+        const line = 'exception: ' + m.params.exceptionDetails.text + ' ' +
+                     ((m.params.exceptionDetails.exception || {}).description || '');
+        tab.lines.push(line);
+        allLines.push(line);
         tab.waiters = tab.waiters.filter((w) => !w());
       }
     });
@@ -218,6 +227,13 @@ async function main() {
     const dense = await drag(tab, 'mouse');
     if (dense.size[0] !== width * 2 || dense.size[1] !== height * 2)
       fail(`at pixel ratio 2 the game draws ${dense.size[0]}x${dense.size[1]} pixels, not ${width * 2}x${height * 2}`);
+    // The runtime inspector (F1) draws over the game with the page's GL.
+    const f1 = { key: 'F1', code: 'F1', windowsVirtualKeyCode: 112, nativeVirtualKeyCode: 112 };
+    await tab.send('Input.dispatchKeyEvent', { type: 'keyDown', ...f1 });
+    await tab.send('Input.dispatchKeyEvent', { type: 'keyUp', ...f1 });
+    await tab.frames(10);
+    const inspector = await tab.send('Page.captureScreenshot', { format: 'png' });
+    fs.writeFileSync(path.join(out, 'inspector-web.png'), Buffer.from(inspector.data, 'base64'));
 
     // 4. The bot plays levels 1 to 3 and reports each.
     await tab.go(url + '?autoplay=1&levels=1-3&seed=1');
@@ -241,8 +257,8 @@ async function main() {
     await tab.waitFor(/^duvetta: playing level \d+$/, 120, 'the page starts after a reload');
     if (!tab.lines.includes('duvetta: playing level 3')) fail('the saved level was lost on a reload');
     console.log('check-web: the saved level 3 survived closing the tab and a reload');
-    const errors = tab.lines.filter((l) => /^exception|Aborted/.test(l));
-    if (errors.length) fail('the page threw: ' + errors.join('; '));
+    const errors = allLines.filter((l) => faults.test(l));
+    if (errors.length) fail('the page reported faults:\n  ' + errors.join('\n  '));
   } finally {
     await browser.close();
   }
