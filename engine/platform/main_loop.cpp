@@ -325,7 +325,8 @@ void BrowserFrame(void* arg) {
 
 void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void()> keepProgress) {
   gBrowser = new BrowserLoop(runtime, options, std::move(keepProgress));
-  if (!gBrowser->renderer.HasGL()) Log::Error("render: WebGL 2 is not available in this browser; nothing will be drawn");
+  if (!gBrowser->renderer.HasGL())
+    Log::Error("render: WebGL 2 is not available in this browser; nothing will be drawn");
   Input::SetScreenSize({float(gBrowser->window.Width()), float(gBrowser->window.Height())});
   emscripten_set_main_loop_arg(BrowserFrame, gBrowser, 0, true);
 }

@@ -17,7 +17,8 @@ class GLProgram {
   GLProgram& operator=(const GLProgram&) = delete;
 
   // Compiles and links; defines (lines of "#define NAME") go in after the
-  // platform's prologue, which takes the place of each source's #version line. On failure logs the program's name and the driver's message.
+  // platform's prologue, which takes the place of each source's #version
+  // line. On failure logs the program's name and the driver's message.
   bool Build(const char* name, const char* vertexSource, const char* fragmentSource, const std::string& defines = {});
   void Use() const { glUseProgram(id_); }
   bool IsValid() const { return id_ != 0; }

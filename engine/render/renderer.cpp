@@ -118,7 +118,8 @@ bool Renderer::Impl::InitGL() {
   ok = outline.Build("outline", kOutlineVertex, kFlatFragment) && ok;
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
-  ok = post.Build("post", kFullscreenVertex, kPostFragment, gl::kEncodeOutputInShader ? "#define ENCODE_SRGB\n" : "") && ok;
+  const char* encode = gl::kEncodeOutputInShader ? "#define ENCODE_SRGB\n" : "";
+  ok = post.Build("post", kFullscreenVertex, kPostFragment, encode) && ok;
   ok = overlay.Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
   if (!ok) return false;
 
