@@ -37,7 +37,9 @@ class Browser {
                   '--disable-component-update', '--disable-sync', `--user-data-dir=${this.profile}`,
                   '--remote-debugging-pipe', '--autoplay-policy=document-user-activation-required', `--window-size=${width},${height}`, ...extraArgs, 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    this.child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // Its temporary files go inside the profile, which goes when it closes.
+    this.child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
+                                         env: { ...process.env, TMPDIR: this.profile } });
     this.child.on('error', (e) => fail(`cannot start ${chromium}: ${e.message}`));
     this.child.stderr.on('data', () => {});
     this.next = 1;
