@@ -52,7 +52,12 @@ int main(int argc, char** argv) {
     std::fputs(duvetta::UsageText(), stdout);
     return 0;
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser calls the frames after main is gone (see RunBrowser): the runtime lives for the page's life.
+  duvetta::Runtime& runtime = *new duvetta::Runtime(duvetta::RuntimeOptions{.seed = options.seed});
+#else
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
+#endif
   if (options.progressionReport) {
     const std::filesystem::path folder = duvetta::DataFolder(options.dataDir);
     if (folder.empty()) return 1;
@@ -65,6 +70,10 @@ int main(int argc, char** argv) {
   const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.screenshotRooms.empty() ||
                         !options.levelConfig.empty();
   if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
+#if defined(__EMSCRIPTEN__)
+  // The data folder is a copy in memory of the page's storage: each save goes back to it.
+  duvetta::PlayerPrefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);
+#endif
   // The SDK's progression log lives beside the save data (scripted runs keep their events in memory).
   if (duvetta::PlayerPrefs::Store().IsPersistent())
     duvetta::BrightmoorSDK::Analytics().OpenLog(duvetta::DataFolder(options.dataDir) /
@@ -120,6 +129,12 @@ int main(int argc, char** argv) {
     scenes.LoadSceneNow(startIndex);
   }
   const duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
+#if defined(__EMSCRIPTEN__)
+  std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
+  std::fflush(stdout);
+  duvetta::RunBrowser(runtime, loop, [] { duvetta::PlayerPrefs::Save(); });
+  return 0;  // not reached: the page runs the frames from here on
+#endif
   const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
                    : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
                                                                  : duvetta::RunHeadless(runtime, loop);

@@ -1,9 +1,10 @@
 #include "app/options.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/charconv.h"
 
 namespace duvetta {
 
@@ -12,7 +13,7 @@ namespace {
 template <class T>
 bool ParseNumber(const char* text, T& out) {
   const char* end = text + std::strlen(text);
-  auto [ptr, ec] = std::from_chars(text, end, out);
+  auto [ptr, ec] = FromChars(text, end, out);
   return ec == std::errc() && ptr == end;
 }
 
