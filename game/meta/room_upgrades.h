@@ -18,8 +18,8 @@
 // next slot's prop of one variant shown with a pulsing outline, the other
 // bought props of ordinary slots hidden). The bed slot is special: its bought
 // prop stays during previews; until it is bought its props keep their authored
-// look outside a preview, and the props of upgradeBedProps stay hidden (they
-// show from the next load of the room after the bed slot was bought).
+// look outside a preview. The props of upgradeBedProps show once the bed slot
+// has been bought, except while the bed slot is previewed.
 //
 // The controller is wired to the upgrade window's buttons (room_buttons.h)
 // and to "UPGRADE_WINDOW_CLOSED" from its enable until its destruction. A
@@ -165,6 +165,7 @@ class RoomsController : public Component {
 
  private:
   void HideBedProps();
+  void ShowBedPropsOnceBought();
   RoomUpgradesSave& Save() const;  // the shared record, taken on first use
   mutable RoomUpgradesSave* saveData = nullptr;
   std::array<bool, 2> bedPropsAuthoredActive{};  // the bed slot's props as the scene has them
