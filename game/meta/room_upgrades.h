@@ -11,7 +11,8 @@
 // {"BoughtUpgradesIDs":["CosyLamp",...]}, the prop identifiers in slot order.
 // It is loaded once per run when the configuration asset is first used and
 // written after every purchase; the swap count is not stored, so it starts at
-// 0 with every run.
+// 0 with every run. A stored identifier that names neither prop of its slot
+// shows the right one; entries past this room's slots are kept as they are.
 //
 // Room view states: the bought state (SetCurrentRoomLevel: every bought prop
 // shown, nothing highlighted) and the preview (PreviewNextLevelUpgrade: the
