@@ -51,12 +51,13 @@ void WriteBedroom(Writer& writer);
 // bed and the props, and one level configuration per rule kind and modifier.
 void WriteModes(Writer& writer);
 
-// The room around a bed, as the room upgrades see it: the floor at y = 0, the bed and the
-// nightstands of BedLayout, the back wall's
-// inner face behind the headboard at backWallZ, and a window on the back wall centred at
-// windowX whose curtain rail is at windowTop.
+// The room around a bed: the floor at y = 0, the back wall's inner face behind the headboard
+// at backWallZ, the side walls at +-halfWidth, wallHeight high, the window on the back wall
+// centred at windowX (curtain rail at windowTop), and the bed and nightstands of BedLayout.
 struct RoomFrame {
+  float halfWidth = 4.5f;
   float backWallZ = BedLayout::kLength / 2 + 0.45f;
+  float wallHeight = 4.2f;
   float windowX = 2.45f;
   float windowTop = 3.12f;
   int firstId = 1000;  // the upgrade objects take the scene's local ids from here up
