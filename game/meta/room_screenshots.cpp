@@ -29,21 +29,18 @@ int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
   Runtime::Current().Scenes().LoadScene(0);
   if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;
   SaveManager::ChangePlayerMoney(1000000, false);
-  // The level again, in the menu, then the upgrade window open.
-  auto reopen = [&] {
+  const std::pair<const char*, const char*> variants[] = {{"cosy", "COSY"}, {"modern", "MODERN"}};
+  for (const auto& [name, word] : variants) {
+    // Every variant starts from the bare room: the level again, then the upgrade window.
+    RoomUpgradesConfig::saveData() = {};
+    RoomUpgradesConfig::SaveRoomsData();
     SceneManager& scenes = Runtime::Current().Scenes();
     scenes.LoadScene(scenes.ActiveScene().BuildIndex());
     driver.runFrames(2);
-    if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return false;
+    if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;
     driver.runFrames(30);  // the characters settle on the bed
     tap("Upgrade Button");
-    return WaitForWindow(driver.runFrames, eWindowType::ItemsUI);
-  };
-  const std::pair<const char*, const char*> variants[] = {{"cosy", "COSY"}, {"modern", "MODERN"}};
-  for (const auto& [name, word] : variants) {
-    RoomUpgradesConfig::saveData() = {};  // every variant starts from the bare room
-    RoomUpgradesConfig::SaveRoomsData();
-    if (!reopen()) return 1;
+    if (!WaitForWindow(driver.runFrames, eWindowType::ItemsUI)) return 1;
     const std::string column = std::string("Card/") + word + "/";
     tap(column + "Preview " + word);
     driver.runFrames(20);  // the outlines swell
@@ -56,10 +53,7 @@ int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
         shoot(std::string(name) + "_3");
       }
     }
-    // The bed's extras come with the next load of a room whose headboard was bought.
-    tap("Close Button");
-    if (!WaitForWindow(driver.runFrames, eWindowType::Menu) || !reopen()) return 1;
-    driver.runFrames(20);
+    driver.runFrames(100);
     shoot(std::string(name) + "_all");
     tap("Close Button");
     if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;

@@ -210,6 +210,15 @@ void RoomsController::HideBedProps() {
     if (PropOnLevel* p = prop.Get()) p->SetActive(false, false);
 }
 
+// The bed props come with the bed slot's first purchase (and hide again only while the bed
+// slot is previewed).
+void RoomsController::ShowBedPropsOnceBought() {
+  if (indexOfBedUpgrade < 0 || indexOfBedUpgrade >= int(_upgradeVariants.size())) return;
+  if (Save().UpgradesLevel() - 1 < indexOfBedUpgrade) return;
+  for (const Handle<PropOnLevel>& prop : upgradeBedProps)
+    if (PropOnLevel* p = prop.Get()) p->SetActive(true, false);
+}
+
 void RoomsController::DisableAllUpgrades() {
   const std::vector<std::string>& bought = Save().BoughtUpgradesIDs;
   for (int i = 0; i < int(_upgradeVariants.size()); ++i) {
@@ -234,6 +243,7 @@ void RoomsController::SetCurrentRoomLevel() {
   const std::vector<std::string>& bought = Save().BoughtUpgradesIDs;
   for (size_t i = 0; i < bought.size() && i < _upgradeVariants.size(); ++i)
     if (PropOnLevel* prop = _upgradeVariants[i].GetPropByID(bought[i])) prop->SetActive(true, false);
+  ShowBedPropsOnceBought();
   previewIsOpened = false;
 }
 
@@ -241,7 +251,10 @@ void RoomsController::PreviewNextLevelUpgrade(const std::string& roomID) {
   const int next = NextSlot();
   if (next < 0) return;
   DisableAllUpgrades();
-  if (next == indexOfBedUpgrade) HideBedProps();
+  if (next == indexOfBedUpgrade)
+    HideBedProps();
+  else
+    ShowBedPropsOnceBought();
   if (PropOnLevel* prop = _upgradeVariants[size_t(next)].GetPropByRoomID(roomID)) prop->SetActive(true, true);
   previewIsOpened = true;
 }
@@ -265,7 +278,10 @@ void RoomsController::GetNextUpgradeByRoomID(const std::string& roomID) {
   RoomUpgradesConfig::SaveRoomsData();
   prop->SetActive(true, false);
   if (PropOnLevel* other = slot.GetOtherProp(prop)) other->SetActive(false, false);
-  if (previewIsOpened) PreviewNextLevelUpgrade(roomID);
+  if (previewIsOpened)
+    PreviewNextLevelUpgrade(roomID);
+  else
+    ShowBedPropsOnceBought();
 }
 
 void RoomsController::SetUpgradesByHierarchy() {

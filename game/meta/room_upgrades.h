@@ -11,15 +11,16 @@
 // {"BoughtUpgradesIDs":["CosyLamp",...]}, the prop identifiers in slot order.
 // It is loaded once per run when the configuration asset is first used and
 // written after every purchase; the swap count is not stored, so it starts at
-// 0 with every run.
+// 0 with every run. A stored identifier that names neither prop of its slot
+// shows the right one; entries past this room's slots are kept as they are.
 //
 // Room view states: the bought state (SetCurrentRoomLevel: every bought prop
 // shown, nothing highlighted) and the preview (PreviewNextLevelUpgrade: the
 // next slot's prop of one variant shown with a pulsing outline, the other
 // bought props of ordinary slots hidden). The bed slot is special: its bought
 // prop stays during previews; until it is bought its props keep their authored
-// look outside a preview, and the props of upgradeBedProps stay hidden (they
-// show from the next load of the room after the bed slot was bought).
+// look outside a preview. The props of upgradeBedProps show once the bed slot
+// has been bought, except while the bed slot is previewed.
 //
 // The controller is wired to the upgrade window's buttons (room_buttons.h)
 // and to "UPGRADE_WINDOW_CLOSED" from its enable until its destruction. A
@@ -165,6 +166,7 @@ class RoomsController : public Component {
 
  private:
   void HideBedProps();
+  void ShowBedPropsOnceBought();
   RoomUpgradesSave& Save() const;  // the shared record, taken on first use
   mutable RoomUpgradesSave* saveData = nullptr;
   std::array<bool, 2> bedPropsAuthoredActive{};  // the bed slot's props as the scene has them

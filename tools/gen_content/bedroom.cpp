@@ -55,16 +55,16 @@ Json BedroomDecor(const BedroomLook& look, Json window, Json lampShade) {
                   Json::array({Obj("Rug Border", Vec(0, 0.002f, 0), Json::array({Mesh("RoundedBox", Vec(3.8f, 0.016f, 2.0f), look.rugBorder, 0.008f)}))})));
   // Nightstands with a lamp and a book; touching them counts as the floor.
   for (float side : {-1.0f, 1.0f}) {
-    const float x = side * (B::kWidth / 2 + 0.55f);
-    Json stand{{"name", "Nightstand"}, {"tag", "Floor"}, {"position", Vec(x, 0.3f, B::kLength / 2 - 0.3f)},
-               {"components", Json::array({Mesh("RoundedBox", Vec(0.75f, 0.6f, 0.6f), look.wood, 0.06f), Box(0.75f, 0.6f, 0.6f),
+    const float x = side * B::kNightstandX, h = B::kNightstandTop;
+    Json stand{{"name", "Nightstand"}, {"tag", "Floor"}, {"position", Vec(x, h / 2, B::kNightstandZ)},
+               {"components", Json::array({Mesh("RoundedBox", Vec(0.75f, h, 0.6f), look.wood, 0.06f), Box(0.75f, h, 0.6f),
                                            {{"$type", "Floor"}, {"spawnDust", true}}})},
                {"children", Json::array({Obj("Drawer", Vec(0, 0.02f, -0.305f), Json::array({Mesh("RoundedBox", Vec(0.6f, 0.22f, 0.02f), look.woodDark, 0.01f)})),
                                          Sphere("Knob", Vec(0, 0.02f, -0.33f), 0.03f, look.room.trim)})}};
     d.push_back(stand);
   }
-  const float lampX = -(B::kWidth / 2 + 0.55f), lampZ = B::kLength / 2 - 0.3f;
-  Json lamp = Obj("Lamp", Vec(lampX, 0.6f, lampZ), Json::array(),
+  const float lampX = -B::kNightstandX, lampZ = B::kNightstandZ;
+  Json lamp = Obj("Lamp", Vec(lampX, B::kNightstandTop, lampZ), Json::array(),
                   Json::array({Obj("Base", Vec(0, 0.03f, 0), Json::array({Mesh("Cylinder", Vec(0.12f, 0.06f, 0), Color3(0.95f, 0.95f, 0.9f))})),
                                Obj("Stem", Vec(0, 0.22f, 0), Json::array({Mesh("Cylinder", Vec(0.025f, 0.36f, 0), Color3(0.85f, 0.7f, 0.45f))}))}));
   for (Json& shade : lampShade) lamp["children"].push_back(std::move(shade));

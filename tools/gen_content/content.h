@@ -17,6 +17,9 @@ struct BedLayout {
   static constexpr float kMattressTop = 0.62f;
   static constexpr float kMattressThickness = 0.3f;
   static constexpr float kFrameTop = kMattressTop - kMattressThickness;
+  // The nightstands beside both ends of the headboard: centred at +-kNightstandX, kNightstandZ.
+  static constexpr float kNightstandX = kWidth / 2 + 0.55f, kNightstandZ = kCenterZ + kLength / 2 - 0.3f;
+  static constexpr float kNightstandTop = 0.6f;
 };
 
 // The bed joint's tight linear limit, the same on every character.
@@ -48,9 +51,9 @@ void WriteBedroom(Writer& writer);
 // bed and the props, and one level configuration per rule kind and modifier.
 void WriteModes(Writer& writer);
 
-// The room around a bed, as the room upgrades see it: the floor at y = 0, the back wall's
-// inner face behind the headboard at backWallZ, the side walls at +-halfWidth, the window on
-// the back wall centred at windowX (curtain rail at windowTop), and the bed of BedLayout.
+// The room around a bed: the floor at y = 0, the back wall's inner face behind the headboard
+// at backWallZ, the side walls at +-halfWidth, wallHeight high, the window on the back wall
+// centred at windowX (curtain rail at windowTop), and the bed and nightstands of BedLayout.
 struct RoomFrame {
   float halfWidth = 4.5f;
   float backWallZ = BedLayout::kLength / 2 + 0.45f;

@@ -48,9 +48,9 @@ Json KidsDecor() {
                   Json::array({Obj("Ring", Vec(0, 0.002f, 0), Json::array({Mesh("Cylinder", Vec(1.45f, 0.016f, 0), Color3(1.0f, 0.85f, 0.7f))}))})));
   // A white cabinet by the bed's head on the right and a low shelf of toys in front of it;
   // touching either counts as the floor.
-  const float standX = B::kWidth / 2 + 0.55f;
-  d.push_back({{"name", "Cabinet"}, {"tag", "Floor"}, {"position", Vec(standX, 0.3f, B::kLength / 2 - 0.3f)},
-               {"components", Json::array({Mesh("RoundedBox", Vec(0.7f, 0.6f, 0.56f), white, 0.08f), Box(0.7f, 0.6f, 0.56f),
+  const float h = B::kNightstandTop;
+  d.push_back({{"name", "Cabinet"}, {"tag", "Floor"}, {"position", Vec(B::kNightstandX, h / 2, B::kNightstandZ)},
+               {"components", Json::array({Mesh("RoundedBox", Vec(0.7f, h, 0.56f), white, 0.08f), Box(0.7f, h, 0.56f),
                                            {{"$type", "Floor"}, {"spawnDust", true}}})},
                {"children", Json::array({Obj("Door", Vec(0, 0, -0.285f), Json::array({Mesh("RoundedBox", Vec(0.56f, 0.46f, 0.02f), sky, 0.06f)})),
                                          Ball("Knob", Vec(0.2f, 0, -0.31f), 0.03f, yellow)})}});

@@ -137,8 +137,8 @@ Json ModernWallArt(int id, const RoomFrame& room) {
 
 // --- lamp on the right nightstand ----------------------------------------------------------------
 
-// The right nightstand of the room, beside the head of the bed (its top is 0.6 over the floor).
-constexpr float kStandX = B::kWidth / 2 + 0.55f, kStandZ = B::kLength / 2 - 0.3f, kStandTop = 0.6f;
+// On the right nightstand, beside the book.
+constexpr float kStandX = B::kNightstandX, kStandZ = B::kNightstandZ, kStandTop = B::kNightstandTop;
 
 Json CosyLamp(int id) {
   return Prop(id, "Lamp", RoomVariants::kCosy, Vec(kStandX - 0.22f, kStandTop, kStandZ + 0.12f),

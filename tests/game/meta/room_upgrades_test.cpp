@@ -138,10 +138,10 @@ TEST_F(RoomFixture, PurchasesFillTheSlotsInOrderThenReplaceTheFirst) {
   };
   const Step steps[] = {
       {"Cosy", "CosyLamp", R"({"BoughtUpgradesIDs":["CosyLamp"]})", 0, 280},
-      {"Modern", "CosyLamp,ModernBed", R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed"]})", 0, 392},
-      {"Cosy", "CosyLamp,ModernBed,CosyRug", R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed","CosyRug"]})", 0, 549},
-      {"Modern", "ModernLamp,ModernBed,CosyRug", R"({"BoughtUpgradesIDs":["ModernLamp","ModernBed","CosyRug"]})", 1, 769},
-      {"Cosy", "ModernLamp,CosyBed,CosyRug", R"({"BoughtUpgradesIDs":["ModernLamp","CosyBed","CosyRug"]})", 2, 1076},
+      {"Modern", "CosyLamp,ModernBed+extra", R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed"]})", 0, 392},
+      {"Cosy", "CosyLamp,ModernBed,CosyRug+extra", R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed","CosyRug"]})", 0, 549},
+      {"Modern", "ModernLamp,ModernBed,CosyRug+extra", R"({"BoughtUpgradesIDs":["ModernLamp","ModernBed","CosyRug"]})", 1, 769},
+      {"Cosy", "ModernLamp,CosyBed,CosyRug+extra", R"({"BoughtUpgradesIDs":["ModernLamp","CosyBed","CosyRug"]})", 2, 1076},
   };
   for (const Step& s : steps) {
     room->GetNextUpgradeByRoomID(s.roomID);
@@ -152,7 +152,7 @@ TEST_F(RoomFixture, PurchasesFillTheSlotsInOrderThenReplaceTheFirst) {
   }
 
   // A new run on the same store: the swap count starts at 0 again, so the price is the one of
-  // three purchases and the next purchase replaces slot 0; the bed extra shows from the start.
+  // three purchases and the next purchase replaces slot 0.
   Runtime next;
   PlayerPrefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, R"({"BoughtUpgradesIDs":["ModernLamp","CosyBed","CosyRug"]})");
   RoomsController* again = MakeRoom();
@@ -178,9 +178,9 @@ TEST_F(RoomFixture, PreviewShowsTheNextPropAloneWithAPulsingOutline) {
   const Step steps[] = {
       {"preview Modern", "ModernBed*", true},  // the ordinary lamp hides; the bed extra stays hidden
       {"preview cOSY", "CosyBed*", true},      // identifiers ignore case
-      {"buy Cosy", "CosyBed,CosyRug*", true},  // the preview moves on; the bought bed stays
-      {"close", "CosyLamp,CosyBed", false},
-      {"preview Modern", "CosyBed,ModernRug*", true},
+      {"buy Cosy", "CosyBed,CosyRug*+extra", true},  // the preview moves on; the bed and its extra stay
+      {"close", "CosyLamp,CosyBed+extra", false},
+      {"preview Modern", "CosyBed,ModernRug*+extra", true},
   };
   for (const Step& s : steps) {
     const std::string action = s.action;
@@ -325,7 +325,7 @@ TEST_F(ButtonsFixture, BuyingWithTheMouseAndATouchChargesAndCountsDown) {
   EXPECT_EQ(Price(buy), "280");
   Tap(0, 0);  // a finger
   EXPECT_EQ(SaveManager::PlayerMoney(), 20);
-  EXPECT_EQ(Shown(room), "ModernLamp,ModernBed");
+  EXPECT_EQ(Shown(room), "ModernLamp,ModernBed+extra");
   EXPECT_EQ(animatedChanges, 2);
   EXPECT_FALSE(Interactable(buy));
   Tap(0, 0);  // 20 does not pay 392: nothing happens
