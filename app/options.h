@@ -25,6 +25,8 @@ struct AppOptions {
   int level = 0;             // start at this level as if the save record held it (0: as saved)
   bool autoplay = false;     // headless: the bot plays levelsFrom..levelsTo
   int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)
+  enum class Control { AsSet, Swipes, Joystick };
+  Control control = Control::AsSet;  // --control: steer by swipes or the joystick (default: the settings')
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   duvetta::gen::WriteConfigs(writer, characters);
   duvetta::gen::WriteBedroom(writer);
   duvetta::gen::WriteModes(writer);
+  duvetta::gen::WriteCampaign(writer);
   return writer.Report() ? 0 : 1;
 }
