@@ -32,6 +32,9 @@ constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a d
 constexpr float kJabBack = 0.4f;    // between jabs the finger goes back to this share of the way
 constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
 constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
+constexpr float kObjectBeyond = 0.6f;  // things on the bed are light: a shorter push, clear of the edge
+constexpr float kObjectEdge = 0.75f;
+constexpr float kObjectDrag = 0.9f;
 constexpr float kHomeShare = 0.4f;  // on a time level the hips go back sooner
 constexpr float kTooClose = 0.9f;   // on a time level a partner's hips this near get a shove
 
@@ -145,13 +148,14 @@ Vector2 AutoplayBot::ClampToScreen(Vector2 p) const {
   return {Mathf::Clamp(p.x, 1.0f, size.x - 1), Mathf::Clamp(p.y, 1.0f, size.y - 1)};
 }
 
-void AutoplayBot::PushOff(Vector3 at, Vector3 middle, Vector2 half, Move& move) {
+void AutoplayBot::PushOff(Vector3 at, float beyond, float edge, Vector3 middle, Vector2 half, Move& move) {
   PlayerMovementBase* movement = PlayerMovement();
   Vector2 out = (Xz(at) - Xz(middle)).Normalized();
   if (out == Vector2{}) out = {random_.Range(0, 2) == 0 ? -1.0f : 1.0f, 0};
   // Aim past it, but no farther than the bed's edge: the finger pushes, it does not jump off.
-  move.target = {Mathf::Clamp(at.x + out.x * kPushBeyond, middle.x - half.x, middle.x + half.x), middle.y,
-                 Mathf::Clamp(at.z + out.y * kPushBeyond, middle.z - half.y, middle.z + half.y)};
+  const Vector2 reach = half * edge;
+  move.target = {Mathf::Clamp(at.x + out.x * beyond, middle.x - reach.x, middle.x + reach.x), middle.y,
+                 Mathf::Clamp(at.z + out.y * beyond, middle.z - reach.y, middle.z + reach.y)};
   // Mostly the limb nearest to it, sometimes any limb.
   if (random_.Value() < 0.7f) move.chain = NearestChain(movement->AffectedChains(), at);
 }
@@ -187,8 +191,16 @@ bool AutoplayBot::ChooseMove(Move& move) {
   } else if (strayed(dynamic_cast<TimeLevelRules*>(rule) ? kHomeShare : kStrayShare)) {
     home();
   } else if (auto* clean = dynamic_cast<CleanBedFromObjectRules*>(rule)) {
-    if (ObjectOnBedToClean* object = NearestObjectOnBed(*clean, hips))
-      PushOff(object->GetTransform().Position(), middle, half, move);
+    if (ObjectOnBedToClean* object = NearestObjectOnBed(*clean, hips)) {
+      // Sideways, off the long edge: the bed is short from head to foot, and the body follows the arm.
+      Vector3 at = object->GetTransform().Position();
+      PushOff(at, kObjectBeyond, kObjectEdge, middle, half, move);
+      move.target.z = Mathf::Clamp(at.z, middle.z - half.y * kObjectEdge * 0.5f, middle.z + half.y * kObjectEdge * 0.5f);
+      move.target.x = at.x >= middle.x ? std::max(move.target.x, at.x + kObjectBeyond * 0.5f) : std::min(move.target.x, at.x - kObjectBeyond * 0.5f);
+      move.target.x = Mathf::Clamp(move.target.x, middle.x - half.x * kObjectEdge, middle.x + half.x * kObjectEdge);
+      move.longest = kObjectDrag;
+      move.gentle = true;
+    }
     else
       home();
   } else if (dynamic_cast<TimeLevelRules*>(rule)) {
@@ -197,13 +209,13 @@ bool AutoplayBot::ChooseMove(Move& move) {
     const bool close =
         partner && (Xz(partner->HipsBone()->GetTransform().Position()) - Xz(hips)).Magnitude() < kTooClose;
     if (close && random_.Value() < 0.6f)
-      PushOff(partner->HipsBone()->GetTransform().Position(), middle, half, move);
+      PushOff(partner->HipsBone()->GetTransform().Position(), kPushBeyond, 1, middle, half, move);
     else if (running)
       return false;
     else
       home();  // the first move starts the clock
   } else if (Character* partner = NearestPartner(hips)) {
-    PushOff(partner->HipsBone()->GetTransform().Position(), middle, half, move);
+    PushOff(partner->HipsBone()->GetTransform().Position(), kPushBeyond, 1, middle, half, move);
   } else {
     home();
   }
@@ -215,12 +227,18 @@ bool AutoplayBot::PlanDrag() {
   Move move;
   if (!ChooseMove(move)) return false;
   const CharacterBone& bone = move.chain->chain[size_t(random_.Range(0, int(move.chain->chain.size())))];
+  Vector3 target = move.target;
+  if (const Vector2 way = Xz(target) - Xz(bone.position()); move.longest > 0 && way.Magnitude() > move.longest) {
+    const Vector2 end = Xz(bone.position()) + way.Normalized() * move.longest;
+    target.x = end.x;
+    target.z = end.y;
+  }
   Vector2 from, to;
-  if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(move.target, to)) return false;
+  if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
-  dragFrames_ = random_.Range(6, 16);
-  jabs_ = random_.Range(1, 5);
+  dragFrames_ = move.gentle ? random_.Range(16, 28) : random_.Range(6, 16);
+  jabs_ = move.gentle ? 1 : random_.Range(1, 5);
   return true;
 }
 

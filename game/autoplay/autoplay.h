@@ -76,6 +76,8 @@ class AutoplayBot {
   struct Move {
     LimbsChain* chain = nullptr;
     Vector3 target;
+    float longest = 0;  // a drag no longer than this (m) in the bed's plane; 0: any
+    bool gentle = false;  // one slow drag instead of quick jabs
   };
   // The move the level's rule calls for now; false when the bot should keep still.
   bool ChooseMove(Move& move);
@@ -84,8 +86,9 @@ class AutoplayBot {
   enum class Phase { Idle, Dragging, Waiting };
   bool PlanDrag();
   bool PlanStick();
-  // The partner's or object's push: a limb near `at` over it, past it towards the bed's edge.
-  void PushOff(Vector3 at, Vector3 middle, Vector2 half, Move& move);
+  // The partner's or object's push: a limb near `at` over it, `beyond` past it towards the
+  // bed's edge, but no farther out than `edge` times the bed's half size.
+  void PushOff(Vector3 at, float beyond, float edge, Vector3 middle, Vector2 half, Move& move);
   Vector2 ClampToScreen(Vector2 p) const;
 
   RandomSource random_;

@@ -42,6 +42,8 @@ Json AttackAsset(const Attack& a) {
 }
 
 Json PlayerConfigAsset(float pull, float massScale) {
+  // Joystick impulses: 20 split over the four or so arm and leg bones on the stick's side, about
+  // 2 to 5 m/s on each; at 2 a limb twitches by millimetres.
   // Lift of the pull target above the surface under the finger, per chain (m).
   const std::vector<std::pair<const char*, std::array<float, 2>>> lifts = {
       {"l_arm", {0.25f, 0.4f}}, {"r_arm", {0.25f, 0.4f}}, {"l_leg", {0.2f, 0.35f}},
@@ -49,7 +51,7 @@ Json PlayerConfigAsset(float pull, float massScale) {
   Json chains = Json::array();
   for (const auto& [type, range] : lifts) chains.push_back({{"chainType", type}, {"yForceRange", range}});
   return {{"$type", "PlayerConfig"}, {"yForceRange", Json::array({0.1f, 0.3f})}, {"impulseDelay", 0.2f},
-          {"forceMultJoystick", 2}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
+          {"forceMultJoystick", 20}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
           {"additionalGravity", false}, {"massScale", massScale}, {"limbsChainsParams", chains}};
 }
 
