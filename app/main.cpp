@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   }
   // The bot and the window tour keep their save data in memory unless a data folder is named, so
   // their runs repeat and never touch the player's progress.
-  const bool scripted = options.autoplay || !options.screenshotWindows.empty();
+  const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.levelConfig.empty();
   if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
   // The SDK's progression log lives beside the save data (scripted runs keep their events in memory).
   if (duvetta::PlayerPrefs::Store().IsPersistent())
@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
   if (options.level > 0) {
     duvetta::SaveManager::savedData().LevelForPlayer = options.level;
     duvetta::SaveManager::Save();
+  }
+  if (!options.levelConfig.empty() && !duvetta::PlayOnlyLevelConfig(options.levelConfig)) {
+    std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n", options.levelConfig.c_str());
+    return 2;
   }
   if (options.autoplay) return RunAutoplay(runtime, options);
   if (!options.screenshotWindows.empty()) {

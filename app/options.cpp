@@ -36,6 +36,9 @@ const char* UsageText() {
          "  --progression-report  print the starts, failures and completions of each level\n"
          "                      from the progression log in the data folder, then exit\n"
          "  --level N           start at level N as if the save data held it\n"
+         "  --level-config NAME play the level configuration NAME (levels/Truck_01 or Truck_01),\n"
+         "                      in or out of the level order; the save data stays in memory\n"
+         "                      unless --data-dir is given\n"
          "  --autoplay          (with --headless) the bot plays and prints one line per level;\n"
          "                      --seconds is then each level's time limit (default 90)\n"
          "  --levels A-B        the levels the bot plays (default: the starting level)\n"
@@ -70,6 +73,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (arg == "--level") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
+    } else if (arg == "--level-config") {
+      if (!value(v)) return false;
+      o.levelConfig = v;
+      if (o.levelConfig.empty()) return error = "--level-config needs a level configuration's name", false;
     } else if (arg == "--levels") {
       if (!value(v)) return false;
       std::string s = v;
@@ -132,6 +139,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   if (!o.screenshotWindows.empty() && o.mode != RunMode::Offscreen)
     return error = "--screenshot-windows runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
+  if (!o.levelConfig.empty() && (o.autoplay || o.level > 0))
+    return error = "--level-config plays one level configuration: not with --autoplay or --level", false;
   return true;
 }
 

@@ -23,6 +23,7 @@ struct AppOptions {
   bool dumpPrefs = false;    // print the preference store when the run ends
   bool progressionReport = false;  // print the per-level funnel of the progression log and exit
   int level = 0;             // start at this level as if the save record held it (0: as saved)
+  std::string levelConfig;   // play this level configuration (short name or path), whatever the level order holds
   bool autoplay = false;     // headless: the bot plays levelsFrom..levelsTo
   int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)
   enum class Control { AsSet, Swipes, Joystick };

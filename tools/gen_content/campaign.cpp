@@ -104,51 +104,55 @@ Json LevelAsset(const Level& l) {
 }  // namespace
 
 void WriteCampaign(Writer& writer) {
-  const std::string bedroom = "Bedroom";
+  const std::string bedroom = "Bedroom", night = "NightBedroom", kids = "KidsRoom", truck = "Truck", raft = "Raft";
   const std::string normal = "PlayerConfig", heavy = "PlayerConfig_Heavy";
   const Json calm30 = Params("PartnerAttack_Calm", 30), calm35 = Params("PartnerAttack_Calm", 35);
-  const Json normal45 = Params("PartnerAttack_Normal", 45), normal50 = Params("PartnerAttack_Normal", 50);
+  const Json normal40 = Params("PartnerAttack_Normal", 40), normal45 = Params("PartnerAttack_Normal", 45);
+  const Json normal50 = Params("PartnerAttack_Normal", 50);
   const Json fierce50 = Params("PartnerAttack_Fierce", 50, 1, 1.2f), fierce55 = Params("PartnerAttack_Fierce", 55, 1, 1.2f);
 
+  // On the truck the player starts on the right of the bed (hips near x = -1) and drags the
+  // sliding bed joint along; the star's x says how far.
   const std::vector<Level> levels = {
-      // First lap only: one partner, then two; the first timed night, the first clean-up.
+      // First lap only: one partner, then two; the first night, the first clean-up.
       {"Level_01", bedroom, 100, normal, Throw(), {}, {calm30}},
       {"Level_02", bedroom, 120, normal, Throw(), {}, {calm30, calm30}},
-      {"Time_01", bedroom, 150, normal, Time(20), {}, {calm30}},
-      {"Clean_01", bedroom, 150, normal, Clean(3, 1, 1), {}, {calm30}},
+      {"Time_01", night, 150, normal, Time(20), {}, {calm30}},
+      {"KidsRoom_Clean_01", kids, 170, normal, Clean(3, 2, 1), {}, {calm30}},
       {"Level_03", bedroom, 140, normal, Throw(), {}, {calm35}, {Params("CatAttack", 16)}},
       // From here on the levels come round again.
-      {"Reach_01", bedroom, 150, normal, Reach(0.15f), {}, {}},
-      {"Level_04", bedroom, 160, normal, Throw(), {}, {calm35}, {}, {Params("BabyAttack", 16)}},
-      {"Shrink_01", bedroom, 180, normal, Time(25), {Shrink(0.6f)}, {calm30}},
+      {"Truck_01", truck, 170, normal, Reach(1.1f, 0.3f), {}, {}},
+      {"Level_04", raft, 160, normal, Throw(), {}, {calm35}, {}, {Params("BabyAttack", 16)}},
+      {"Shrink_01", night, 180, normal, Time(25), {Shrink(0.6f)}, {calm30}},
       {"Props_01", bedroom, 150, normal, Throw(), {Props(2, 1, 1)}, {calm30}},
-      {"Clean_02", bedroom, 180, normal, Clean(4, 2, 1), {Shrink(0.75f)}, {calm30}},
+      {"Clean_01", bedroom, 150, normal, Clean(3, 1, 1), {}, {calm30}},
       {"Level_05", bedroom, 180, normal, Throw(), {}, {normal50}},
       {"Jumps_01", bedroom, 180, normal, Time(25), {Jumps(2, 4, "PartnerAttack_Calm", 25)}, {calm30}},
-      {"Reach_02", bedroom, 190, normal, Reach(-0.15f), {Props(2, 1, 0)}, {calm30}},
-      {"Level_06", bedroom, 200, normal, Throw(), {}, {normal45, normal45}},
-      {"Time_02", bedroom, 200, normal, Time(30), {}, {calm35, calm35}, {Params("CatAttack", 18)}},
-      {"Clean_03", bedroom, 210, normal, Clean(5, 2, 2), {Jumps(3, 5, "PartnerAttack_Calm", 25)}, {calm30}},
+      {"Reach_02", truck, 190, normal, Reach(1.2f, 0.25f), {Props(2, 1, 0)}, {}},
+      {"Level_06", kids, 200, normal, Throw(), {}, {normal45, normal45}},
+      {"Night_01", night, 160, normal, Time(30), {}, {calm30}},
+      {"Clean_02", kids, 180, normal, Clean(4, 2, 1), {Shrink(0.75f)}, {calm30}},
+      {"Raft_01", raft, 160, normal, Throw(), {}, {normal40}},
+      {"Reach_03", truck, 220, normal, Reach(1.2f, 0.25f), {Shrink(0.75f)}, {calm30}},
+      {"Time_02", raft, 200, normal, Time(30), {}, {calm35, calm35}, {Params("CatAttack", 18)}},
       {"Level_07", bedroom, 220, normal, Throw(), {}, {normal45, normal45}, {Params("CatAttack", 20)}},
-      {"Reach_03", bedroom, 220, normal, Reach(0.17f), {Shrink(0.7f)}, {normal45}},
-      {"Time_03", bedroom, 230, normal, Time(30), {Props(3, 1, 1)}, {normal45, normal45}},
+      {"Clean_03", kids, 210, normal, Clean(5, 2, 2), {Jumps(3, 5, "PartnerAttack_Calm", 25)}, {calm30}},
       {"Level_08", bedroom, 250, heavy, Throw(), {}, {Params("PartnerAttack_Fierce", 50, 1.05f, 1.2f), fierce50}},
-      {"Clean_04", bedroom, 250, normal, Clean(6, 3, 2, 1.3f), {Shrink(0.7f)}, {normal45}},
-      {"Time_04", bedroom, 260, normal, Time(35), {Shrink(0.65f), Jumps(2, 4, "PartnerAttack_Normal", 30)}, {normal45}},
-      {"Reach_04", bedroom, 260, normal, Reach(-0.17f), {Props(3, 1, 1), Shrink(0.7f)}, {normal45, normal45}},
-      {"Level_09", bedroom, 280, heavy, Throw(), {}, {fierce55, fierce55}, {}, {Params("BabyAttack", 22)}},
-      {"Clean_05", bedroom, 280, normal, Clean(7, 3, 2, 1.2f), {Jumps(2, 4, "PartnerAttack_Normal", 30)}, {normal45}},
-      {"Time_05", bedroom, 300, normal, Time(40), {Jumps(3, 5, "PartnerAttack_Normal", 30), Props(3, 1, 1)},
-       {normal45, normal45}},
-      {"Reach_05", bedroom, 300, heavy, Reach(0.18f, 0.08f), {Props(4, 2, 1)}, {fierce50, fierce50}},
-      {"Props_02", bedroom, 320, heavy, Throw(), {Props(4, 2, 1, 1.2f), Shrink(0.75f)}, {fierce50, fierce50},
+      {"Time_03", night, 230, normal, Time(35), {Props(3, 1, 1), Jumps(3, 5, "PartnerAttack_Normal", 30)}, {normal45}},
+      {"Reach_04", truck, 260, normal, Reach(1.3f, 0.2f), {Props(3, 1, 1), Shrink(0.75f)}, {normal45}},
+      {"Level_09", raft, 280, heavy, Throw(), {}, {fierce55, fierce55}, {}, {Params("BabyAttack", 22)}},
+      {"Clean_04", kids, 250, normal, Clean(6, 3, 2, 1.3f), {Shrink(0.7f)}, {normal45}},
+      {"Time_04", raft, 260, normal, Time(40), {Shrink(0.65f), Jumps(2, 4, "PartnerAttack_Normal", 30)}, {normal45}},
+      {"Reach_05", truck, 300, heavy, Reach(1.4f, 0.2f), {Props(4, 2, 1)}, {fierce50, fierce50}},
+      {"Props_02", kids, 320, heavy, Throw(), {Props(4, 2, 1, 1.2f), Shrink(0.75f)}, {fierce50, fierce50},
        {Params("CatAttack", 22)}},
-      {"Time_06", bedroom, 340, heavy, Time(45), {Shrink(0.6f), Jumps(2, 4, "PartnerAttack_Fierce", 30)},
-       {fierce50, fierce50}},
       {"Level_10", bedroom, 320, heavy, Throw(), {},
        {Params("PartnerAttack_Fierce", 60, 1.1f, 1.3f), Params("PartnerAttack_Fierce", 60, 1.05f, 1.3f)},
        {Params("CatAttack", 24)}, {Params("BabyAttack", 24)}},
   };
+  // The bedroom's reach level stays out of the order: alone in the middle of the bed, where the
+  // fixed bed joint lets the hips go 0.2 from where they lie, the star is within a hand's reach.
+  writer.Write("levels/Reach_01.asset.json", LevelAsset({"Reach_01", bedroom, 150, normal, Reach(0.15f), {}, {}}));
   Json order = Json::array();
   for (const Level& l : levels) {
     writer.Write("levels/" + l.file + ".asset.json", LevelAsset(l));

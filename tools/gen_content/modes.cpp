@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gen_content/content.h"
+#include "tools/gen_content/bed_scene.h"
 
 namespace duvetta::gen {
 namespace {
@@ -17,11 +17,6 @@ namespace {
 using B = BedLayout;
 constexpr int kBedObjectLayer = 12;
 
-Json Mesh(const std::string& primitive, Json size, Json color, float corner = 0.04f) {
-  Json r{{"$type", "MeshRenderer"}, {"primitive", primitive}, {"size", std::move(size)}, {"baseColor", std::move(color)}};
-  if (primitive == "RoundedBox") r["cornerRadius"] = corner;
-  return r;
-}
 Json MeshAt(const std::string& name, Json position, Json mesh) {
   return {{"name", name}, {"layer", kBedObjectLayer}, {"position", std::move(position)}, {"components", Json::array({std::move(mesh)})}};
 }
@@ -184,17 +179,22 @@ void WriteModes(Writer& writer) {
   const Json propsOnBed = TemplateRef("modifiers/PropsOnBedRuleModifier");
   const Json allModifiers = Json::array({shrink, jumps, propsOnBed});
 
-  // The mode configurations (each names the scenes its levels may use).
+  // The mode configurations (each names the scenes its levels may use): the reach levels ride the
+  // truck (and the bedroom, where the bed joint keeps the star within a hand's reach); cleaning
+  // needs a room with space around the bed.
+  writer.Write("modes/ThrowPartnersModeConfig.asset.json",
+               {{"$type", "ThrowPartnersModeConfig"}, {"tutorialText", "Throw them off the bed!"},
+                {"allowedScenes", Json::array({"Bedroom", "NightBedroom", "KidsRoom", "Raft"})}, {"allowedModifiers", allModifiers}});
   writer.Write("modes/TimeGameModeConfig.asset.json",
-               {{"$type", "TimeGameModeConfig"}, {"tutorialText", "Hold on until morning!"}, {"allowedScenes", Json::array({"Bedroom"})},
-                {"allowedModifiers", allModifiers}});
+               {{"$type", "TimeGameModeConfig"}, {"tutorialText", "Hold on until morning!"},
+                {"allowedScenes", Json::array({"Bedroom", "NightBedroom", "KidsRoom", "Truck", "Raft"})}, {"allowedModifiers", allModifiers}});
   writer.Write("modes/ReachXPosModeConfig.asset.json",
                {{"$type", "ReachXPosModeConfig"}, {"tutorialText", "Drag yourself to the star!"},
-                {"allowedScenes", Json::array({"Bedroom"})}, {"allowedModifiers", Json::array({shrink, propsOnBed})}});
+                {"allowedScenes", Json::array({"Truck", "Bedroom"})}, {"allowedModifiers", Json::array({shrink, propsOnBed})}});
   const Json spawn = {{"spawnPointsPrefab", TemplateRef("rules/ObjectsOnBed_SpawnPoints")},
                       {"bedBordersPrefab", TemplateRef("rules/BedBorders")}};
   Json clean{{"$type", "CleanBedFromObjectsConfig"}, {"tutorialText", "Knock everything off the bed!"},
-             {"allowedScenes", Json::array({"Bedroom"})}, {"allowedModifiers", Json::array({shrink, jumps})}};
+             {"allowedScenes", Json::array({"Bedroom", "KidsRoom"})}, {"allowedModifiers", Json::array({shrink, jumps})}};
   clean.update(spawn);
   clean["cleanObjectsSets"] = Sets(objects);
   writer.Write("modes/CleanBedFromObjectsConfig.asset.json", clean);

@@ -283,7 +283,8 @@ TEST_F(PanelFixture, PickersListTheScenesAndCharactersAndSetTheNextOnes) {
   Tap(ColumnButton("Open Picker"), kFinger);
   Dropdown* scenes = Panel("Picker/Scene Dropdown")->GetComponent<Dropdown>();
   Dropdown* characters = Panel("Picker/Character Dropdown")->GetComponent<Dropdown>();
-  EXPECT_EQ(scenes->options, std::vector<std::string>{"Bedroom"}) << "the build list from index 1";
+  EXPECT_EQ(scenes->options, (std::vector<std::string>{"Bedroom", "NightBedroom", "KidsRoom", "Truck", "Raft"}))
+      << "the build list from index 1";
   EXPECT_EQ(characters->options, (std::vector<std::string>{"Boy_Leo", "Girl_Mia", "Boy_Max", "Girl_Zoe"}));
 
   // Opened and chosen with a finger: the list's third row.
