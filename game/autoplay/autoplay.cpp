@@ -29,11 +29,11 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFinger = 7;          // the bot's pointer id
 constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a drag
-constexpr float kJabBack = 0.4f;    // between jabs the finger goes back to this share of the way
+constexpr float kFingerSpeed = 7;   // m/s over the bed: a drag takes at least its length at this pace
 constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
 constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
 constexpr float kObjectBeyond = 0.6f;  // things on the bed are light: a shorter push, clear of the edge
-constexpr float kObjectEdge = 0.75f;
+constexpr float kObjectEdge = 0.85f;
 constexpr float kObjectDrag = 0.9f;
 constexpr float kHomeShare = 0.4f;  // on a time level the hips go back sooner
 constexpr float kTooClose = 0.9f;   // on a time level a partner's hips this near get a shove
@@ -192,17 +192,12 @@ bool AutoplayBot::ChooseMove(Move& move) {
     home();
   } else if (auto* clean = dynamic_cast<CleanBedFromObjectRules*>(rule)) {
     if (ObjectOnBedToClean* object = NearestObjectOnBed(*clean, hips)) {
-      // Sideways, off the long edge: the bed is short from head to foot, and the body follows the arm.
-      Vector3 at = object->GetTransform().Position();
-      PushOff(at, kObjectBeyond, kObjectEdge, middle, half, move);
-      move.target.z = Mathf::Clamp(at.z, middle.z - half.y * kObjectEdge * 0.5f, middle.z + half.y * kObjectEdge * 0.5f);
-      move.target.x = at.x >= middle.x ? std::max(move.target.x, at.x + kObjectBeyond * 0.5f) : std::min(move.target.x, at.x - kObjectBeyond * 0.5f);
-      move.target.x = Mathf::Clamp(move.target.x, middle.x - half.x * kObjectEdge, middle.x + half.x * kObjectEdge);
+      PushOff(object->GetTransform().Position(), kObjectBeyond, kObjectEdge, middle, half, move);
       move.longest = kObjectDrag;
       move.gentle = true;
-    }
-    else
+    } else {
       home();
+    }
   } else if (dynamic_cast<TimeLevelRules*>(rule)) {
     // Hold out: a shove at a partner that comes close, otherwise keep still once the clock runs.
     Character* partner = NearestPartner(hips);
@@ -237,8 +232,10 @@ bool AutoplayBot::PlanDrag() {
   if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
-  dragFrames_ = move.gentle ? random_.Range(16, 28) : random_.Range(6, 16);
-  jabs_ = move.gentle ? 1 : random_.Range(1, 5);
+  // One drag at a hand's pace: a pull far ahead of the limb flings the whole body.
+  const float length = (Xz(target) - Xz(bone.position())).Magnitude();
+  dragFrames_ = std::max(int(std::ceil(length / kFingerSpeed / kFrameSeconds)), move.gentle ? random_.Range(16, 28) : random_.Range(6, 16));
+  holdFrames_ = kHoldFrames;
   return true;
 }
 
@@ -251,7 +248,7 @@ bool AutoplayBot::PlanStick() {
     if (!movement || !movement->PlayerHips() || !ScreenPointOf(movement->PlayerHips()->Position(), hips)) return false;
     from_ = to_ = ClampToScreen(hips);
     dragFrames_ = 1;
-    jabs_ = random_.Range(10, 20);
+    holdFrames_ = random_.Range(10, 20);
     return true;
   }
   Move move;
@@ -267,7 +264,7 @@ bool AutoplayBot::PlanStick() {
   from_ = centre;
   to_ = centre + (right * way.x + up * way.y) * reach;
   dragFrames_ = random_.Range(4, 8);
-  jabs_ = random_.Range(3, 8);  // held for several impulses
+  holdFrames_ = random_.Range(15, 50);  // held for several impulses
   return true;
 }
 
@@ -286,15 +283,10 @@ void AutoplayBot::Think() {
       if (joystick) {
         // Out to the push and held there for a while.
         if (frame_ <= dragFrames_) Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
-      } else if (frame_ <= dragFrames_ * jabs_) {
-        // Out to the target, then back part of the way and out again: each jab is a new blow.
-        const int jab = (frame_ - 1) / dragFrames_;
-        const float t = float((frame_ - 1) % dragFrames_ + 1) / float(dragFrames_);  // (0, 1]
-        float share = t;
-        if (jab > 0) share = t < 0.5f ? 1 - (1 - kJabBack) * t * 2 : kJabBack + (1 - kJabBack) * (t - 0.5f) * 2;
-        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, share));
+      } else if (frame_ <= dragFrames_) {
+        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
       }
-      if (frame_ > dragFrames_ * jabs_ + kHoldFrames) {
+      if (frame_ > dragFrames_ + holdFrames_) {
         Release();
         phase_ = Phase::Waiting;
         frame_ = -random_.Range(4, 16);

@@ -77,7 +77,7 @@ class AutoplayBot {
     LimbsChain* chain = nullptr;
     Vector3 target;
     float longest = 0;  // a drag no longer than this (m) in the bed's plane; 0: any
-    bool gentle = false;  // one slow drag instead of quick jabs
+    bool gentle = false;  // a slower drag, for light things
   };
   // The move the level's rule calls for now; false when the bot should keep still.
   bool ChooseMove(Move& move);
@@ -94,8 +94,8 @@ class AutoplayBot {
   RandomSource random_;
   Phase phase_ = Phase::Idle;
   int frame_ = 0;      // frames into the current phase
-  int dragFrames_ = 0;  // frames of one jab
-  int jabs_ = 1;
+  int dragFrames_ = 0;  // frames the finger takes to its end point
+  int holdFrames_ = 0;  // frames it rests there before lifting
   Vector2 from_, to_;
   bool down_ = false;
 };
