@@ -34,7 +34,6 @@ constexpr float kStrayShare = 0.6f; // hips farther from the middle than this sh
 constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
 constexpr float kObjectBeyond = 0.6f;  // things on the bed are light: a shorter push, clear of the edge
 constexpr float kObjectEdge = 0.85f;
-constexpr float kObjectDrag = 0.9f;
 constexpr float kHomeShare = 0.4f;  // on a time level the hips go back sooner
 constexpr float kTooClose = 0.9f;   // on a time level a partner's hips this near get a shove
 
@@ -191,13 +190,10 @@ bool AutoplayBot::ChooseMove(Move& move) {
   } else if (strayed(dynamic_cast<TimeLevelRules*>(rule) ? kHomeShare : kStrayShare)) {
     home();
   } else if (auto* clean = dynamic_cast<CleanBedFromObjectRules*>(rule)) {
-    if (ObjectOnBedToClean* object = NearestObjectOnBed(*clean, hips)) {
+    if (ObjectOnBedToClean* object = NearestObjectOnBed(*clean, hips))
       PushOff(object->GetTransform().Position(), kObjectBeyond, kObjectEdge, middle, half, move);
-      move.longest = kObjectDrag;
-      move.gentle = true;
-    } else {
+    else
       home();
-    }
   } else if (dynamic_cast<TimeLevelRules*>(rule)) {
     // Hold out: a shove at a partner that comes close, otherwise keep still once the clock runs.
     Character* partner = NearestPartner(hips);
@@ -222,19 +218,14 @@ bool AutoplayBot::PlanDrag() {
   Move move;
   if (!ChooseMove(move)) return false;
   const CharacterBone& bone = move.chain->chain[size_t(random_.Range(0, int(move.chain->chain.size())))];
-  Vector3 target = move.target;
-  if (const Vector2 way = Xz(target) - Xz(bone.position()); move.longest > 0 && way.Magnitude() > move.longest) {
-    const Vector2 end = Xz(bone.position()) + way.Normalized() * move.longest;
-    target.x = end.x;
-    target.z = end.y;
-  }
+  const Vector3 target = move.target;
   Vector2 from, to;
   if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
   // One drag at a hand's pace: a pull far ahead of the limb flings the whole body.
   const float length = (Xz(target) - Xz(bone.position())).Magnitude();
-  dragFrames_ = std::max(int(std::ceil(length / kFingerSpeed / kFrameSeconds)), move.gentle ? random_.Range(16, 28) : random_.Range(6, 16));
+  dragFrames_ = std::max(int(std::ceil(length / kFingerSpeed / kFrameSeconds)), random_.Range(6, 16));
   holdFrames_ = kHoldFrames;
   return true;
 }

@@ -76,8 +76,6 @@ class AutoplayBot {
   struct Move {
     LimbsChain* chain = nullptr;
     Vector3 target;
-    float longest = 0;  // a drag no longer than this (m) in the bed's plane; 0: any
-    bool gentle = false;  // a slower drag, for light things
   };
   // The move the level's rule calls for now; false when the bot should keep still.
   bool ChooseMove(Move& move);

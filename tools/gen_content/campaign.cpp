@@ -38,11 +38,11 @@ Modifier Shrink(float minBedScale) {
 }
 
 // A partner placed beside the bed jumps on every waitMin..waitMax + jumpDuration seconds.
-Modifier Jumps(float waitMin, float waitMax, const std::string& attack, float health) {
+Modifier Jumps(float waitMin, float waitMax, const std::string& attack, float health, float size = 1, float mass = 1) {
   return {"modifiers/PartnersJumpsToBedRuleModifier",
           {{"$type", "PartnersJumpsToBedRuleInfo"}, {"spawnDistance", 2.6f}, {"spawnY", 0.1f}, {"targetY", 0.6f},
            {"targetRandomness", 0.4f}, {"jumpForce", 1.4f}, {"waitBeforeJumpRange", Json::array({waitMin, waitMax})},
-           {"jumpDuration", 1.2f}, {"jumpingPartnerConfig", Params(attack, health)}}};
+           {"jumpDuration", 1.2f}, {"jumpingPartnerConfig", Params(attack, health, size, mass)}}};
 }
 
 Modifier Props(int small, int medium, int large, float massScale = 1) {
@@ -118,33 +118,36 @@ void WriteCampaign(Writer& writer) {
       {"Level_01", bedroom, 100, normal, Throw(), {}, {calm30}},
       {"Level_02", bedroom, 120, normal, Throw(), {}, {calm30, calm30}},
       {"Time_01", night, 150, normal, Time(20), {}, {calm30}},
-      {"KidsRoom_Clean_01", kids, 170, normal, Clean(3, 2, 1), {}, {calm30}},
+      {"Clean_02", kids, 150, normal, Clean(2, 1, 0, 0.7f), {}, {}},
       {"Level_03", bedroom, 140, normal, Throw(), {}, {calm35}, {Params("CatAttack", 16)}},
       // From here on the levels come round again.
       {"Truck_01", truck, 170, normal, Reach(1.1f, 0.3f), {}, {}},
-      {"Level_04", raft, 160, normal, Throw(), {}, {calm35}, {}, {Params("BabyAttack", 16)}},
+      {"Level_04", bedroom, 160, normal, Throw(), {}, {calm35}, {}, {Params("BabyAttack", 16)}},
       {"Shrink_01", night, 180, normal, Time(25), {Shrink(0.6f)}, {calm30}},
       {"Props_01", bedroom, 150, normal, Throw(), {Props(2, 1, 1)}, {calm30}},
-      {"Clean_01", bedroom, 150, normal, Clean(3, 1, 1), {}, {calm30}},
+      {"KidsRoom_Clean_01", kids, 170, normal, Clean(3, 2, 1), {}, {calm30}},
       {"Level_05", bedroom, 180, normal, Throw(), {}, {normal50}},
       {"Jumps_01", bedroom, 180, normal, Time(25), {Jumps(2, 4, "PartnerAttack_Calm", 25)}, {calm30}},
       {"Reach_02", truck, 190, normal, Reach(1.2f, 0.25f), {Props(2, 1, 0)}, {}},
       {"Level_06", kids, 200, normal, Throw(), {}, {normal45, normal45}},
       {"Night_01", night, 160, normal, Time(30), {}, {calm30}},
-      {"Clean_02", kids, 180, normal, Clean(4, 2, 1), {Shrink(0.75f)}, {calm30}},
+      {"Clean_01", bedroom, 150, normal, Clean(3, 1, 1), {}, {calm30}},
       {"Raft_01", raft, 160, normal, Throw(), {}, {normal40}},
       {"Reach_03", truck, 220, normal, Reach(1.2f, 0.25f), {Shrink(0.75f)}, {calm30}},
       {"Time_02", raft, 200, normal, Time(30), {}, {calm35, calm35}, {Params("CatAttack", 18)}},
       {"Level_07", bedroom, 220, normal, Throw(), {}, {normal45, normal45}, {Params("CatAttack", 20)}},
-      {"Clean_03", kids, 210, normal, Clean(5, 2, 2), {Jumps(3, 5, "PartnerAttack_Calm", 25)}, {calm30}},
+      {"Clean_03", kids, 210, normal, Clean(4, 2, 1), {Jumps(3, 5, "PartnerAttack_Calm", 25)}, {calm30}},
       {"Level_08", bedroom, 250, heavy, Throw(), {}, {Params("PartnerAttack_Fierce", 50, 1.05f, 1.2f), fierce50}},
-      {"Time_03", night, 230, normal, Time(35), {Props(3, 1, 1), Jumps(3, 5, "PartnerAttack_Normal", 30)}, {normal45}},
-      {"Reach_04", truck, 260, normal, Reach(1.3f, 0.2f), {Props(3, 1, 1), Shrink(0.75f)}, {normal45}},
-      {"Level_09", raft, 280, heavy, Throw(), {}, {fierce55, fierce55}, {}, {Params("BabyAttack", 22)}},
-      {"Clean_04", kids, 250, normal, Clean(6, 3, 2, 1.3f), {Shrink(0.7f)}, {normal45}},
-      {"Time_04", raft, 260, normal, Time(40), {Shrink(0.65f), Jumps(2, 4, "PartnerAttack_Normal", 30)}, {normal45}},
-      {"Reach_05", truck, 300, heavy, Reach(1.4f, 0.2f), {Props(4, 2, 1)}, {fierce50, fierce50}},
-      {"Props_02", kids, 320, heavy, Throw(), {Props(4, 2, 1, 1.2f), Shrink(0.75f)}, {fierce50, fierce50},
+      {"Time_03", night, 230, heavy, Time(35), {Props(3, 1, 1), Jumps(2, 3, "PartnerAttack_Fierce", 30, 1.1f, 2)},
+       {fierce50, fierce50}},
+      {"Reach_04", truck, 260, normal, Reach(1.5f, 0.12f), {Props(3, 1, 1), Shrink(0.75f)}, {normal45}},
+      {"Level_09", bedroom, 280, heavy, Throw(), {}, {fierce55, fierce55}, {}, {Params("BabyAttack", 22)}},
+      {"Clean_04", kids, 250, normal, Clean(4, 2, 2), {Shrink(0.75f)}, {normal45}},
+      {"Time_04", raft, 260, heavy, Time(45), {Shrink(0.5f), Jumps(2, 3, "PartnerAttack_Fierce", 30, 1.2f, 2.5f)},
+       {Params("PartnerAttack_Fierce", 55, 1.15f, 2), Params("PartnerAttack_Fierce", 55, 1.15f, 2)},
+       {Params("CatAttack", 22)}},
+      {"Reach_05", truck, 300, heavy, Reach(1.5f, 0.08f), {Props(4, 2, 2)}, {fierce50, fierce50}, {Params("CatAttack", 22)}},
+      {"Props_02", kids, 320, heavy, Throw(), {Props(4, 2, 1, 1.2f), Shrink(0.75f)}, {normal45, normal45},
        {Params("CatAttack", 22)}},
       {"Level_10", bedroom, 320, heavy, Throw(), {},
        {Params("PartnerAttack_Fierce", 60, 1.1f, 1.3f), Params("PartnerAttack_Fierce", 60, 1.05f, 1.3f)},
