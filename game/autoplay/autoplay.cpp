@@ -8,9 +8,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
+#include "engine/ui/ui.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "engine/ui/ui.h"
 #include "game/control/player_movement.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/environment/level_bed.h"
@@ -32,8 +32,8 @@ constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a d
 constexpr float kFingerSpeed = 7;   // m/s over the bed: a drag takes at least its length at this pace
 constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
 constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
-constexpr float kObjectBeyond = 0.6f;  // things on the bed are light: a shorter push, clear of the edge
-constexpr float kObjectEdge = 0.85f;
+constexpr float kObjectBeyond = 0.6f;  // things on the bed are light: a shorter push,
+constexpr float kObjectEdge = 0.85f;   // and the finger stays this share of the bed from its middle
 constexpr float kHomeShare = 0.4f;  // on a time level the hips go back sooner
 constexpr float kTooClose = 0.9f;   // on a time level a partner's hips this near get a shove
 
@@ -218,13 +218,12 @@ bool AutoplayBot::PlanDrag() {
   Move move;
   if (!ChooseMove(move)) return false;
   const CharacterBone& bone = move.chain->chain[size_t(random_.Range(0, int(move.chain->chain.size())))];
-  const Vector3 target = move.target;
   Vector2 from, to;
-  if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
+  if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(move.target, to)) return false;
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
   // One drag at a hand's pace: a pull far ahead of the limb flings the whole body.
-  const float length = (Xz(target) - Xz(bone.position())).Magnitude();
+  const float length = (Xz(move.target) - Xz(bone.position())).Magnitude();
   dragFrames_ = std::max(int(std::ceil(length / kFingerSpeed / kFrameSeconds)), random_.Range(6, 16));
   holdFrames_ = kHoldFrames;
   return true;
@@ -255,28 +254,23 @@ bool AutoplayBot::PlanStick() {
   from_ = centre;
   to_ = centre + (right * way.x + up * way.y) * reach;
   dragFrames_ = random_.Range(4, 8);
-  holdFrames_ = random_.Range(15, 50);  // held for several impulses
+  holdFrames_ = random_.Range(15, 50);
   return true;
 }
 
 void AutoplayBot::Think() {
   ++frame_;
-  const bool joystick = dynamic_cast<PlayerMovementJoystick*>(PlayerMovement()) != nullptr;
   switch (phase_) {
     case Phase::Idle:
-      if (!(joystick ? PlanStick() : PlanDrag())) return;
+      if (!(dynamic_cast<PlayerMovementJoystick*>(PlayerMovement()) ? PlanStick() : PlanDrag())) return;
       Input::PointerDown(kFinger, from_);
       down_ = true;
       phase_ = Phase::Dragging;
       frame_ = 0;
       break;
     case Phase::Dragging:
-      if (joystick) {
-        // Out to the push and held there for a while.
-        if (frame_ <= dragFrames_) Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
-      } else if (frame_ <= dragFrames_) {
-        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
-      }
+      // Out to the end point, then rest there (on the stick: held for several impulses).
+      if (frame_ <= dragFrames_) Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
       if (frame_ > dragFrames_ + holdFrames_) {
         Release();
         phase_ = Phase::Waiting;
