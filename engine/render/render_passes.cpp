@@ -153,7 +153,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    gl::SetSrgbWrites(false);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -193,11 +193,11 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
 
   // --- Opaque objects into the (multisampled) sRGB scene target, or
   // straight into the output when nothing is left to do after the scene.
-  const bool postPass = !(f.colorFilter == Color::White()) || f.vignette > 0;
+  const bool postPass = gl::kEncodeOutputInShader || !(f.colorFilter == Color::White()) || f.vignette > 0;
   const bool direct = directFbo && !postPass;
   glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
   glViewport(0, 0, targetWidth, targetHeight);
-  glEnable(GL_FRAMEBUFFER_SRGB);
+  gl::SetSrgbWrites(true);
   const Linear clear = ToLinear(f.clearColor);
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClearStencil(0);
@@ -400,7 +400,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
 
   // --- Drawn straight into the output: nothing left to do.
   if (direct) {
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    gl::SetSrgbWrites(false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;
   }
@@ -409,10 +409,10 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   if (!postPass) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
-    if (samples == 1) glDisable(GL_FRAMEBUFFER_SRGB);  // a plain copy of encoded bytes
+    if (samples == 1) gl::SetSrgbWrites(false);  // a plain copy of encoded bytes
     glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    gl::SetSrgbWrites(false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;
   }
@@ -436,7 +436,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   ++stats.drawCalls;
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  gl::SetSrgbWrites(false);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

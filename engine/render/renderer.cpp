@@ -118,7 +118,8 @@ bool Renderer::Impl::InitGL() {
   ok = outline.Build("outline", kOutlineVertex, kFlatFragment) && ok;
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
-  ok = post.Build("post", kFullscreenVertex, kPostFragment) && ok;
+  const char* encode = gl::kEncodeOutputInShader ? "#define ENCODE_SRGB\n" : "";
+  ok = post.Build("post", kFullscreenVertex, kPostFragment, encode) && ok;
   ok = overlay.Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
   if (!ok) return false;
 
@@ -176,7 +177,8 @@ bool Renderer::Impl::InitGL() {
   glGenFramebuffers(1, &shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum noColor = GL_NONE;
+  glDrawBuffers(1, &noColor);
   glReadBuffer(GL_NONE);
   ok = FramebufferComplete("shadow");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -249,8 +251,10 @@ void Renderer::Impl::EnsureTargets() {
 
   // sRGB storage again, so the post pass writes linear light and the
   // hardware encodes it; 2D quads are drawn without encoding (their colours
-  // are sRGB already) and read-back returns the stored bytes.
-  outputTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+  // are sRGB already) and read-back returns the stored bytes. Where writes
+  // cannot go unencoded (GLES) the output is plain bytes and the post pass encodes.
+  outputTexture = MakeTexture2D(gl::kEncodeOutputInShader ? GL_RGBA8 : GL_SRGB8_ALPHA8, w, h, GL_RGBA,
+                                GL_UNSIGNED_BYTE, GL_NEAREST);
   glGenFramebuffers(1, &outputFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
@@ -431,6 +435,13 @@ TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t
   slot.height = height;
   if (!gl) return h;
   window.MakeCurrent();
+  std::vector<uint8_t> expanded;
+  if (channels == 1 && !gl::kTextureSwizzle) {  // white with the byte as alpha, spelled out (see gl.h)
+    expanded.resize(size_t(width) * size_t(height) * 4, 255);
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) expanded[i * 4 + 3] = pixels[i];
+    pixels = expanded.data();
+    channels = 4;
+  }
   // GL's t runs up: rows that arrive top first are flipped to give uv (0, 0) at the bottom left.
   const size_t row = size_t(width) * size_t(channels);
   const uint8_t* upload = pixels;
@@ -450,10 +461,12 @@ TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t
   const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+#if !DUVETTA_GLES
   if (alpha) {  // sampled as white with the byte as alpha, so every shader treats it as an ordinary texture
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
+#endif
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, upload);
   if (options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
@@ -586,7 +599,7 @@ void Renderer::Impl::FlushOverlay() {
   const GLuint depthFbo = depth ? DepthOutput() : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, depthFbo ? depthFbo : outputFbo);
   glViewport(0, 0, targetWidth, targetHeight);
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  gl::SetSrgbWrites(false);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_CULL_FACE);
@@ -638,7 +651,7 @@ void Renderer::BindOutput() {
   r.EnsureTargets();
   glBindFramebuffer(GL_FRAMEBUFFER, r.outputFbo);
   glViewport(0, 0, r.targetWidth, r.targetHeight);
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  gl::SetSrgbWrites(false);
 }
 
 void Renderer::Present() {

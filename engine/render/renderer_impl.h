@@ -3,11 +3,10 @@
 // Internal to duvetta_render.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include "engine/core/slot_pool.h"
+#include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"

@@ -241,8 +241,8 @@ void main() {
 )";
 
 // Colour filter and vignette in linear light; the sRGB output target does
-// the encoding. A little dither (about half an 8-bit step after encoding)
-// keeps the soft gradients from banding.
+// the encoding (with ENCODE_SRGB, this shader). A little dither (about half
+// an 8-bit step after encoding) keeps the soft gradients from banding.
 const char* const kPostFragment = R"(#version 330 core
 uniform sampler2D uScene;
 uniform vec3 uFilter;
@@ -255,6 +255,11 @@ void main() {
   c *= 1.0 - uVignette * smoothstep(0.05, 0.6, dot(d, d) * 1.5);
   float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
   c += (noise - 0.5) * (1.0 / 255.0) * (2.2 * sqrt(c) + 0.08);
+#ifdef ENCODE_SRGB
+  // An output that cannot encode on write takes the sRGB bytes from here.
+  c = clamp(c, 0.0, 1.0);
+  c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+#endif
   fragColor = vec4(c, 1.0);
 }
 )";

@@ -1,4 +1,5 @@
-// GLSL 3.30 sources of the renderer's programs (internal to duvetta_render).
+// GLSL 3.30 sources of the renderer's programs (internal to duvetta_render);
+// on GLES the program builder swaps their #version line for the ES prologue (gl.h).
 //
 // Vertex layout of meshes: location 0 position, 1 normal, 2 uv, 3 the
 // smoothed normal that outlines push the hull out along.

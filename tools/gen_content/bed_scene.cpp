@@ -144,23 +144,13 @@ void AddDayNight(Json& objects, const BedScene& scene, int volumeId) {
 void BeginScene() { g_id = 0; }
 int NewId() { return ++g_id; }
 
-Json Mesh(const std::string& primitive, Json size, Json color, float corner) {
-  Json r{{"$type", "MeshRenderer"}, {"primitive", primitive}, {"size", std::move(size)}};
-  if (primitive == "RoundedBox") r["cornerRadius"] = corner;
-  r["baseColor"] = std::move(color);
-  return r;
-}
 Json Glow(const std::string& primitive, Json size, Json color, Json emission) {
   return {{"$type", "MeshRenderer"}, {"primitive", primitive}, {"size", std::move(size)}, {"baseColor", std::move(color)},
           {"emission", std::move(emission)}};
 }
-Json Box(float x, float y, float z) { return {{"$type", "BoxCollider"}, {"size", Vec(x, y, z)}}; }
-
-Json Obj(const std::string& name, Json position, Json components, Json children) {
-  Json o{{"name", name}, {"position", std::move(position)}};
-  if (!components.empty()) o["components"] = std::move(components);
-  if (!children.empty()) o["children"] = std::move(children);
-  return o;
+Json NoShadow(Json mesh) {
+  mesh["castShadows"] = false;
+  return mesh;
 }
 
 Json FloorCollider(const std::string& name, Json position, Json size, bool dust) {
@@ -191,27 +181,39 @@ Json Binding(int target, const std::string& property, Json curve, const std::str
 }
 
 Json RoomShell(const RoomLook& look, Json decor) {
-  using R = Room;
-  Json children = Json::array();
-  children.push_back({{"name", "Floor"}, {"tag", "Floor"}, {"position", Vec(0, -0.5f, R::kFloorZ)},
-                      {"components", Json::array({Mesh("Box", Vec(2 * R::kHalfWidth, 1, R::kFloorDepth), look.floor),
-                                                  Box(2 * R::kHalfWidth, 1, R::kFloorDepth), {{"$type", "Floor"}, {"spawnDust", true}}})}});
+    Json children = Json::array();
+  children.push_back({{"name", "Floor"}, {"tag", "Floor"}, {"position", Vec(0, -0.5f, kRoomFloorZ)},
+                      {"components", Json::array({Mesh("Box", Vec(2 * kRoom.halfWidth, 1, kRoomFloorDepth), look.floor),
+                                                  Box(2 * kRoom.halfWidth, 1, kRoomFloorDepth), {{"$type", "Floor"}, {"spawnDust", true}}})}});
   for (int i = -4; i <= 4; ++i)
-    children.push_back(Obj("Seam", Vec(i * 1.0f, 0.002f, R::kFloorZ),
-                           Json::array({Mesh("Box", Vec(0.02f, 0.004f, R::kFloorDepth), look.seam)})));
-  children.push_back(Obj("Back Wall", Vec(0, R::kHeight / 2, R::kBackWallZ + 0.15f),
-                         Json::array({Mesh("Box", Vec(2 * R::kHalfWidth, R::kHeight, 0.3f), look.wall), Box(2 * R::kHalfWidth, R::kHeight, 0.3f)})));
+    children.push_back(Obj("Seam", Vec(i * 1.0f, 0.002f, kRoomFloorZ),
+                           Json::array({Mesh("Box", Vec(0.02f, 0.004f, kRoomFloorDepth), look.seam)})));
+  children.push_back(Obj("Back Wall", Vec(0, kRoom.wallHeight / 2, kRoom.backWallZ + 0.15f),
+                         Json::array({Mesh("Box", Vec(2 * kRoom.halfWidth, kRoom.wallHeight, 0.3f), look.wall), Box(2 * kRoom.halfWidth, kRoom.wallHeight, 0.3f)})));
   for (float side : {-1.0f, 1.0f})
-    children.push_back(Obj(side < 0 ? "Wall Right" : "Wall Left", Vec(side * (R::kHalfWidth + 0.15f), R::kHeight / 2, R::kFloorZ),
-                           Json::array({Mesh("Box", Vec(0.3f, R::kHeight, R::kFloorDepth), look.wall), Box(0.3f, R::kHeight, R::kFloorDepth)})));
-  children.push_back(Obj("Skirting", Vec(0, 0.07f, R::kBackWallZ - 0.02f),
-                         Json::array({Mesh("RoundedBox", Vec(2 * R::kHalfWidth, 0.14f, 0.04f), look.trim, 0.015f)})));
+    children.push_back(Obj(side < 0 ? "Wall Right" : "Wall Left", Vec(side * (kRoom.halfWidth + 0.15f), kRoom.wallHeight / 2, kRoomFloorZ),
+                           Json::array({Mesh("Box", Vec(0.3f, kRoom.wallHeight, kRoomFloorDepth), look.wall), Box(0.3f, kRoom.wallHeight, kRoomFloorDepth)})));
+  children.push_back(Obj("Skirting", Vec(0, 0.07f, kRoom.backWallZ - 0.02f),
+                         Json::array({Mesh("RoundedBox", Vec(2 * kRoom.halfWidth, 0.14f, 0.04f), look.trim, 0.015f)})));
   for (Json& d : decor) children.push_back(std::move(d));
-  children.push_back(MovementSurface("Movement Floor", Vec(0, 0, R::kFloorZ), Vec(0, 0, 0), 2 * R::kHalfWidth, R::kFloorDepth));
-  children.push_back(MovementSurface("Movement Back Wall", Vec(0, R::kHeight / 2, R::kBackWallZ), Vec(-90, 0, 0), 2 * R::kHalfWidth, R::kHeight));
-  children.push_back(MovementSurface("Movement Wall Left", Vec(R::kHalfWidth, R::kHeight / 2, R::kFloorZ), Vec(0, 0, 90), R::kHeight, R::kFloorDepth));
-  children.push_back(MovementSurface("Movement Wall Right", Vec(-R::kHalfWidth, R::kHeight / 2, R::kFloorZ), Vec(0, 0, -90), R::kHeight, R::kFloorDepth));
+  children.push_back(MovementSurface("Movement Floor", Vec(0, 0, kRoomFloorZ), Vec(0, 0, 0), 2 * kRoom.halfWidth, kRoomFloorDepth));
+  children.push_back(MovementSurface("Movement Back Wall", Vec(0, kRoom.wallHeight / 2, kRoom.backWallZ), Vec(-90, 0, 0), 2 * kRoom.halfWidth, kRoom.wallHeight));
+  children.push_back(MovementSurface("Movement Wall Left", Vec(kRoom.halfWidth, kRoom.wallHeight / 2, kRoomFloorZ), Vec(0, 0, 90), kRoom.wallHeight, kRoomFloorDepth));
+  children.push_back(MovementSurface("Movement Wall Right", Vec(-kRoom.halfWidth, kRoom.wallHeight / 2, kRoomFloorZ), Vec(0, 0, -90), kRoom.wallHeight, kRoomFloorDepth));
   return Obj("Room", Vec(0, 0, 0), Json::array(), children);
+}
+
+Json BackWallWindow(Json pane, Json trim, Json sky) {
+  Json window = Obj("Window", Vec(kRoom.windowX, 2.35f, kRoom.backWallZ - 0.02f), Json::array({std::move(pane)}), std::move(sky));
+  if (!window.contains("children")) window["children"] = Json::array();
+  window["children"].push_back(Obj("Frame", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(1.42f, 0.08f, 0.06f), trim, 0.02f)})));
+  window["children"].push_back(Obj("Frame V", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.08f, 1.32f, 0.06f), trim, 0.02f)})));
+  return window;
+}
+
+void AddOutdoorMovementSurfaces(Json& objects, const std::string& groundName) {
+  objects.push_back(MovementSurface(groundName, Vec(0, 0, 0), Vec(0, 0, 0), 24, 30));
+  objects.push_back(MovementSurface("Movement Backdrop", Vec(0, 4, 7), Vec(-90, 0, 0), 24, 10));
 }
 
 std::vector<Spot> DefaultSpots() {
@@ -271,7 +273,7 @@ void WriteBedScene(Writer& writer, const BedScene& scene) {
                                                                {"vignette", scene.vignette}}}}})}});
   if (scene.dayNight) AddDayNight(objects, scene, volume);
   for (const Json& o : scene.surroundings) objects.push_back(o);
-  if (!scene.upgrades.is_null()) objects.push_back(scene.upgrades);
+  if (scene.roomUpgrades) objects.push_back(RoomUpgrades(kRoom));
   const int bed = NewId();
   objects.push_back(Bed(bed, scene.bed, scene.slidingBedJoint));
   AddTriggers(objects);

@@ -26,32 +26,35 @@ constexpr int kBedLayer = 9, kTriggerLayer = 10, kMovementLayer = 11;
 void BeginScene();
 int NewId();
 
-// Scene-building kit.
-Json Mesh(const std::string& primitive, Json size, Json color, float corner = 0.05f);
+// Scene-building kit (with Mesh, Box and Obj of content.h).
 // A mesh that glows (lamps, the moon, road posts' lights): emission added to the base colour.
 Json Glow(const std::string& primitive, Json size, Json color, Json emission);
-Json Box(float x, float y, float z);
-Json Obj(const std::string& name, Json position, Json components = Json::array(), Json children = Json::array());
+// The same mesh casting no shadow: scenery that is far or large. The shadow map is fitted
+// around every caster, seen or not, so one field or hill would blur every shadow on the bed.
+Json NoShadow(Json mesh);
 // A floor whose touch eliminates a character: a box collider tagged "Floor" (no mesh).
 Json FloorCollider(const std::string& name, Json position, Json size, bool dust);
 // A thin layer-11 slab whose top face (local +y) lies 2 cm under the object's origin.
 Json MovementSurface(const std::string& name, Json position, Json rotation, float width, float depth);
+// Outdoors: the swipe surfaces under the deck's level and a backdrop upright beyond the bed.
+void AddOutdoorMovementSurfaces(Json& objects, const std::string& groundName);
 // A curve from (time, value) keys, smooth between them (steps: each value held to the next key).
 Json Curve(std::vector<std::pair<float, float>> keys, const char* wrap = "Clamp", bool steps = false);
 // One property of target driven by a curve over the parameter ("" for the animator's playing time).
 Json Binding(int target, const std::string& property, Json curve, const std::string& parameter = "LevelProgress");
 
-// Indoors: floor at y = 0, the back wall behind the headboard, side walls.
-struct Room {
-  static constexpr float kHalfWidth = 4.5f, kBackWallZ = BedLayout::kLength / 2 + 0.45f, kHeight = 4.2f;
-  static constexpr float kFloorZ = -1, kFloorDepth = 12;  // the floor reaches from the back wall past the camera
-};
+// Indoors: the room of the room upgrades' frame, the floor reaching from the back wall past the camera.
+inline constexpr RoomFrame kRoom{};
+constexpr float kRoomFloorZ = -1, kRoomFloorDepth = 12;
 struct RoomLook {
   Json wall, floor, seam, trim;
 };
 // The room's shell: the floor that eliminates whoever lands on it, with its board seams, the back
 // and side walls, the skirting, and the swipe surfaces flush with the floor and the walls; then decor.
 Json RoomShell(const RoomLook& look, Json decor);
+// The window on the back wall at kRoom.windowX: the pane (a mesh), the frame's bars in trim, and
+// the sky's objects in front of the pane.
+Json BackWallWindow(Json pane, Json trim, Json sky);
 
 struct BedLook {
   Json frame = Color3(0.82f, 0.6f, 0.45f), frameDark = Color3(0.7f, 0.5f, 0.37f);
@@ -98,7 +101,7 @@ struct BedScene {
   Json filterNight = Color3(0.4f, 0.45f, 0.75f);
   Json lightBindings = Json::array();
   int sunId = 0;  // the light's object id, when bindings name it; 0: one is made
-  Json upgrades;  // the room-upgrade props, where the scene has them (null: none)
+  bool roomUpgrades = false;  // the room-upgrade props (indoors, in the kRoom frame)
 };
 
 // Writes scenes/NAME.scene.json.

@@ -11,7 +11,6 @@ namespace duvetta::gen {
 namespace {
 
 using B = BedLayout;
-using R = Room;
 
 struct BedroomLook {
   RoomLook room;
@@ -20,19 +19,14 @@ struct BedroomLook {
 
 // The window over the bed: its pane, frame and curtains; sky is its pane's children.
 Json WindowWithCurtains(const BedroomLook& look, Json pane, Json sky) {
-  Json parts = Json::array();
-  parts.push_back(Obj("Window", Vec(2.45f, 2.35f, R::kBackWallZ - 0.02f), Json::array({std::move(pane)}), std::move(sky)));
-  parts.back()["children"].push_back(
-      Obj("Frame", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(1.42f, 0.08f, 0.06f), look.room.trim, 0.02f)})));
-  parts.back()["children"].push_back(
-      Obj("Frame V", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.08f, 1.32f, 0.06f), look.room.trim, 0.02f)})));
+  Json parts = Json::array({BackWallWindow(std::move(pane), look.room.trim, std::move(sky))});
   for (float side : {-1.0f, 1.0f}) {
-    parts.push_back(Obj("Curtain", Vec(2.45f + side * 0.8f, 2.25f, R::kBackWallZ - 0.08f),
+    parts.push_back(Obj("Curtain", Vec(kRoom.windowX + side * 0.8f, 2.25f, kRoom.backWallZ - 0.08f),
                         Json::array({Mesh("RoundedBox", Vec(0.34f, 1.7f, 0.06f), look.curtain, 0.03f)})));
-    parts.push_back(Obj("Tie", Vec(2.45f + side * 0.8f, 1.9f, R::kBackWallZ - 0.12f),
+    parts.push_back(Obj("Tie", Vec(kRoom.windowX + side * 0.8f, 1.9f, kRoom.backWallZ - 0.12f),
                         Json::array({Mesh("RoundedBox", Vec(0.38f, 0.06f, 0.04f), look.tie, 0.02f)})));
   }
-  parts.push_back(Obj("Curtain Rail", Vec(2.45f, 3.12f, R::kBackWallZ - 0.1f),
+  parts.push_back(Obj("Curtain Rail", Vec(kRoom.windowX, kRoom.windowTop, kRoom.backWallZ - 0.1f),
                       Json::array({Mesh("Cylinder", Vec(0.025f, 2.0f, 0), Color3(0.85f, 0.7f, 0.45f))})));
   parts.back()["components"][0]["axis"] = "X";
   return parts;
@@ -47,10 +41,10 @@ Json Sphere(const std::string& name, Json position, float radius, Json color) {
 Json BedroomDecor(const BedroomLook& look, Json window, Json lampShade) {
   Json d = Json::array();
   for (int i = -4; i <= 4; ++i)
-    d.push_back(Obj("Stripe", Vec(i * 1.0f + 0.5f, R::kHeight / 2 + 0.1f, R::kBackWallZ - 0.005f),
-                    Json::array({Mesh("Box", Vec(0.32f, R::kHeight - 0.2f, 0.01f), look.stripe)})));
+    d.push_back(Obj("Stripe", Vec(i * 1.0f + 0.5f, kRoom.wallHeight / 2 + 0.1f, kRoom.backWallZ - 0.005f),
+                    Json::array({Mesh("Box", Vec(0.32f, kRoom.wallHeight - 0.2f, 0.01f), look.stripe)})));
   for (Json& w : window) d.push_back(std::move(w));
-  d.push_back(Obj("Picture", Vec(-2.5f, 2.4f, R::kBackWallZ - 0.02f),
+  d.push_back(Obj("Picture", Vec(-2.5f, 2.4f, kRoom.backWallZ - 0.02f),
                   Json::array({Mesh("RoundedBox", Vec(0.9f, 0.7f, 0.05f), look.woodDark, 0.03f)}),
                   Json::array({Obj("Canvas", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.76f, 0.56f, 0.03f), Color3(0.74f, 0.88f, 0.8f), 0.02f)})),
                                Sphere("Sun", Vec(0.18f, 0.1f, -0.04f), 0.09f, Color3(1, 0.83f, 0.4f)),
@@ -61,16 +55,16 @@ Json BedroomDecor(const BedroomLook& look, Json window, Json lampShade) {
                   Json::array({Obj("Rug Border", Vec(0, 0.002f, 0), Json::array({Mesh("RoundedBox", Vec(3.8f, 0.016f, 2.0f), look.rugBorder, 0.008f)}))})));
   // Nightstands with a lamp and a book; touching them counts as the floor.
   for (float side : {-1.0f, 1.0f}) {
-    const float x = side * (B::kWidth / 2 + 0.55f);
-    Json stand{{"name", "Nightstand"}, {"tag", "Floor"}, {"position", Vec(x, 0.3f, B::kLength / 2 - 0.3f)},
-               {"components", Json::array({Mesh("RoundedBox", Vec(0.75f, 0.6f, 0.6f), look.wood, 0.06f), Box(0.75f, 0.6f, 0.6f),
+    const float x = side * B::kNightstandX, h = B::kNightstandTop;
+    Json stand{{"name", "Nightstand"}, {"tag", "Floor"}, {"position", Vec(x, h / 2, B::kNightstandZ)},
+               {"components", Json::array({Mesh("RoundedBox", Vec(0.75f, h, 0.6f), look.wood, 0.06f), Box(0.75f, h, 0.6f),
                                            {{"$type", "Floor"}, {"spawnDust", true}}})},
                {"children", Json::array({Obj("Drawer", Vec(0, 0.02f, -0.305f), Json::array({Mesh("RoundedBox", Vec(0.6f, 0.22f, 0.02f), look.woodDark, 0.01f)})),
                                          Sphere("Knob", Vec(0, 0.02f, -0.33f), 0.03f, look.room.trim)})}};
     d.push_back(stand);
   }
-  const float lampX = -(B::kWidth / 2 + 0.55f), lampZ = B::kLength / 2 - 0.3f;
-  Json lamp = Obj("Lamp", Vec(lampX, 0.6f, lampZ), Json::array(),
+  const float lampX = -B::kNightstandX, lampZ = B::kNightstandZ;
+  Json lamp = Obj("Lamp", Vec(lampX, B::kNightstandTop, lampZ), Json::array(),
                   Json::array({Obj("Base", Vec(0, 0.03f, 0), Json::array({Mesh("Cylinder", Vec(0.12f, 0.06f, 0), Color3(0.95f, 0.95f, 0.9f))})),
                                Obj("Stem", Vec(0, 0.22f, 0), Json::array({Mesh("Cylinder", Vec(0.025f, 0.36f, 0), Color3(0.85f, 0.7f, 0.45f))}))}));
   for (Json& shade : lampShade) lamp["children"].push_back(std::move(shade));
@@ -78,7 +72,7 @@ Json BedroomDecor(const BedroomLook& look, Json window, Json lampShade) {
   d.push_back(Obj("Book", Vec(-lampX, 0.63f, lampZ), Json::array({Mesh("RoundedBox", Vec(0.3f, 0.06f, 0.22f), look.book, 0.015f)})));
   d.push_back(Obj("Mug", Vec(-lampX + 0.18f, 0.66f, lampZ + 0.12f), Json::array({Mesh("Cylinder", Vec(0.05f, 0.12f, 0), look.mug)})));
   // A plant in the corner and a toy box by the rug.
-  d.push_back(Obj("Plant Pot", Vec(3.7f, 0.25f, R::kBackWallZ - 0.4f), Json::array({Mesh("Cylinder", Vec(0.26f, 0.5f, 0), Color3(0.88f, 0.55f, 0.4f))}),
+  d.push_back(Obj("Plant Pot", Vec(3.7f, 0.25f, kRoom.backWallZ - 0.4f), Json::array({Mesh("Cylinder", Vec(0.26f, 0.5f, 0), Color3(0.88f, 0.55f, 0.4f))}),
                   Json::array({Sphere("Leaves", Vec(0, 0.55f, 0), 0.42f, Color3(0.42f, 0.7f, 0.44f)),
                                Sphere("Leaves Top", Vec(0.1f, 0.95f, -0.05f), 0.28f, Color3(0.5f, 0.78f, 0.5f))})));
   d.push_back(Obj("Toy Box", Vec(-3.5f, 0.3f, -1.2f), Json::array({Mesh("RoundedBox", Vec(0.9f, 0.6f, 0.7f), look.toyBox, 0.08f)}),
@@ -107,6 +101,7 @@ void WriteBedroom(Writer& writer) {
   scene.name = "Bedroom";
   scene.background = Color3(0.96f, 0.86f, 0.78f);
   scene.surroundings = Json::array({RoomShell(look.room, BedroomDecor(look, window, Json::array({Shade("Shade", Color3(0.55f, 0.42f, 0.2f))})))});
+  scene.roomUpgrades = true;
   WriteBedScene(writer, scene);
 }
 
@@ -152,11 +147,12 @@ void WriteNightBedroom(Writer& writer) {
   scene.background = Color3(0.84f, 0.8f, 0.94f);
   scene.bed.sheet = Color3(0.94f, 0.95f, 1.0f);
   scene.bed.pillow = Color3(0.86f, 0.9f, 1.0f);
-  scene.bed.blanket = Color3(0.3f, 0.36f, 0.7f);
-  scene.bed.blanketFold = Color3(0.42f, 0.48f, 0.82f);
+  scene.bed.blanket = Color3(0.5f, 0.55f, 0.9f);
+  scene.bed.blanketFold = Color3(0.62f, 0.66f, 0.95f);
   scene.bed.frame = Color3(0.62f, 0.5f, 0.45f);
   scene.bed.frameDark = Color3(0.5f, 0.4f, 0.36f);
   scene.surroundings = Json::array({RoomShell(look.room, BedroomDecor(look, window, Json::array({shadeOn, shadeOff})))});
+  scene.roomUpgrades = true;
   // Moonlight falls in through the window, pale and blue; the morning sun comes in low and warm, then climbs.
   scene.dayNight = true;
   scene.sunId = light;

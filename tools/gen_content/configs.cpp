@@ -59,11 +59,12 @@ Json PlayerConfigAsset(float pull, float massScale) {
 }  // namespace
 
 void WriteConfigs(Writer& writer, const CharacterPaths& characters) {
-  // Roster: the first character plays from level 1, the others open later.
-  const int opensOn[] = {1, 3, 5, 8};
+  // Roster: the first character plays from level 1, the others open further and further apart
+  // over the first thirty levels.
+  const std::vector<int> opensOn = {1, 3, 6, 9, 13, 17, 22, 28};
   Json unlocks = Json::array(), prefabs = Json::array(), debug = Json::object();
   for (size_t i = 0; i < characters.players.size(); ++i) {
-    unlocks.push_back({{"Character", TemplateRef(characters.players[i])}, {"LevelToOpen", opensOn[i % 4]}});
+    unlocks.push_back({{"Character", TemplateRef(characters.players[i])}, {"LevelToOpen", opensOn.at(i)}});
     prefabs.push_back(TemplateRef(characters.players[i]));
     debug[std::to_string(i)] = TemplateRef(characters.players[i]);
   }

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   duvetta::gen::WriteKidsRoom(writer);
   duvetta::gen::WriteTruck(writer);
   duvetta::gen::WriteRaft(writer);
+  duvetta::gen::WriteRoomUpgradesConfig(writer);
   duvetta::gen::WriteModes(writer);
   duvetta::gen::WriteCampaign(writer);
   return writer.Report() ? 0 : 1;

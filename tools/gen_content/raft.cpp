@@ -91,11 +91,11 @@ void WriteRaft(Writer& writer) {
   const Json water = Color3(0.3f, 0.62f, 0.85f), sand = Color3(0.96f, 0.86f, 0.6f), palm = Color3(0.35f, 0.68f, 0.4f);
   Json s = Json::array();
   // The lake: a wide plane of water; its floor (under the surface) is where a fall ends.
-  s.push_back(Obj("Water", Vec(0, kWaterY, 20), Json::array({Mesh("Box", Vec(160, 0.02f, 160), water)})));
+  s.push_back(Obj("Water", Vec(0, kWaterY, 20), Json::array({NoShadow(Mesh("Box", Vec(160, 0.02f, 160), water))})));
   s.push_back(FloorCollider("Lake", Vec(0, kWaterY - 1.3f, 20), Vec(160, 1, 160), false));  // deep enough for the floaters' dips
   // Soft ripples that drift over the water.
   for (auto [x, z, phase] : std::vector<std::tuple<float, float, float>>{{-2.2f, -4.6f, 0}, {3.6f, -1.0f, 1.1f}, {-4.0f, 3.0f, 2.0f}, {4.5f, 4.5f, 0.6f}, {0.6f, -5.6f, 1.5f}}) {
-    Json ripple = Obj("Ripple", Vec(x, kWaterY + 0.012f, z), Json::array({Mesh("Cylinder", Vec(0.8f, 0.01f, 0), Color3(0.52f, 0.78f, 0.95f)),
+    Json ripple = Obj("Ripple", Vec(x, kWaterY + 0.012f, z), Json::array({NoShadow(Mesh("Cylinder", Vec(0.8f, 0.01f, 0), Color3(0.52f, 0.78f, 0.95f))),
                                                                           {{"$type", "Animator"}, {"bindings", Json::array()}}}));
     ripple["scale"] = Vec(1, 1, 0.12f);
     const float t0 = phase;
@@ -108,14 +108,14 @@ void WriteRaft(Writer& writer) {
   }
   // An island with a palm on the left, a far shore with hills across the lake.
   s.push_back(Obj("Island", Vec(6.5f, kWaterY, 16), Json::array(),
-                  Json::array({Obj("Sand", Vec(0, -0.2f, 0), Json::array({Mesh("Sphere", Vec(2.6f, 5.2f, 0), sand)})),
-                               Obj("Trunk", Vec(0.2f, 1.3f, 0), Json::array({Mesh("Capsule", Vec(0.14f, 2.4f, 0), Color3(0.6f, 0.45f, 0.3f))})),
-                               Obj("Leaves", Vec(0.5f, 2.5f, 0), Json::array({Mesh("Sphere", Vec(1.0f, 2.0f, 0), palm)}))})));
+                  Json::array({Obj("Sand", Vec(0, -0.2f, 0), Json::array({NoShadow(Mesh("Sphere", Vec(2.6f, 5.2f, 0), sand))})),
+                               Obj("Trunk", Vec(0.2f, 1.3f, 0), Json::array({NoShadow(Mesh("Capsule", Vec(0.14f, 2.4f, 0), Color3(0.6f, 0.45f, 0.3f)))})),
+                               Obj("Leaves", Vec(0.5f, 2.5f, 0), Json::array({NoShadow(Mesh("Sphere", Vec(1.0f, 2.0f, 0), palm))}))})));
   s.back()["children"][0]["scale"] = Vec(1, 0.3f, 1);
   s.back()["children"][1]["rotation"] = Vec(0, 0, -12);
-  s.push_back(Obj("Shore", Vec(0, kWaterY - 0.4f, 70), Json::array({Mesh("Box", Vec(160, 1, 10), sand)})));
+  s.push_back(Obj("Shore", Vec(0, kWaterY - 0.4f, 70), Json::array({NoShadow(Mesh("Box", Vec(160, 1, 10), sand))})));
   for (float x : {-30.0f, -12.0f, 8.0f, 26.0f}) {
-    s.push_back(Obj("Hill", Vec(x, kWaterY, 78), Json::array({Mesh("Sphere", Vec(12, 24, 0), Color3(0.42f, 0.68f, 0.45f))})));
+    s.push_back(Obj("Hill", Vec(x, kWaterY, 78), Json::array({NoShadow(Mesh("Sphere", Vec(12, 24, 0), Color3(0.42f, 0.68f, 0.45f)))})));
     s.back()["scale"] = Vec(1, 0.3f + 0.004f * x, 0.6f);
   }
   s.push_back(Raft());
@@ -127,8 +127,7 @@ void WriteRaft(Writer& writer) {
   s.push_back(Duck(-1.3f, -3.3f));
   s.push_back(Ring(3.0f, 0.4f));
   s.push_back(Buoy(2.0f, -4.2f, Color3(0.55f, 0.8f, 0.5f)));
-  s.push_back(MovementSurface("Movement Water", Vec(0, 0, 0), Vec(0, 0, 0), 24, 30));
-  s.push_back(MovementSurface("Movement Backdrop", Vec(0, 4, 7), Vec(-90, 0, 0), 24, 10));
+  AddOutdoorMovementSurfaces(s, "Movement Water");
 
   BedScene scene;
   scene.name = "Raft";

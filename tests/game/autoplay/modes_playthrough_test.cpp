@@ -157,22 +157,31 @@ TEST(ModesPlaythrough, ReachLevelIsWonByPushingTheHipsToTheTarget) {
   EXPECT_EQ(rule->targetTransfrom->LocalScale(), (Vector3{0, 0, 0}));
 }
 
-TEST(ModesPlaythrough, CleanLevelIsWonByKnockingTheObjectsOffTheBed) {
-  ModePlay play("levels/Clean_01");
-  auto* rule = dynamic_cast<CleanBedFromObjectRules*>(play.Rule());
-  ASSERT_TRUE(rule);
-  EXPECT_EQ(rule->objectsToCleanInitialCount, 10);  // 3 small, 1 medium, 1 large, each tracked twice
-  play.Start();
-  for (int i = 0; i < 200; ++i) play.Frame();  // the borders are gone after 3 s
-  play.PlayUntilEnd(20, [&] {
-    for (const Handle<ObjectOnBedToClean>& object : rule->objectsToClean)
-      if (Rigidbody* body = object ? object->GetComponent<Rigidbody>() : nullptr) {
-        const float side = body->Position().x >= 0 ? 1.0f : -1.0f;
-        body->SetVelocity({4 * side, 1.5f, 0});
-      }
-  });
-  EXPECT_FLOAT_EQ(rule->levelProgressInfo()->GetLinearProgress(), 0.8f);  // the last step saw two left
-  play.ExpectWonAndSaved();
+// The bedroom's and the kids' room's clean-the-bed levels.
+TEST(ModesPlaythrough, CleanLevelsAreWonByKnockingTheObjectsOffTheBed) {
+  const struct {
+    const char* level;
+    int tracked;  // each object tracked twice
+  } cases[] = {{"levels/Clean_01", 10}, {"levels/KidsRoom_Clean_01", 12}};  // 3+1+1 and 3+2+1 objects
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    ModePlay play(c.level);
+    auto* rule = dynamic_cast<CleanBedFromObjectRules*>(play.Rule());
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->objectsToCleanInitialCount, c.tracked);
+    play.Start();
+    for (int i = 0; i < 200; ++i) play.Frame();  // the borders are gone after 3 s
+    play.PlayUntilEnd(20, [&] {
+      for (const Handle<ObjectOnBedToClean>& object : rule->objectsToClean)
+        if (Rigidbody* body = object ? object->GetComponent<Rigidbody>() : nullptr) {
+          const float side = body->Position().x >= 0 ? 1.0f : -1.0f;
+          body->SetVelocity({4 * side, 1.5f, 0});
+        }
+    });
+    // The last step saw the last object, twice in the list.
+    EXPECT_FLOAT_EQ(rule->levelProgressInfo()->GetLinearProgress(), float(c.tracked - 2) / float(c.tracked));
+    play.ExpectWonAndSaved();
+  }
 }
 
 TEST(ModesPlaythrough, ShrinkingBedLevelNarrowsTheBedUntilTheWin) {
@@ -390,7 +399,7 @@ TEST(ScenesPlaythrough, TruckReachLevelIsWonByDraggingTheBedJointAcrossToTheStar
   ChunkController* road = FindObjectOfType<ChunkController>();
   EnvironmentCars* cars = FindObjectOfType<EnvironmentCars>();
   ASSERT_TRUE(truck && road && cars);
-  EXPECT_FLOAT_EQ(road->step_z, 20);
+  EXPECT_FLOAT_EQ(road->step_z, 24);
   play.Start();
   const Vector3 start = play.Movement()->PlayerHips()->Position(), joint = bedJoint->Position();
   EXPECT_GT(rule->targetTransfrom->Position().x - start.x, 2);  // across the bed
@@ -454,21 +463,6 @@ TEST(ScenesPlaythrough, RaftLevelIsWonByThrowingThePartnerIntoTheLakeWhileTheFlo
     EXPECT_GT(low[i], Floater::defaultY() - 0.5f) << i;
     EXPECT_LT(high[i], Floater::defaultY() + 0.5f) << i;
   }
-}
-
-TEST(ScenesPlaythrough, KidsRoomCleanLevelIsWonByKnockingTheToysOff) {
-  ModePlay play("levels/KidsRoom_Clean_01");
-  auto* rule = dynamic_cast<CleanBedFromObjectRules*>(play.Rule());
-  ASSERT_TRUE(rule);
-  EXPECT_EQ(rule->objectsToCleanInitialCount, 12);  // 3 small, 2 medium, 1 large, each tracked twice
-  play.Start();
-  for (int i = 0; i < 200; ++i) play.Frame();  // the borders are gone after 3 s
-  play.PlayUntilEnd(20, [&] {
-    for (const Handle<ObjectOnBedToClean>& object : rule->objectsToClean)
-      if (Rigidbody* body = object ? object->GetComponent<Rigidbody>() : nullptr)
-        body->SetVelocity({body->Position().x >= 0 ? 4.0f : -4.0f, 1.5f, 0});
-  });
-  play.ExpectWonAndSaved();
 }
 
 }  // namespace
