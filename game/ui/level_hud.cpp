@@ -201,7 +201,8 @@ bool JoystickControlUI::JoystickInUse() {
 void JoystickControlUI::OnEnable() {
   const bool joystick = JoystickInUse();
   if (GameObject* stick = joystickObject.Get()) stick->SetActive(joystick);
-  if (GameObject* hint = swipeHint.Get()) hint->SetActive(!joystick);
+  // The hint hides itself after the first touch: only ever switched off here, never back on.
+  if (GameObject* hint = swipeHint.Get(); hint && joystick) hint->SetActive(false);
 }
 
 DUVETTA_REGISTER_PLAIN(BaseWinConditionUI, Component, "_Scripts.UI.BaseWinConditionUI");

@@ -114,8 +114,9 @@ class LevelRewardText : public Component {
 
 // The on-screen stick of joystick control and the swipe hint beside it: while the player is
 // steered by the joystick (its control is a PlayerMovementJoystick; before the player exists,
-// while OtherSettingsSO's useSwipeMovement is off) the stick shows and the swipe hint does not;
-// under swipe control the other way round. Decided whenever the holder is enabled.
+// while OtherSettingsSO's useSwipeMovement is off) the stick shows and the swipe hint goes;
+// under swipe control the stick stays hidden and the hint is left to itself. Decided whenever
+// the holder is enabled.
 class JoystickControlUI : public Component {
  public:
   static void Describe(TypeBuilder<JoystickControlUI>& t);

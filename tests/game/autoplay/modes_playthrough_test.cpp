@@ -329,6 +329,12 @@ TEST(JoystickInterface, TheStickShowsOnlyUnderJoystickControl) {
     EXPECT_EQ(holder->swipeHint->ActiveInHierarchy(), swipes);
     if (auto* joystick = dynamic_cast<PlayerMovementJoystick*>(play.Movement()))
       EXPECT_EQ(joystick->GetJoystick(), holder->joystickObject->GetComponent<Joystick>());
+    // The hint gone (as after its time), the game window shown again: the hint stays gone.
+    holder->swipeHint->SetActive(false);
+    holder->GetGameObject().SetActive(false);
+    holder->GetGameObject().SetActive(true);
+    EXPECT_FALSE(holder->swipeHint->ActiveSelf());
+    EXPECT_EQ(holder->joystickObject->ActiveSelf(), !swipes);
   }
 }
 
