@@ -6,9 +6,9 @@
 // The modes take turns and every mode comes back harder: throwing partners
 // off (more of them, then cats and babies, stronger attacks, heavier
 // players), holding out (longer, then with a shrinking bed, partners jumping
-// on and props in the way), dragging yourself to the star (farther, around
-// props, on a narrowing bed) and clearing the bed (more and heavier things,
-// a narrowing bed, partners jumping on).
+// on and props in the way), dragging yourself to the star on the truck
+// (farther, with a smaller margin, around props, on a narrowing bed) and
+// clearing the bed (more things, a narrowing bed, partners jumping on).
 #include <string>
 #include <utility>
 #include <vector>
