@@ -86,8 +86,11 @@ void MeasureFrames(benchmark::State& state, const char* name, const char* shotPr
 
 void BM_SceneFrame(benchmark::State& state) { MeasureFrames(state, "level scene", "scene_", BuildCodeScene); }
 void BM_Level1Frame(benchmark::State& state) { MeasureFrames(state, "level 1 of the content", "level1_", LoadLevel1); }
-BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+void FrameBudget(benchmark::internal::Benchmark* b) {
+  if (!bench::FixedFrames(b)) b->Iterations(600);
+}
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
 
 }  // namespace
 
