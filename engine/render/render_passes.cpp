@@ -124,6 +124,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   Matrix4x4 lightViewProj = Matrix4x4::Identity();
   float normalOffset = 0;
   const bool shadows = wantShadows && !casters.empty();
+  bool redrawShadows = true;
   if (shadows) {
     Vector3 centre = f.light.shadowCenter;
     float radius = f.light.shadowRadius;
@@ -151,6 +152,20 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0, 4 * radius) * lightView;
     normalOffset = texel * 1.5f;
 
+    // Casters sharing a mesh go in instanced batches (depth needs no order;
+    // ties keep the frame's order, so a still scene lists them the same way).
+    std::sort(casters.begin(), casters.end(), [](const VisibleItem& a, const VisibleItem& b) {
+      return a.mesh->vao != b.mesh->vao ? a.mesh->vao < b.mesh->vao : a.item < b.item;
+    });
+    stats.shadowCasters = int(casters.size());
+    // While the light and every caster stay put the map already holds this frame's shadows.
+    shadowScratch.clear();
+    for (const VisibleItem& c : casters) shadowScratch.push_back({c.item->mesh, c.mesh->version, c.item->world});
+    redrawShadows = !(shadowScratch == shadowContent && lightViewProj == shadowLightViewProj);
+    std::swap(shadowScratch, shadowContent);
+    shadowLightViewProj = lightViewProj;
+  }
+  if (shadows && redrawShadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glDisable(GL_FRAMEBUFFER_SRGB);
@@ -168,9 +183,6 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     shadow.Use();
-    // Casters sharing a mesh go in instanced batches (depth needs no order).
-    std::sort(casters.begin(), casters.end(),
-              [](const VisibleItem& a, const VisibleItem& b) { return a.mesh->vao < b.mesh->vao; });
     for (size_t start = 0; start < casters.size();) {
       const MeshSlot* mesh = casters[start].mesh;
       size_t end = start;
@@ -188,7 +200,6 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
-    stats.shadowCasters = int(casters.size());
   }
 
   // --- Opaque objects into the (multisampled) sRGB scene target, or

@@ -380,6 +380,7 @@ bool Renderer::UpdateMesh(MeshHandle mesh, const MeshData& data) {
   }
   slot->bounds = data.ComputeBounds();
   slot->indexCount = GLsizei(data.indices.size());
+  ++slot->version;
   if (impl_->gl) {
     impl_->window.MakeCurrent();
     UploadMesh(*slot, data, impl_->uploadScratch);

@@ -18,6 +18,7 @@ struct MeshSlot {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   Bounds bounds;
+  uint32_t version = 0;  // counts the updates, so a kept shadow map sees a changed shape
 };
 
 struct TextureSlot {
@@ -127,6 +128,15 @@ struct Renderer::Impl {
   GLuint depthOutputFbo = 0, outputDepth = 0;
   int shadowSize = 1024;
   GLuint shadowFbo = 0, shadowTexture = 0;
+  // What the shadow map holds (casters in drawing order and the light's view).
+  struct ShadowCaster {
+    MeshHandle mesh;
+    uint32_t version;
+    Matrix4x4 world;
+    bool operator==(const ShadowCaster&) const = default;
+  };
+  std::vector<ShadowCaster> shadowContent, shadowScratch;
+  Matrix4x4 shadowLightViewProj;
 
   GLuint emptyVao = 0;
   GLuint whiteTexture = 0;
