@@ -1,5 +1,5 @@
-// The passes of one frame: culling, shadow map, opaque objects, outlines,
-// transparent objects, billboards, then resolve and post into the output.
+// The passes of one frame: culling, shadow map, opaque objects, background,
+// outlines, transparent objects, billboards, then resolve into the output.
 #include <algorithm>
 #include <cmath>
 
@@ -69,6 +69,21 @@ bool IsOutlined(const DrawItem& item) { return item.outlineStrength > 0 && item.
 void SetLinearRgb(GLint location, Color c, float scale = 1) {
   const Linear l = ToLinear(c);
   glUniform3f(location, l.r * scale, l.g * scale, l.b * scale);
+}
+
+// The frame's colour grading as the programs take it (see shaders.cpp).
+struct Grading {
+  Color filter;
+  float vignette[4];
+};
+
+Grading GradingOf(const RenderFrame& f, int width, int height) {
+  return {f.colorFilter, {width * 0.5f, height * 0.5f, std::sqrt(1.5f) / float(height), std::clamp(f.vignette, 0.0f, 1.0f)}};
+}
+
+void SetGrading(const GradingUniforms& u, const Grading& g) {
+  SetLinearRgb(u.filter, g.filter);
+  glUniform4fv(u.vignette, 1, g.vignette);
 }
 
 }  // namespace
@@ -203,9 +218,10 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   }
 
   // --- Opaque objects into the (multisampled) sRGB scene target, or
-  // straight into the output when nothing is left to do after the scene.
-  const bool postPass = !(f.colorFilter == Color::White()) || f.vignette > 0;
-  const bool direct = directFbo && !postPass;
+  // straight into the output when there is nothing to resolve.
+  const bool direct = directFbo != 0;
+  const Grading grading = GradingOf(f, targetWidth, targetHeight);
+  const bool graded = !(f.colorFilter == Color::White()) || grading.vignette[3] > 0;
   glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   glEnable(GL_FRAMEBUFFER_SRGB);
@@ -236,6 +252,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     SetLinearRgb(u.ambientGround, f.ambientGround);
     glUniform1f(u.rim, f.rimStrength);
     glUniform3f(u.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+    SetGrading(u.grading, grading);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -295,6 +312,25 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   if (marking) glDisable(GL_STENCIL_TEST);
   marking = false;
 
+  // --- The clear colour graded where nothing covers it (the depth test
+  // rejects covered pixels before they are shaded).
+  if (graded) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    background.Use();
+    glUniform4f(backgroundU.color, clear.r, clear.g, clear.b, 1);
+    SetGrading(backgroundU.grading, grading);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    boundVao = 0;
+    boundVariant = -1;
+  }
+
   // --- Outlines: the outlined meshes are marked in the stencil (above for
   // opaque ones; here whole, ignoring depth, for see-through and transparent
   // ones); the hulls, pushed out by the outline width, are drawn where
@@ -325,6 +361,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glEnable(GL_DEPTH_TEST);
     outline.Use();
     SetMatrix(outlineU.viewProj, viewProj);
+    SetGrading(outlineU.grading, grading);
     glUniform2f(outlineU.viewport, float(targetWidth), float(targetHeight));
     glUniform1f(outlineU.width, std::max(f.outlineWidth, 0.0f));
     for (const VisibleItem* v : outlined) {
@@ -380,6 +417,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
                  billboardVertices.data(), GL_STREAM_DRAW);
     billboard.Use();
     SetMatrix(billboardU.viewProj, viewProj);
+    SetGrading(billboardU.grading, grading);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     size_t start = 0;
@@ -409,44 +447,15 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
-  // --- Drawn straight into the output: nothing left to do.
-  if (direct) {
-    glDisable(GL_FRAMEBUFFER_SRGB);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return;
-  }
-  // --- Resolve the samples (in linear light) into the output image; with a
-  // colour filter or vignette the post pass does it on the way.
-  if (!postPass) {
+  // --- Drawn straight into the output: nothing left to do; else resolve
+  // the samples (in linear light) into the output image.
+  if (!direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
     if (samples == 1) glDisable(GL_FRAMEBUFFER_SRGB);  // a plain copy of encoded bytes
     glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
-    glDisable(GL_FRAMEBUFFER_SRGB);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return;
   }
-  if (samples > 1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
-  glViewport(0, 0, targetWidth, targetHeight);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  post.Use();
-  SetLinearRgb(postU.filter, f.colorFilter);
-  glUniform1f(postU.vignette, std::clamp(f.vignette, 0.0f, 1.0f));
-  glUniform2f(postU.size, float(targetWidth), float(targetHeight));
-  glBindTexture(GL_TEXTURE_2D, resolveTexture);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  glBindVertexArray(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_FRAMEBUFFER_SRGB);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

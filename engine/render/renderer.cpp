@@ -65,6 +65,8 @@ GLuint MakeTexture2D(GLenum internalFormat, int width, int height, GLenum format
   return id;
 }
 
+GradingUniforms GradingOf(const GLProgram& p) { return {p.Uniform("uFilter"), p.Uniform("uVignette")}; }
+
 bool FramebufferComplete(const char* name) {
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status == GL_FRAMEBUFFER_COMPLETE) return true;
@@ -111,25 +113,26 @@ bool Renderer::Impl::InitGL() {
                p.Uniform("uTexture"),       p.Uniform("uShadowMap"),      p.Uniform("uLightViewProj"),
                p.Uniform("uLightDir"),      p.Uniform("uLightColor"),     p.Uniform("uShadowStrength"),
                p.Uniform("uShadowRadius"),  p.Uniform("uNormalOffset"),   p.Uniform("uAmbientSky"),
-               p.Uniform("uAmbientGround"), p.Uniform("uRim"),            p.Uniform("uCameraPos")};
+               p.Uniform("uAmbientGround"), p.Uniform("uRim"),            p.Uniform("uCameraPos"),
+               GradingOf(p)};
   }
   const std::string batch = "#define INSTANCE_BATCH " + std::to_string(kInstanceBatch) + "\n";
   ok = shadow.Build("shadow", kInstancedDepthVertex, kEmptyFragment, batch) && ok;
   ok = outline.Build("outline", kOutlineVertex, kFlatFragment) && ok;
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
-  ok = post.Build("post", kFullscreenVertex, kPostFragment) && ok;
+  ok = background.Build("background", kBackgroundVertex, kFlatFragment) && ok;
   ok = overlay.Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
   if (!ok) return false;
 
   shadowU = {shadow.Uniform("uTransforms")};
   instanceScratch.resize(size_t(kInstanceBatch) * 16);
   outlineU = {outline.Uniform("uViewProj"), outline.Uniform("uWorld"), outline.Uniform("uNormalMatrix"),
-              outline.Uniform("uViewport"), outline.Uniform("uWidth"), outline.Uniform("uColor")};
+              outline.Uniform("uViewport"), outline.Uniform("uWidth"), outline.Uniform("uColor"), GradingOf(outline)};
   flatU = {flat.Uniform("uViewProj"), flat.Uniform("uWorld"), flat.Uniform("uColor")};
   billboardU = {billboard.Uniform("uViewProj"), billboard.Uniform("uTextured"), billboard.Uniform("uAdditive"),
-                billboard.Uniform("uTexture")};
-  postU = {post.Uniform("uScene"), post.Uniform("uFilter"), post.Uniform("uVignette"), post.Uniform("uSize")};
+                billboard.Uniform("uTexture"), GradingOf(billboard)};
+  backgroundU = {background.Uniform("uColor"), GradingOf(background)};
   overlayU = {overlay.Uniform("uSize"), overlay.Uniform("uTexture")};
 
   // Samplers: unit 0 colour textures, unit 1 the shadow map.
@@ -140,8 +143,6 @@ bool Renderer::Impl::InitGL() {
   }
   billboard.Use();
   glUniform1i(billboardU.texture, 0);
-  post.Use();
-  glUniform1i(postU.scene, 0);
   overlay.Use();
   glUniform1i(overlayU.texture, 0);
   glUseProgram(0);
@@ -203,8 +204,7 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteFramebuffer(sceneFbo);
   DeleteRenderbuffer(sceneColor);
   DeleteRenderbuffer(sceneDepth);
-  DeleteFramebuffer(resolveFbo);
-  DeleteTexture(resolveTexture);
+  DeleteTexture(sceneTexture);
   DeleteFramebuffer(outputFbo);
   DeleteFramebuffer(directFbo);
   DeleteFramebuffer(depthOutputFbo);
@@ -223,11 +223,6 @@ void Renderer::Impl::EnsureTargets() {
 
   // The scene is kept in sRGB8 storage: linear shading values are encoded on
   // write and decoded on read, so 8 bits per channel hold dark tones well.
-  resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
-  glGenFramebuffers(1, &resolveFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
-
   glGenRenderbuffers(1, &sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   if (samples > 1) {
@@ -239,15 +234,17 @@ void Renderer::Impl::EnsureTargets() {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
   } else {
-    // Without multisampling the scene is drawn straight into the resolve texture.
+    // Without multisampling the scene is drawn into a texture (or straight into the output, below).
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    sceneFbo = resolveFbo;
-    resolveFbo = 0;
+    sceneTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
   }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
   FramebufferComplete("scene");
 
-  // sRGB storage again, so the post pass writes linear light and the
+  // sRGB storage again, so the scene writes linear light and the
   // hardware encodes it; 2D quads are drawn without encoding (their colours
   // are sRGB already) and read-back returns the stored bytes.
   outputTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);

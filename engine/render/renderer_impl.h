@@ -59,9 +59,14 @@ struct OverlayBatch {
   GLsizei count;
 };
 
+// The colour grading every program drawing into the scene applies (see shaders.cpp).
+struct GradingUniforms {
+  GLint filter, vignette;
+};
 struct LitUniforms {
   GLint viewProj, world, normalMatrix, baseColor, emission, smoothness, texture, shadowMap, lightViewProj, lightDir,
       lightColor, shadowStrength, shadowRadius, normalOffset, ambientSky, ambientGround, rim, cameraPos;
+  GradingUniforms grading;
 };
 // Variants of the lit program: index = textured | unlit | shadowed bits.
 constexpr int kLitTextured = 1;
@@ -78,12 +83,15 @@ struct FlatUniforms {
 };
 struct OutlineUniforms {
   GLint viewProj, world, normalMatrix, viewport, width, color;
+  GradingUniforms grading;
 };
 struct BillboardUniforms {
   GLint viewProj, textured, additive, texture;
+  GradingUniforms grading;
 };
-struct PostUniforms {
-  GLint scene, filter, vignette, size;
+struct BackgroundUniforms {
+  GLint color;
+  GradingUniforms grading;
 };
 struct OverlayUniforms {
   GLint size, texture;
@@ -107,21 +115,21 @@ struct Renderer::Impl {
   // Programs and their uniforms.
   GLProgram lit[kLitVariants];
   LitUniforms litU[kLitVariants]{};
-  GLProgram shadow, outline, flat, billboard, post, overlay;
+  GLProgram shadow, outline, flat, billboard, background, overlay;
   ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};
   FlatUniforms flatU{};
   BillboardUniforms billboardU{};
-  PostUniforms postU{};
+  BackgroundUniforms backgroundU{};
   OverlayUniforms overlayU{};
 
-  // Targets: the multisampled scene, its resolved copy, the encoded output.
+  // Targets: the multisampled scene and the encoded output it resolves into.
   int targetWidth = 0, targetHeight = 0, samples = 1;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // renderbuffers when multisampled
-  GLuint resolveFbo = 0, resolveTexture = 0;            // scene colour when not multisampled
+  GLuint sceneTexture = 0;                            // scene colour when not multisampled
   GLuint outputFbo = 0, outputTexture = 0;
-  // Without multisampling: the output texture over the scene depth, so a
-  // frame without a post pass is drawn straight into the output (no copy).
+  // Without multisampling: the output texture over the scene depth, so the
+  // scene is drawn straight into the output (no copy).
   GLuint directFbo = 0;
   // With multisampling: the output texture over a resolved copy of the scene
   // depth, for depth-tested 2D quads (made on first use).
