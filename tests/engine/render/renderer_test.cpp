@@ -149,6 +149,19 @@ TEST_F(RendererTest, ColourFilterMultipliesTheImage) {
     EXPECT_NEAR(b.g, expectedG, 3);
     EXPECT_LT(b.b, a.b);
   }
+  // The clear colour where nothing covers it is filtered the same way.
+  const Rgb skyPlain = PixelAt(plain, 2, kHeight - 3), skyTinted = PixelAt(tinted, 2, kHeight - 3);
+  EXPECT_LE(std::abs(skyPlain.r - skyTinted.r), 2);
+  EXPECT_LT(skyTinted.g + 20, skyPlain.g);
+
+  // The vignette darkens the corners, not the middle.
+  frame.colorFilter = Color::White();
+  frame.vignette = 1;
+  renderer_->Render(frame);
+  const PixelImage vignetted = renderer_->ReadPixels();
+  EXPECT_LE(Difference(PixelAt(vignetted, kWidth / 2, kHeight / 2), PixelAt(plain, kWidth / 2, kHeight / 2)), 2);
+  EXPECT_LT(Luma(PixelAt(vignetted, 2, kHeight - 3)) + 30, Luma(skyPlain));
+  EXPECT_LT(Luma(PixelAt(vignetted, 2, 2)) + 30, Luma(PixelAt(plain, 2, 2)));
 }
 
 TEST_F(RendererTest, FaceWithClosedEyesLooksDifferentFromOpenEyes) {
