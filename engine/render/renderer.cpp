@@ -122,7 +122,8 @@ bool Renderer::Impl::InitGL() {
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
   ok = background.Build("background", kBackgroundVertex, kFlatFragment) && ok;
-  ok = overlay.Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
+  ok = overlay[0].Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
+  ok = overlay[1].Build("rounded overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n#define ROUNDED\n") && ok;
   if (!ok) return false;
 
   shadowU = {shadow.Uniform("uTransforms")};
@@ -133,7 +134,7 @@ bool Renderer::Impl::InitGL() {
   billboardU = {billboard.Uniform("uViewProj"), billboard.Uniform("uTextured"), billboard.Uniform("uAdditive"),
                 billboard.Uniform("uTexture"), GradingOf(billboard)};
   backgroundU = {background.Uniform("uColor"), GradingOf(background)};
-  overlayU = {overlay.Uniform("uSize"), overlay.Uniform("uTexture")};
+  for (int i = 0; i < 2; ++i) overlayU[i] = {overlay[i].Uniform("uSize"), overlay[i].Uniform("uTexture")};
 
   // Samplers: unit 0 colour textures, unit 1 the shadow map.
   for (int v = 0; v < kLitVariants; ++v) {
@@ -143,8 +144,10 @@ bool Renderer::Impl::InitGL() {
   }
   billboard.Use();
   glUniform1i(billboardU.texture, 0);
-  overlay.Use();
-  glUniform1i(overlayU.texture, 0);
+  for (int i = 0; i < 2; ++i) {
+    overlay[i].Use();
+    glUniform1i(overlayU[i].texture, 0);
+  }
   glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao);
@@ -538,13 +541,14 @@ void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
   const GLint first = GLint(quadVertices.size());
   for (int i : {0, 1, 2, 0, 2, 3}) quadVertices.push_back(corners[i]);
   OverlayBatch* last = overlayBatches.empty() ? nullptr : &overlayBatches.back();
-  const bool sameState = last && last->texture == texture && last->scissor == scissorOn &&
+  const bool rounded = corners[0].shape > 0;
+  const bool sameState = last && last->texture == texture && last->rounded == rounded && last->scissor == scissorOn &&
                          last->depthTest == depthTestOn &&
                          (!scissorOn || std::memcmp(&last->scissorRect, &scissorRect, sizeof(Rect2D)) == 0);
   if (sameState)
     last->count += 6;
   else
-    overlayBatches.push_back({texture, scissorOn, scissorRect, depthTestOn, first, 6});
+    overlayBatches.push_back({texture, rounded, scissorOn, scissorRect, depthTestOn, first, 6});
 }
 
 void Renderer::SetScissor2D(Rect2D rect) {
@@ -590,8 +594,11 @@ void Renderer::Impl::FlushOverlay() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  overlay.Use();
-  glUniform2f(overlayU.size, float(targetWidth), float(targetHeight));
+  for (int i = 0; i < 2; ++i) {
+    overlay[i].Use();
+    glUniform2f(overlayU[i].size, float(targetWidth), float(targetHeight));
+  }
+  int bound = 1;
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVertices.size() * sizeof(QuadVertex)), quadVertices.data(),
@@ -612,6 +619,10 @@ void Renderer::Impl::FlushOverlay() {
       glDepthMask(GL_FALSE);
     } else {
       glDisable(GL_DEPTH_TEST);
+    }
+    if (int(b.rounded) != bound) {
+      bound = int(b.rounded);
+      overlay[bound].Use();
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);

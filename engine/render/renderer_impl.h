@@ -52,6 +52,7 @@ struct BillboardVertex {
 
 struct OverlayBatch {
   GLuint texture;
+  bool rounded;
   bool scissor;
   Rect2D scissorRect;
   bool depthTest;
@@ -115,13 +116,14 @@ struct Renderer::Impl {
   // Programs and their uniforms.
   GLProgram lit[kLitVariants];
   LitUniforms litU[kLitVariants]{};
-  GLProgram shadow, outline, flat, billboard, background, overlay;
+  GLProgram shadow, outline, flat, billboard, background;
+  GLProgram overlay[2];  // plain quads, rounded rectangles
   ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};
   FlatUniforms flatU{};
   BillboardUniforms billboardU{};
   BackgroundUniforms backgroundU{};
-  OverlayUniforms overlayU{};
+  OverlayUniforms overlayU[2]{};
 
   // Targets: the multisampled scene and the encoded output it resolves into.
   int targetWidth = 0, targetHeight = 0, samples = 1;

@@ -260,9 +260,10 @@ void main() {
 }
 )";
 
-// 2D quads; a rounded rectangle takes its coverage from the signed distance
-// to its edge (x radius, y border width, z falloff, w shape), softened over
-// the falloff but never over less than a pixel so edges stay smooth.
+// 2D quads; with ROUNDED (the program for rounded rectangles, so plain
+// quads skip the shape's work) the coverage comes from the signed distance
+// to the rectangle's edge (x radius, y border width, z falloff, w shape),
+// softened over the falloff but never over less than a pixel so edges stay smooth.
 const char* const kOverlayFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -273,7 +274,8 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
-  if (vShapeParams.w > 0.5) {
+#ifdef ROUNDED
+  {
     float radius = vShapeParams.x;
     vec2 q = abs(vShapePos) - (vShapeHalf - vec2(radius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
@@ -282,6 +284,7 @@ void main() {
     if (vShapeParams.y > 0.0) coverage *= clamp(0.5 + (d + vShapeParams.y) / soft, 0.0, 1.0);
     c.a *= coverage;
   }
+#endif
   fragColor = c;
 }
 )";
