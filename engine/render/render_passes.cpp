@@ -277,7 +277,8 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     }
     const GLuint tex = m.texture.IsEmpty() ? 0 : TextureId(m.texture);
     const bool shadowed = shadowStrength > 0 && v.item->receiveShadows && !m.unlit;
-    const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0);
+    const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0) |
+                        (graded ? kLitGraded : 0);
     if (variant != boundVariant) {
       boundVariant = variant;
       lit[variant].Use();

@@ -106,6 +106,7 @@ bool Renderer::Impl::InitGL() {
     if (v & kLitTextured) defines += "#define TEXTURED\n";
     if (v & kLitUnlit) defines += "#define UNLIT\n";
     if (v & kLitShadowed) defines += "#define SHADOWED\n";
+    if (v & kLitGraded) defines += "#define GRADED\n";
     GLProgram& p = lit[v];
     ok = p.Build("lit", kLitVertex, kLitFragment, defines) && ok;
     litU[v] = {p.Uniform("uViewProj"),      p.Uniform("uWorld"),          p.Uniform("uNormalMatrix"),
@@ -118,10 +119,12 @@ bool Renderer::Impl::InitGL() {
   }
   const std::string batch = "#define INSTANCE_BATCH " + std::to_string(kInstanceBatch) + "\n";
   ok = shadow.Build("shadow", kInstancedDepthVertex, kEmptyFragment, batch) && ok;
-  ok = outline.Build("outline", kOutlineVertex, kFlatFragment) && ok;
+  // The small passes are always graded (with a filter of white and no vignette when there is none).
+  const std::string graded = "#define GRADED\n";
+  ok = outline.Build("outline", kOutlineVertex, kFlatFragment, graded) && ok;
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
-  ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
-  ok = background.Build("background", kBackgroundVertex, kFlatFragment) && ok;
+  ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
+  ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
   ok = overlay[0].Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
   ok = overlay[1].Build("rounded overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n#define ROUNDED\n") && ok;
   if (!ok) return false;

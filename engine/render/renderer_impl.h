@@ -69,11 +69,12 @@ struct LitUniforms {
       lightColor, shadowStrength, shadowRadius, normalOffset, ambientSky, ambientGround, rim, cameraPos;
   GradingUniforms grading;
 };
-// Variants of the lit program: index = textured | unlit | shadowed bits.
+// Variants of the lit program: index = textured | unlit | shadowed | graded bits.
 constexpr int kLitTextured = 1;
 constexpr int kLitUnlit = 2;
 constexpr int kLitShadowed = 4;
-constexpr int kLitVariants = 8;
+constexpr int kLitGraded = 8;
+constexpr int kLitVariants = 16;
 // Instances a batched draw takes (the size of the programs' uniform arrays).
 constexpr int kInstanceBatch = 32;
 struct ShadowUniforms {

@@ -7,16 +7,21 @@ namespace duvetta::shaders {
 // write): the colour filter in linear light, and the vignette, darkening
 // towards the corners by the distance from the centre in screen heights
 // (uVignette: x, y the centre in pixels, z the square root of 1.5 over the
-// height, w the strength).
-#define DUVETTA_GRADING_GLSL                                              \
-  "uniform vec3 uFilter;\n"                                               \
-  "uniform vec4 uVignette;\n"                                             \
-  "vec3 Graded(vec3 c) {\n"                                               \
-  "  vec2 d = (gl_FragCoord.xy - uVignette.xy) * uVignette.z;\n"          \
-  "  return c * uFilter * (1.0 - uVignette.w * smoothstep(0.05, 0.6, dot(d, d)));\n" \
-  "}\n"
+// height, w the strength). Without GRADED it leaves the colour as it is, at
+// no cost: the lit programs come in both kinds.
+#define DUVETTA_GRADING_GLSL                                                            \
+  "#ifdef GRADED\n"                                                                     \
+  "uniform vec3 uFilter;\n"                                                             \
+  "uniform vec4 uVignette;\n"                                                           \
+  "vec3 Graded(vec3 c) {\n"                                                             \
+  "  vec2 d = (gl_FragCoord.xy - uVignette.xy) * uVignette.z;\n"                        \
+  "  return c * uFilter * (1.0 - uVignette.w * smoothstep(0.05, 0.6, dot(d, d)));\n"    \
+  "}\n"                                                                                 \
+  "#else\n"                                                                             \
+  "#define Graded(c) (c)\n"                                                             \
+  "#endif\n"
 
-// The lit programs come in variants chosen by TEXTURED, UNLIT and SHADOWED
+// The lit programs come in variants chosen by TEXTURED, UNLIT, SHADOWED and GRADED
 // (see GLProgram::Build); variants keep untaken work out of the shader,
 // since a software rasterizer runs both sides of a branch.
 const char* const kLitVertex = R"(#version 330 core
