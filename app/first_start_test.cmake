@@ -1,13 +1,13 @@
 # `duvetta --headless --seconds 5` on a fresh data folder: the start scene's loader loads
 # the scene of level configuration 0, whose roster picks the first character; the store then
-# holds exactly the keys of that path.
+# holds exactly the keys of that path (the room, bare, stores its empty upgrade record).
 file(REMOVE_RECURSE ${DATA})
 execute_process(COMMAND ${APP} --headless --seconds 5 --data-dir ${DATA} --dump-prefs
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit ${rc}:\n${out}\n${err}")
 endif()
-set(expected "DEBUG_SCROLL_LEVELS = int 1\nLAST_LEVEL_CONFIG = int 0\nLEVEL_RESTARTED = int 0\nPLAYER_SELECTED_CHARACTER = string Boy_Leo\nfirstLaunch = int 0\n")
+set(expected "DEBUG_SCROLL_LEVELS = int 1\nLAST_LEVEL_CONFIG = int 0\nLEVEL_RESTARTED = int 0\nPLAYER_SELECTED_CHARACTER = string Boy_Leo\nROOMS_UPGRADE_DATA = string {\"BoughtUpgradesIDs\":[]}\nfirstLaunch = int 0\n")
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "store after the run:\n${out}\nexpected:\n${expected}\nlog:\n${err}")
 endif()

@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/level/loader.h"
 #include "game/level/save_manager.h"
+#include "game/meta/room_screenshots.h"
 #include "game/sdk/brightmoor_sdk.h"
 #include "game/ui/window_screenshots.h"
 
@@ -51,7 +52,12 @@ int main(int argc, char** argv) {
     std::fputs(duvetta::UsageText(), stdout);
     return 0;
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser calls the frames after main is gone (see RunBrowser): the runtime lives for the page's life.
+  duvetta::Runtime& runtime = *new duvetta::Runtime(duvetta::RuntimeOptions{.seed = options.seed});
+#else
   duvetta::Runtime runtime(duvetta::RuntimeOptions{.seed = options.seed});
+#endif
   if (options.progressionReport) {
     const std::filesystem::path folder = duvetta::DataFolder(options.dataDir);
     if (folder.empty()) return 1;
@@ -61,8 +67,13 @@ int main(int argc, char** argv) {
   }
   // The bot and the window tour keep their save data in memory unless a data folder is named, so
   // their runs repeat and never touch the player's progress.
-  const bool scripted = options.autoplay || !options.screenshotWindows.empty();
+  const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.screenshotRooms.empty() ||
+                        !options.levelConfig.empty();
   if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
+#if defined(__EMSCRIPTEN__)
+  // The data folder is a copy in memory of the page's storage: each save goes back to it.
+  duvetta::PlayerPrefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);
+#endif
   // The SDK's progression log lives beside the save data (scripted runs keep their events in memory).
   if (duvetta::PlayerPrefs::Store().IsPersistent())
     duvetta::BrightmoorSDK::Analytics().OpenLog(duvetta::DataFolder(options.dataDir) /
@@ -75,11 +86,17 @@ int main(int argc, char** argv) {
     duvetta::SaveManager::savedData().LevelForPlayer = options.level;
     duvetta::SaveManager::Save();
   }
+  if (!options.levelConfig.empty() && !duvetta::PlayOnlyLevelConfig(options.levelConfig)) {
+    std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n", options.levelConfig.c_str());
+    return 2;
+  }
   if (options.autoplay) return RunAutoplay(runtime, options);
-  if (!options.screenshotWindows.empty()) {
+  // The screenshot tours: the windows, or the room upgrades.
+  if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty()) {
     const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
     const int code = duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
-      return duvetta::ShootWindows(driver, options.screenshotWindows);
+      return options.screenshotWindows.empty() ? duvetta::ShootRooms(driver, options.screenshotRooms)
+                                               : duvetta::ShootWindows(driver, options.screenshotWindows);
     });
     runtime.Quit();
     return code;
@@ -112,6 +129,12 @@ int main(int argc, char** argv) {
     scenes.LoadSceneNow(startIndex);
   }
   const duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
+#if defined(__EMSCRIPTEN__)
+  std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
+  std::fflush(stdout);
+  duvetta::RunBrowser(runtime, loop, [] { duvetta::PlayerPrefs::Save(); });
+  return 0;  // not reached: the page runs the frames from here on
+#endif
   const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
                    : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
                                                                  : duvetta::RunHeadless(runtime, loop);

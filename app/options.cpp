@@ -1,9 +1,10 @@
 #include "app/options.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/charconv.h"
 
 namespace duvetta {
 
@@ -12,7 +13,7 @@ namespace {
 template <class T>
 bool ParseNumber(const char* text, T& out) {
   const char* end = text + std::strlen(text);
-  auto [ptr, ec] = std::from_chars(text, end, out);
+  auto [ptr, ec] = FromChars(text, end, out);
   return ec == std::errc() && ptr == end;
 }
 
@@ -31,11 +32,16 @@ const char* UsageText() {
          "  --screenshot FILE   write the last frame to FILE (PNG)\n"
          "  --screenshot-windows DIR  (with --offscreen) play through the windows and write\n"
          "                      start, settings, game, win and lost PNGs into DIR\n"
+         "  --screenshot-rooms DIR  (with --offscreen) preview and buy the room upgrades of\n"
+         "                      both room variants and write their PNGs into DIR\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
          "  --dump-prefs        print the stored preferences when the run ends\n"
          "  --progression-report  print the starts, failures and completions of each level\n"
          "                      from the progression log in the data folder, then exit\n"
          "  --level N           start at level N as if the save data held it\n"
+         "  --level-config NAME play the level configuration NAME (levels/Truck_01 or Truck_01),\n"
+         "                      in or out of the level order; the save data stays in memory\n"
+         "                      unless --data-dir is given\n"
          "  --autoplay          (with --headless) the bot plays and prints one line per level;\n"
          "                      --seconds is then each level's time limit (default 90)\n"
          "  --levels A-B        the levels the bot plays (default: the starting level)\n";
@@ -68,6 +74,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (arg == "--level") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
+    } else if (arg == "--level-config") {
+      if (!value(v)) return false;
+      o.levelConfig = v;
+      if (o.levelConfig.empty()) return error = "--level-config needs a level configuration's name", false;
     } else if (arg == "--levels") {
       if (!value(v)) return false;
       std::string s = v;
@@ -105,6 +115,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(v)) return false;
       o.screenshotWindows = v;
       if (o.screenshotWindows.empty()) return error = "--screenshot-windows needs a folder", false;
+    } else if (arg == "--screenshot-rooms") {
+      if (!value(v)) return false;
+      o.screenshotRooms = v;
+      if (o.screenshotRooms.empty()) return error = "--screenshot-rooms needs a folder", false;
     } else if (arg == "--size") {
       if (!value(v)) return false;
       std::string s = v;
@@ -120,7 +134,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   if (o.autoplay && o.mode != RunMode::Headless) return error = "--autoplay runs with --headless only", false;
   if (!o.screenshotWindows.empty() && o.mode != RunMode::Offscreen)
     return error = "--screenshot-windows runs with --offscreen only", false;
+  if (!o.screenshotRooms.empty() && o.mode != RunMode::Offscreen)
+    return error = "--screenshot-rooms runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
+  if (!o.levelConfig.empty() && (o.autoplay || o.level > 0))
+    return error = "--level-config plays one level configuration: not with --autoplay or --level", false;
   return true;
 }
 

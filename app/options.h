@@ -19,10 +19,12 @@ struct AppOptions {
   bool sceneGiven = false;   // --scene was given (an empty name is refused like an unknown one)
   std::string screenshot;    // write a PNG of the last frame here
   std::string screenshotWindows;  // offscreen: write a PNG of each window into this folder
+  std::string screenshotRooms;    // offscreen: write PNGs of the room upgrades into this folder
   int width = 540, height = 960;
   bool dumpPrefs = false;    // print the preference store when the run ends
   bool progressionReport = false;  // print the per-level funnel of the progression log and exit
   int level = 0;             // start at this level as if the save record held it (0: as saved)
+  std::string levelConfig;   // play this level configuration (short name or path), whatever the level order holds
   bool autoplay = false;     // headless: the bot plays levelsFrom..levelsTo
   int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)
 };

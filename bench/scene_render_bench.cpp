@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -32,8 +34,9 @@ namespace {
 constexpr double kTargetMs = 16.7;  // a 60 Hz frame
 constexpr int kWarmUpFrames = 30;
 
-// The scenes to measure: the built-in level-like scene, and level 1 of the real content
-// (loaded from the start scene as the game does, its start window over the bed).
+// The scenes to measure: the built-in level-like scene, level 1 of the real content
+// (loaded from the start scene as the game does, its start window over the bed), and a
+// level of each of the content's other scenes, loaded the same way.
 void BuildCodeScene(Runtime& rt) {
   rt.Scenes().CreateScene("level");
   bench::BuildLevelScene();
@@ -44,10 +47,16 @@ void LoadLevel1(Runtime& rt) {
   rt.Scenes().LoadSceneNow(0);
 }
 
+void LoadLevelConfig(Runtime& rt, const char* config) {
+  if (!InstallGame(rt, DUVETTA_CONTENT_DIR) || !PlayOnlyLevelConfig(config)) return;
+  rt.Scenes().LoadSceneNow(0);
+}
+
 std::map<std::string, bench::FrameTimeFigures> g_figures;
 std::string g_rendererName;
 
-void MeasureFrames(benchmark::State& state, const char* name, const char* shotPrefix, void (*build)(Runtime&)) {
+void MeasureFrames(benchmark::State& state, const std::string& name, const std::string& shotPrefix,
+                   const std::function<void(Runtime&)>& build) {
   Runtime rt;
   build(rt);
   RenderWindow window(RenderWindowConfig{.mode = RenderMode::Offscreen, .width = 720, .height = 1280});
@@ -81,15 +90,23 @@ void MeasureFrames(benchmark::State& state, const char* name, const char* shotPr
   state.counters["triangles"] = s.triangles;
   state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
   if (const char* shot = std::getenv("DUVETTA_BENCH_SCREENSHOT"))
-    std::printf("screenshot %s: %s\n", shot, renderer.SavePng((std::string(shotPrefix) + shot).c_str()) ? "written" : "failed");
+    std::printf("screenshot %s: %s\n", shot, renderer.SavePng((shotPrefix + shot).c_str()) ? "written" : "failed");
 }
 
 void BM_SceneFrame(benchmark::State& state) { MeasureFrames(state, "level scene", "scene_", BuildCodeScene); }
 void BM_Level1Frame(benchmark::State& state) { MeasureFrames(state, "level 1 of the content", "level1_", LoadLevel1); }
+void BM_SceneLevelFrame(benchmark::State& state, const char* config) {
+  MeasureFrames(state, std::string(config) + " of the content", std::string(config) + "_",
+                [config](Runtime& rt) { LoadLevelConfig(rt, config); });
+}
 void FrameBudget(benchmark::internal::Benchmark* b) {
   if (!bench::FixedFrames(b)) b->Iterations(600);
 }
 BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, night_bedroom, "Night_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, kids_room, "KidsRoom_Clean_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, truck, "Truck_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, raft, "Raft_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "game/framework/event_components.h"
 #include "game/framework/singleton.h"
+#include "game/level/level_config.h"
 #include "game/level/save_manager.h"
 
 namespace duvetta {
@@ -22,5 +23,16 @@ bool InstallGame(Runtime& runtime, const std::filesystem::path& contentRoot) {
 }
 
 bool InstallGame(Runtime& runtime) { return InstallGame(runtime, AssetDatabase::DefaultRoot()); }
+
+bool PlayOnlyLevelConfig(const std::string& name) {
+  AssetDatabase& assets = Runtime::Current().Get<AssetDatabase>();
+  auto* config = dynamic_cast<BaseLevelConfig*>(name.find('/') == std::string::npos ? assets.LoadByName(name, TypeRegistry::Of<BaseLevelConfig>())
+                                                                                     : assets.LoadPath(name));
+  if (!config) return false;
+  LevelOrder* order = LevelOrder::Instance();
+  order->_levelConfigs = {config};
+  order->levelToStartOnSecondLap = 1;
+  return true;
+}
 
 }  // namespace duvetta

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "engine/core/runtime.h"
 
@@ -20,5 +21,10 @@ namespace duvetta {
 bool InstallGame(Runtime& runtime, const std::filesystem::path& contentRoot);
 // The same with the default resource folder (AssetDatabase::DefaultRoot()).
 bool InstallGame(Runtime& runtime);
+
+// Makes the level order hold the one level configuration `name` (its short name, Truck_01, or
+// its path, levels/Truck_01), so every level number plays it; false when the content has no
+// such configuration (the order is left as it was).
+bool PlayOnlyLevelConfig(const std::string& name);
 
 }  // namespace duvetta

@@ -4,8 +4,23 @@
 // device state (open, fallbacks, update, buffers), AudioDevice, AudioVoice.
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 #include <unistd.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>
+#else
+// The browser's OpenAL has neither the loopback device nor the device clock; their names
+// here let the checks at run time (alcIsExtensionPresent) turn both down.
+#include <cstdint>
+typedef int64_t ALCint64SOFT;
+typedef ALCdevice*(*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
+typedef void(*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+typedef void(*LPALCGETINTEGER64VSOFT)(ALCdevice*, ALCenum, ALsizei, ALCint64SOFT*);
+#define ALC_FORMAT_CHANNELS_SOFT 0x1990
+#define ALC_FORMAT_TYPE_SOFT 0x1991
+#define ALC_FLOAT_SOFT 0x1406
+#define ALC_STEREO_SOFT 0x1501
+#define ALC_DEVICE_CLOCK_SOFT 0x1600
+#endif
 
 #include <algorithm>
 #include <cmath>

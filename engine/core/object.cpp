@@ -369,6 +369,11 @@ void ForEachLoadedRoot(bool (*visit)(GameObject&, void*), void* context) {
     for (size_t i = 0; i < scene->Roots().size(); ++i)
       if (!visit(scene->Roots()[i]->GetGameObject(), context)) return;
 }
+
+uint32_t NewComponentKindIndex() {
+  static uint32_t next = 0;
+  return next++;
+}
 }  // namespace detail
 
 // [SECTION] transforms ---------------------------------------------------------

@@ -99,14 +99,25 @@ class Handle {
   ObjectId id_;
 };
 
-// What the engine knows of a component type: which per-frame hooks it
-// overrides and how to copy it (for Instantiate).
+// What the engine knows of a component type: which per-frame and contact
+// hooks it overrides and how to copy it (for Instantiate).
 struct ComponentKind {
-  enum : uint32_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+  enum : uint32_t {
+    kUpdate = 1,
+    kFixedUpdate = 2,
+    kLateUpdate = 4,
+    kCollisionEnter = 8,
+    kCollisionStay = 16,
+    kCollisionExit = 32,
+    kTriggerEnter = 64,
+    kTriggerStay = 128,
+    kTriggerExit = 256,
+  };
   const std::type_info* cppType = nullptr;
   uint32_t callbacks = 0;
   Component* (*clone)(const Component&) = nullptr;  // null: the type cannot be copied
   mutable const TypeInfo* reflected = nullptr;      // set once the type is registered
+  uint32_t index = 0;                               // dense number of the kind, for per-type tables
 };
 
 template <class T>
@@ -326,11 +337,37 @@ template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = fals
 // Implementation of the templates.
 
 namespace detail {
-template <class T, class Hook>
-constexpr bool Overrides(Hook) {
-  return !std::is_same_v<Hook, void (Component::*)()>;
+// Whether a hook taken as &T::Hook is another class's than Component's own (&Component::Hook).
+template <class Hook, class Own>
+constexpr bool Overrides(Hook, Own) {
+  return !std::is_same_v<Hook, Own>;
 }
 void ForEachLoadedRoot(bool (*visit)(GameObject&, void*), void* context);
+uint32_t NewComponentKindIndex();
+
+// The component as a T, or null. Whether a kind is a T is found by one
+// dynamic_cast the first time that kind is asked, then read from a table (the
+// component lookups run for every element of every frame). A component whose
+// dynamic type is not its kind's type is always cast. Main thread only.
+template <class T>
+T* CastComponent(Component* c) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+    return c;
+  } else if constexpr (!requires(Component* p) { static_cast<T*>(p); }) {
+    return dynamic_cast<T*>(c);  // an interface beside Component: a cross cast
+  } else {
+    enum : uint8_t { kUnknown, kIsT, kNotT };
+    static std::vector<uint8_t> isT;
+    const ComponentKind& kind = c->Kind();
+    if (kind.index >= isT.size()) isT.resize(kind.index + 1, kUnknown);
+    if (isT[kind.index] == kUnknown) {
+      T* t = dynamic_cast<T*>(c);
+      if (typeid(*c) == *kind.cppType) isT[kind.index] = t ? kIsT : kNotT;
+      return t;
+    }
+    return isT[kind.index] == kIsT ? static_cast<T*>(c) : nullptr;
+  }
+}
 }  // namespace detail
 
 template <class T>
@@ -338,9 +375,17 @@ const ComponentKind& KindOf() {
   static const ComponentKind kind = [] {
     ComponentKind k;
     k.cppType = &typeid(T);
-    if (detail::Overrides<T>(&T::Update)) k.callbacks |= ComponentKind::kUpdate;
-    if (detail::Overrides<T>(&T::FixedUpdate)) k.callbacks |= ComponentKind::kFixedUpdate;
-    if (detail::Overrides<T>(&T::LateUpdate)) k.callbacks |= ComponentKind::kLateUpdate;
+    k.index = detail::NewComponentKindIndex();
+    using detail::Overrides;
+    if (Overrides(&T::Update, &Component::Update)) k.callbacks |= ComponentKind::kUpdate;
+    if (Overrides(&T::FixedUpdate, &Component::FixedUpdate)) k.callbacks |= ComponentKind::kFixedUpdate;
+    if (Overrides(&T::LateUpdate, &Component::LateUpdate)) k.callbacks |= ComponentKind::kLateUpdate;
+    if (Overrides(&T::OnCollisionEnter, &Component::OnCollisionEnter)) k.callbacks |= ComponentKind::kCollisionEnter;
+    if (Overrides(&T::OnCollisionStay, &Component::OnCollisionStay)) k.callbacks |= ComponentKind::kCollisionStay;
+    if (Overrides(&T::OnCollisionExit, &Component::OnCollisionExit)) k.callbacks |= ComponentKind::kCollisionExit;
+    if (Overrides(&T::OnTriggerEnter, &Component::OnTriggerEnter)) k.callbacks |= ComponentKind::kTriggerEnter;
+    if (Overrides(&T::OnTriggerStay, &Component::OnTriggerStay)) k.callbacks |= ComponentKind::kTriggerStay;
+    if (Overrides(&T::OnTriggerExit, &Component::OnTriggerExit)) k.callbacks |= ComponentKind::kTriggerExit;
     if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
       k.clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
     return k;
@@ -357,14 +402,14 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
   for (Component* c : components_)
-    if (T* t = dynamic_cast<T*>(c)) return t;
+    if (T* t = detail::CastComponent<T>(c)) return t;
   return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (Component* c : components_)
-    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (T* t = detail::CastComponent<T>(c)) out.push_back(t);
 }
 
 template <class T>

@@ -19,11 +19,11 @@
  */
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/object.h"
 
 namespace duvetta {

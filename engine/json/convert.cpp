@@ -9,12 +9,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "engine/core/charconv.h"
 #include "engine/core/log.h"
 
 namespace duvetta {
@@ -151,7 +151,7 @@ void AppendFloat(std::string& out, double d) {
     out += "null";
     return;
   }
-  auto result = std::to_chars(buf, buf + sizeof buf, f);
+  auto result = ToChars(buf, buf + sizeof buf, f);
   std::string_view text(buf, size_t(result.ptr - buf));
   out += text;
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";

@@ -103,6 +103,8 @@ enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
 // How two colliders' friction or bounciness combine; of two different modes
 // the later in this list wins (Average < Minimum < Multiply < Maximum).
 enum class MaterialCombine : uint8_t { Average, Minimum, Multiply, Maximum };
+// The value a contact uses for two colliders' values a and b under their modes.
+float CombineMaterial(float a, float b, MaterialCombine modeA, MaterialCombine modeB);
 
 // Bullet has one friction coefficient per contact; it serves as both the
 // static and the dynamic friction.

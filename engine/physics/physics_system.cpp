@@ -320,13 +320,27 @@ CollisionHook CollisionHookFor(ContactPhase phase) {
   return phase == ContactPhase::Stay ? &Component::OnCollisionStay : &Component::OnCollisionExit;
 }
 
-// Components of the collider's object, then of its body's object when that is another.
+uint32_t TriggerFlagFor(ContactPhase phase) {
+  if (phase == ContactPhase::Enter) return ComponentKind::kTriggerEnter;
+  return phase == ContactPhase::Stay ? ComponentKind::kTriggerStay : ComponentKind::kTriggerExit;
+}
+
+uint32_t CollisionFlagFor(ContactPhase phase) {
+  if (phase == ContactPhase::Enter) return ComponentKind::kCollisionEnter;
+  return phase == ContactPhase::Stay ? ComponentKind::kCollisionStay : ComponentKind::kCollisionExit;
+}
+
+// Components of the collider's object, then of its body's object when that is another,
+// whose type overrides the hook (flag); the others would only run Component's empty one.
 // Those on an object switched off meanwhile are skipped at the call.
-void CollectReceivers(const Collider& c, Rigidbody* owner, std::vector<ObjectId>& out) {
+void CollectReceivers(const Collider& c, Rigidbody* owner, uint32_t flag, std::vector<ObjectId>& out) {
   out.clear();
-  for (Component* component : c.GetGameObject().Components()) out.push_back(component->Id());
-  if (owner && &owner->GetGameObject() != &c.GetGameObject())
-    for (Component* component : owner->GetGameObject().Components()) out.push_back(component->Id());
+  auto collect = [&](const GameObject& go) {
+    for (Component* component : go.Components())
+      if (component->Kind().callbacks & flag) out.push_back(component->Id());
+  };
+  collect(c.GetGameObject());
+  if (owner && &owner->GetGameObject() != &c.GetGameObject()) collect(owner->GetGameObject());
 }
 
 Collision CollisionWith(Collider& other, Rigidbody* otherBody) {
@@ -344,12 +358,14 @@ void Physics::Impl::Dispatch(const StepEvents& events) {
   // Each side is looked up again before its turn: hooks may switch things off.
   for (const TriggerEvent& e : events.triggers) {
     const TriggerHook hook = TriggerHookFor(e.phase);
+    const uint32_t flag = TriggerFlagFor(e.phase);
     const ColliderId sides[2][2] = {{e.colliderA, e.colliderB}, {e.colliderB, e.colliderA}};
     for (const auto& side : sides) {
       Collider* self = ColliderOf(side[0]);
       Collider* other = ColliderOf(side[1]);
       if (!self || !other) break;
-      CollectReceivers(*self, self->state_.value.owner.Get(), receivers);
+      CollectReceivers(*self, self->state_.value.owner.Get(), flag, receivers);
+      if (receivers.empty()) continue;
       const Handle<Collider> otherHandle(other);
       for (ObjectId id : receivers) {
         auto* component = static_cast<Component*>(LookupObject(id));
@@ -360,10 +376,13 @@ void Physics::Impl::Dispatch(const StepEvents& events) {
   }
   for (const CollisionEvent& e : events.collisions) {
     const CollisionHook hook = CollisionHookFor(e.phase);
+    const uint32_t flag = CollisionFlagFor(e.phase);
     for (int side = 0; side < 2; ++side) {
       Collider* self = ColliderOf(side == 0 ? e.colliderA : e.colliderB);
       Collider* other = ColliderOf(side == 0 ? e.colliderB : e.colliderA);
       if (!self || !other) break;
+      CollectReceivers(*self, self->state_.value.owner.Get(), flag, receivers);
+      if (receivers.empty()) continue;
       Collision collision = CollisionWith(*other, BodyOf(side == 0 ? e.bodyB : e.bodyA));
       if (side == 0) {
         collision.contacts = e.points;
@@ -376,7 +395,6 @@ void Physics::Impl::Dispatch(const StepEvents& events) {
         collision.impulse = -e.impulse;
         collision.relativeVelocity = e.relativeVelocity;
       }
-      CollectReceivers(*self, self->state_.value.owner.Get(), receivers);
       for (ObjectId id : receivers) {
         auto* component = static_cast<Component*>(LookupObject(id));
         if (component && component->GetGameObject().ActiveInHierarchy()) (component->*hook)(collision);

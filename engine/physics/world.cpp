@@ -26,16 +26,6 @@ const PhysicsWorld::Impl* WorldOf(const btCollisionShape* shape) {
   return static_cast<const PhysicsWorld::Impl*>(shape->getUserPointer());
 }
 
-float Combine(float a, float b, MaterialCombine modeA, MaterialCombine modeB) {
-  switch (std::max(modeA, modeB)) {
-    case MaterialCombine::Average: return (a + b) * 0.5f;
-    case MaterialCombine::Minimum: return std::min(a, b);
-    case MaterialCombine::Multiply: return a * b;
-    case MaterialCombine::Maximum: return std::max(a, b);
-  }
-  return a;
-}
-
 // Per-collider materials: called by Bullet whenever a contact point is added.
 bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
                     const btCollisionObjectWrapper* wrap1, int, int) {
@@ -48,8 +38,8 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
   if (!a || !b) return false;
   const PhysicMaterial& ma = a->desc.material;
   const PhysicMaterial& mb = b->desc.material;
-  point.m_combinedFriction = Combine(ma.friction, mb.friction, ma.frictionCombine, mb.frictionCombine);
-  point.m_combinedRestitution = Combine(ma.bounciness, mb.bounciness, ma.bounceCombine, mb.bounceCombine);
+  point.m_combinedFriction = CombineMaterial(ma.friction, mb.friction, ma.frictionCombine, mb.frictionCombine);
+  point.m_combinedRestitution = CombineMaterial(ma.bounciness, mb.bounciness, ma.bounceCombine, mb.bounceCombine);
   return true;
 }
 
@@ -67,6 +57,16 @@ void PreTick(btDynamicsWorld* world, btScalar dt) {
 }
 
 }  // namespace
+
+float CombineMaterial(float a, float b, MaterialCombine modeA, MaterialCombine modeB) {
+  switch (std::max(modeA, modeB)) {
+    case MaterialCombine::Average: return (a + b) * 0.5f;
+    case MaterialCombine::Minimum: return std::min(a, b);
+    case MaterialCombine::Multiply: return a * b;
+    case MaterialCombine::Maximum: return std::max(a, b);
+  }
+  return a;
+}
 
 Vector3 Aabb::ClosestPoint(Vector3 p) const {
   return {std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y), std::clamp(p.z, min.z, max.z)};

@@ -23,6 +23,12 @@ namespace duvetta {
 
 namespace {
 
+// The GLSL of ImGui's OpenGL 3 backend: the browser's is built for OpenGL ES 3.0.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGlslVersion = "#version 330 core";
+#endif
 constexpr int kMaxDepth = 12;  // asset references may loop; deeper rows are not built
 
 std::string Number(float f) {
@@ -248,7 +254,7 @@ Inspector::Inspector(RenderWindow& window) : window_(window) {
   ImGui::StyleColorsDark();
   window.MakeCurrent();
   ready_ = ImGui_ImplSDL2_InitForOpenGL(window.NativeWindow(), SDL_GL_GetCurrentContext()) &&
-           ImGui_ImplOpenGL3_Init("#version 330 core");
+           ImGui_ImplOpenGL3_Init(kGlslVersion);
 }
 
 Inspector::~Inspector() {

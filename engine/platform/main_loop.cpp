@@ -2,8 +2,14 @@
 #include "engine/platform/main_loop.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -84,7 +90,17 @@ class InspectorOverlay {
         RenderSystem::Get().RedrawNext();
         continue;
       }
-      if (!inspector_.ProcessEvent(e)) Input::FeedSdlEvent(e);
+      if (inspector_.ProcessEvent(e)) continue;
+      // The mouse reports window points; the input works in drawable pixels (more of them on a dense screen).
+      const float scale = window.PixelsPerPoint();
+      if (scale != 1 && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) {
+        e.button.x = int(std::lround(e.button.x * scale));
+        e.button.y = int(std::lround(e.button.y * scale));
+      } else if (scale != 1 && e.type == SDL_MOUSEMOTION) {
+        e.motion.x = int(std::lround(e.motion.x * scale));
+        e.motion.y = int(std::lround(e.motion.y * scale));
+      }
+      Input::FeedSdlEvent(e);
     }
     return running;
   }
@@ -252,4 +268,83 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
   return !o.screenshot.empty() && !renderer.SavePng(o.screenshot) ? 1 : 0;
 }
 
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+// Everything a page's frames use, made once and kept for the page's life.
+struct BrowserLoop {
+  BrowserLoop(Runtime& r, const LoopOptions& o, std::function<void()> keep)
+      : runtime(r), window(Config(o)), renderer(window), presentation(renderer), inspector(r, window),
+        keepProgress(std::move(keep)) {}
+  static RenderWindowConfig Config(const LoopOptions& o) {
+    RenderWindowConfig config;
+    config.width = o.width;  // until the page's stylesheet sizes the canvas
+    config.height = o.height;
+    config.title = o.title;
+    return config;
+  }
+
+  Runtime& runtime;
+  RenderWindow window;
+  Renderer renderer;
+  Presentation presentation;
+  InspectorOverlay inspector;
+  std::function<void()> keepProgress;
+  double last = emscripten_get_now();
+  double lastKept = last;
+  bool firstFrameReported = false;
+};
+
+BrowserLoop* gBrowser = nullptr;
+
+void BrowserFrame(void* arg) {
+  BrowserLoop& b = *static_cast<BrowserLoop*>(arg);
+  b.inspector.PumpEvents(b.window);  // a page has no quit: closing the tab ends it (keepProgress saves first)
+  Input::SetScreenSize({float(b.window.Width()), float(b.window.Height())});
+  const double now = emscripten_get_now();
+  const double dt = std::min(0.1, (now - b.last) / 1000.0);
+  b.last = now;
+  b.runtime.Frame(dt);
+  if (!b.firstFrameReported && !RenderSystem::Get().Cameras().empty()) {
+    b.firstFrameReported = true;
+    std::printf("duvetta: first frame at %.0f ms\n", now);
+    std::fflush(stdout);
+  }
+  if (now - b.lastKept >= 1000 || b.runtime.QuitRequested()) {
+    b.lastKept = now;
+    if (b.keepProgress) b.keepProgress();
+  }
+  if (b.runtime.QuitRequested()) {
+    emscripten_cancel_main_loop();
+    SyncBrowserStorage();
+  }
+}
+
+}  // namespace
+
+void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void()> keepProgress) {
+  gBrowser = new BrowserLoop(runtime, options, std::move(keepProgress));
+  if (!gBrowser->renderer.HasGL())
+    Log::Error("render: WebGL 2 is not available in this browser; nothing will be drawn");
+  Input::SetScreenSize({float(gBrowser->window.Width()), float(gBrowser->window.Height())});
+  emscripten_set_main_loop_arg(BrowserFrame, gBrowser, 0, true);
+}
+
+void SyncBrowserStorage() {
+  EM_ASM({
+    if (Module.duvettaSync) Module.duvettaSync();
+  });
+}
+
 }  // namespace duvetta
+
+// The page calls this when it is hidden or left (visibilitychange, pagehide).
+extern "C" EMSCRIPTEN_KEEPALIVE void duvetta_page_hidden() {
+  if (duvetta::gBrowser && duvetta::gBrowser->keepProgress) duvetta::gBrowser->keepProgress();
+  duvetta::SyncBrowserStorage();
+}
+
+#else
+}  // namespace duvetta
+#endif

@@ -1,6 +1,7 @@
 /*
  * The main loop: runs a Runtime's frames in a desktop window, offscreen (for
- * screenshots on a machine without a display) or headless.
+ * screenshots on a machine without a display), headless, or in the browser
+ * (RunBrowser, in the browser build only).
  *
  * The loop owns the RenderWindow and Renderer for the length of the run and
  * attaches the renderer to the RenderSystem; both are gone (detached first)
@@ -64,6 +65,21 @@ struct OffscreenDriver {
 int RunOffscreenScript(Runtime& runtime, const LoopOptions& options, const std::function<int(OffscreenDriver&)>& script);
 // Fixed frames without GL until a limit; a screenshot request is an error (1).
 int RunHeadless(Runtime& runtime, const LoopOptions& options);
+
+#if defined(__EMSCRIPTEN__)
+// The browser: the page's canvas is the window (its CSS size and the device pixel ratio
+// give the drawable size), and the page calls one frame per animation frame by the real
+// frame time (capped at 0.1 s). Hands the loop to the browser and does not return: the
+// C++ stack is unwound, so the runtime must live on the heap; the window, renderer and
+// inspector are made here and kept for the page's life. The first frame that a camera
+// draws prints "duvetta: first frame at N ms" (since the page opened). A page is never
+// quit, only hidden or closed, so keepProgress (save there) runs once a second of the
+// page's life and when the page is hidden or left; the page's storage is synced after it.
+void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void()> keepProgress);
+// Copies the data folder into the page's lasting storage (IndexedDB). Copies run one at a
+// time; a request during a copy runs once it ends, so the last state always lands.
+void SyncBrowserStorage();
+#endif
 
 // A small scene of lit primitives, a face, an outline, particles, an animator
 // and a virtual camera, to check the whole render path ("demo" on the command line).

@@ -540,6 +540,7 @@ bool PrefsStore::Save() {
   }
   changed_.clear();
   clearAll_ = false;
+  if (afterWrite_) afterWrite_();
   return true;
 }
 

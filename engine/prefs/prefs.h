@@ -42,6 +42,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -101,6 +102,9 @@ class PrefsStore {
   // Returns false only when that write failed (logged; the changes stay pending
   // and the next Save tries again). In memory-only mode writes nothing, true.
   bool Save();
+  // Runs after each Save that wrote changes to the file (the browser copies the
+  // folder into its own storage then); empty to stop.
+  void SetAfterWrite(std::function<void()> callback) { afterWrite_ = std::move(callback); }
 
   // Every key with its value as text ("int 3", "float 0.5", "string ..."), in key order.
   std::vector<std::pair<std::string, std::string>> Dump() const;
@@ -117,6 +121,7 @@ class PrefsStore {
   std::filesystem::path file_;
   std::unique_ptr<PrefsDatabase> db_;  // the open database while persistent
   int lockFd_ = -1;
+  std::function<void()> afterWrite_;
 };
 
 }  // namespace duvetta

@@ -24,11 +24,13 @@ std::string InfoLog(GLuint object, bool isProgram) {
 
 GLuint Compile(const char* name, GLenum stage, const char* source, const std::string& defines) {
   GLuint shader = glCreateShader(stage);
-  // Split after the #version line, which must stay first.
-  const char* body = std::strchr(source, '\n');
-  body = body ? body + 1 : source;
-  const std::string version(source, size_t(body - source));
-  const char* parts[3] = {version.c_str(), defines.c_str(), body};
+  // The source's #version line gives way to the platform's prologue (see gl.h).
+  const char* body = source;
+  if (std::strncmp(body, "#version", 8) == 0) {
+    body = std::strchr(source, '\n');
+    body = body ? body + 1 : "";
+  }
+  const char* parts[3] = {gl::kShaderPrologue, defines.c_str(), body};
   glShaderSource(shader, 3, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;

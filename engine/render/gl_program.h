@@ -2,11 +2,10 @@
 // (internal to duvetta_render). Needs a current GL context.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/gl.h"
 
 namespace duvetta {
 
@@ -17,8 +16,9 @@ class GLProgram {
   GLProgram(const GLProgram&) = delete;
   GLProgram& operator=(const GLProgram&) = delete;
 
-  // Compiles and links; defines (lines of "#define NAME") go in after each
-  // source's #version line. On failure logs the program's name and the driver's message.
+  // Compiles and links; defines (lines of "#define NAME") go in after the
+  // platform's prologue, which takes the place of each source's #version
+  // line. On failure logs the program's name and the driver's message.
   bool Build(const char* name, const char* vertexSource, const char* fragmentSource, const std::string& defines = {});
   void Use() const { glUseProgram(id_); }
   bool IsValid() const { return id_ != 0; }

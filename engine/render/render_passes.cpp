@@ -183,7 +183,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   if (shadows && redrawShadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    gl::SetSrgbWrites(false);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -218,13 +218,14 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   }
 
   // --- Opaque objects into the (multisampled) sRGB scene target, or
-  // straight into the output when there is nothing to resolve.
-  const bool direct = directFbo != 0;
+  // straight into the output when there is nothing to resolve (an output
+  // that cannot encode on write takes the scene through the encoding pass).
+  const bool direct = directFbo && !gl::kEncodeOutputInShader;
   const Grading grading = GradingOf(f, targetWidth, targetHeight);
   const bool graded = !(f.colorFilter == Color::White()) || grading.vignette[3] > 0;
   glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
   glViewport(0, 0, targetWidth, targetHeight);
-  glEnable(GL_FRAMEBUFFER_SRGB);
+  gl::SetSrgbWrites(true);
   const Linear clear = ToLinear(f.clearColor);
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClearStencil(0);
@@ -450,14 +451,39 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
 
   // --- Drawn straight into the output: nothing left to do; else resolve
   // the samples (in linear light) into the output image.
-  if (!direct) {
+  if (direct) {
+    gl::SetSrgbWrites(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (!gl::kEncodeOutputInShader) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
-    if (samples == 1) glDisable(GL_FRAMEBUFFER_SRGB);  // a plain copy of encoded bytes
+    if (samples == 1) gl::SetSrgbWrites(false);  // a plain copy of encoded bytes
+    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    gl::SetSrgbWrites(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (samples > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
     glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+  glViewport(0, 0, targetWidth, targetHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  encode.Use();
+  glBindTexture(GL_TEXTURE_2D, resolveTexture);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  gl::SetSrgbWrites(false);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

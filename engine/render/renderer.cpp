@@ -125,6 +125,7 @@ bool Renderer::Impl::InitGL() {
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
   ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
+  if (gl::kEncodeOutputInShader) ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
   ok = overlay[0].Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
   ok = overlay[1].Build("rounded overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n#define ROUNDED\n") && ok;
   if (!ok) return false;
@@ -183,7 +184,8 @@ bool Renderer::Impl::InitGL() {
   glGenFramebuffers(1, &shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum noColor = GL_NONE;
+  glDrawBuffers(1, &noColor);
   glReadBuffer(GL_NONE);
   ok = FramebufferComplete("shadow");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -210,7 +212,8 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteFramebuffer(sceneFbo);
   DeleteRenderbuffer(sceneColor);
   DeleteRenderbuffer(sceneDepth);
-  DeleteTexture(sceneTexture);
+  DeleteFramebuffer(resolveFbo);
+  DeleteTexture(resolveTexture);
   DeleteFramebuffer(outputFbo);
   DeleteFramebuffer(directFbo);
   DeleteFramebuffer(depthOutputFbo);
@@ -229,6 +232,11 @@ void Renderer::Impl::EnsureTargets() {
 
   // The scene is kept in sRGB8 storage: linear shading values are encoded on
   // write and decoded on read, so 8 bits per channel hold dark tones well.
+  resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+  glGenFramebuffers(1, &resolveFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
+
   glGenRenderbuffers(1, &sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   if (samples > 1) {
@@ -240,20 +248,20 @@ void Renderer::Impl::EnsureTargets() {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
   } else {
-    // Without multisampling the scene is drawn into a texture (or straight into the output, below).
+    // Without multisampling the scene is drawn straight into the resolve texture.
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    sceneTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
-    glGenFramebuffers(1, &sceneFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+    sceneFbo = resolveFbo;
+    resolveFbo = 0;
   }
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
   FramebufferComplete("scene");
 
   // sRGB storage again, so the scene writes linear light and the
   // hardware encodes it; 2D quads are drawn without encoding (their colours
-  // are sRGB already) and read-back returns the stored bytes.
-  outputTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+  // are sRGB already) and read-back returns the stored bytes. Where writes
+  // cannot go unencoded (GLES) the output is plain bytes and the post pass encodes.
+  outputTexture = MakeTexture2D(gl::kEncodeOutputInShader ? GL_RGBA8 : GL_SRGB8_ALPHA8, w, h, GL_RGBA,
+                                GL_UNSIGNED_BYTE, GL_NEAREST);
   glGenFramebuffers(1, &outputFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
@@ -435,6 +443,13 @@ TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t
   slot.height = height;
   if (!gl) return h;
   window.MakeCurrent();
+  std::vector<uint8_t> expanded;
+  if (channels == 1 && !gl::kTextureSwizzle) {  // white with the byte as alpha, spelled out (see gl.h)
+    expanded.resize(size_t(width) * size_t(height) * 4, 255);
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) expanded[i * 4 + 3] = pixels[i];
+    pixels = expanded.data();
+    channels = 4;
+  }
   // GL's t runs up: rows that arrive top first are flipped to give uv (0, 0) at the bottom left.
   const size_t row = size_t(width) * size_t(channels);
   const uint8_t* upload = pixels;
@@ -454,10 +469,12 @@ TextureHandle Renderer::Impl::UploadTexture(int width, int height, const uint8_t
   const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+#if !DUVETTA_GLES
   if (alpha) {  // sampled as white with the byte as alpha, so every shader treats it as an ordinary texture
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
+#endif
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, upload);
   if (options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
@@ -591,7 +608,7 @@ void Renderer::Impl::FlushOverlay() {
   const GLuint depthFbo = depth ? DepthOutput() : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, depthFbo ? depthFbo : outputFbo);
   glViewport(0, 0, targetWidth, targetHeight);
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  gl::SetSrgbWrites(false);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_CULL_FACE);
@@ -650,7 +667,7 @@ void Renderer::BindOutput() {
   r.EnsureTargets();
   glBindFramebuffer(GL_FRAMEBUFFER, r.outputFbo);
   glViewport(0, 0, r.targetWidth, r.targetHeight);
-  glDisable(GL_FRAMEBUFFER_SRGB);
+  gl::SetSrgbWrites(false);
 }
 
 void Renderer::Present() {

@@ -3,11 +3,10 @@
 // Internal to duvetta_render.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include "engine/core/slot_pool.h"
+#include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -118,6 +117,7 @@ struct Renderer::Impl {
   GLProgram lit[kLitVariants];
   LitUniforms litU[kLitVariants]{};
   GLProgram shadow, outline, flat, billboard, background;
+  GLProgram encode;  // only where the output cannot encode on write
   GLProgram overlay[2];  // plain quads, rounded rectangles
   ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};
@@ -126,10 +126,10 @@ struct Renderer::Impl {
   BackgroundUniforms backgroundU{};
   OverlayUniforms overlayU[2]{};
 
-  // Targets: the multisampled scene and the encoded output it resolves into.
+  // Targets: the multisampled scene, its resolved copy, the encoded output.
   int targetWidth = 0, targetHeight = 0, samples = 1;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // renderbuffers when multisampled
-  GLuint sceneTexture = 0;                            // scene colour when not multisampled
+  GLuint resolveFbo = 0, resolveTexture = 0;            // scene colour when not multisampled
   GLuint outputFbo = 0, outputTexture = 0;
   // Without multisampling: the output texture over the scene depth, so the
   // scene is drawn straight into the output (no copy).

@@ -265,6 +265,17 @@ void main() {
 }
 )";
 
+// Copies the scene into an output that cannot encode on write (GLES),
+// encoding sRGB here.
+const char* const kEncodeFragment = R"(#version 330 core
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  vec3 c = clamp(texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb, 0.0, 1.0);
+  fragColor = vec4(mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)), 1.0);
+}
+)";
+
 // 2D quads; with ROUNDED (the program for rounded rectangles, so plain
 // quads skip the shape's work) the coverage comes from the signed distance
 // to the rectangle's edge (x radius, y border width, z falloff, w shape),

@@ -1,4 +1,5 @@
-// GLSL 3.30 sources of the renderer's programs (internal to duvetta_render).
+// GLSL 3.30 sources of the renderer's programs (internal to duvetta_render);
+// on GLES the program builder swaps their #version line for the ES prologue (gl.h).
 //
 // Vertex layout of meshes: location 0 position, 1 normal, 2 uv, 3 the
 // smoothed normal that outlines push the hull out along.
@@ -16,6 +17,7 @@ extern const char* const kFlatFragment;  // one uniform colour (outline hull, st
 extern const char* const kQuadVertex;  // billboards; with SCREEN_SPACE, 2D quads
 extern const char* const kBillboardFragment;
 extern const char* const kBackgroundVertex;  // the screen on the far plane
+extern const char* const kEncodeFragment;    // the scene into an output that cannot encode on write
 extern const char* const kOverlayFragment;
 
 }  // namespace duvetta::shaders

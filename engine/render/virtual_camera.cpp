@@ -150,7 +150,8 @@ void CameraBrain::Step(float dt) {
   if (!best) return;
   // A tie keeps the live camera live.
   VirtualCamera* live = live_.Get();
-  if (live && live->priority == best->priority && std::ranges::find(system.cameras_, live) != system.cameras_.end())
+  if (live && live->priority == best->priority &&
+      std::find(system.cameras_.begin(), system.cameras_.end(), live) != system.cameras_.end())
     best = live;
   if (best != live_.Get()) {
     blending_ = hasOutput_ && defaultBlend.Weight(0) < 1;

@@ -1,11 +1,15 @@
 #include "engine/render/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/render/gl.h"
 
 namespace duvetta {
 namespace {
@@ -22,6 +26,22 @@ const char* ModeName(RenderMode mode) {
 std::string GLString(GLenum name) {
   const GLubyte* s = glGetString(name);
   return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// The device behind the context. A browser names only itself ("WebKit WebGL") unless asked
+// through its debug extension, which tells a software rasterizer (SwiftShader) from a GPU.
+std::string RendererName() {
+#if defined(__EMSCRIPTEN__)
+  char* name = reinterpret_cast<char*>(EM_ASM_INT({
+    const gl = GL.currentContext && GL.currentContext.GLctx;
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return allocateUTF8(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+  }));
+  std::string text = name ? name : "";
+  std::free(name);
+  if (!text.empty()) return text;
+#endif
+  return GLString(GL_RENDERER);
 }
 
 }  // namespace
@@ -51,9 +71,10 @@ bool RenderWindow::Open(const RenderWindowConfig& config) {
   videoInitialized_ = true;
 
   SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      DUVETTA_GLES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, DUVETTA_GLES ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The renderer draws into its own framebuffers and only copies the result
   // into the window, so the window needs neither depth nor multisampling.
@@ -76,23 +97,26 @@ bool RenderWindow::Open(const RenderWindowConfig& config) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    Log::Error(std::string("render: cannot create an OpenGL 3.3 core context (") + SDL_GetError() + ")");
+    Log::Error(std::string("render: cannot create an ") + (DUVETTA_GLES ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+               " context (" + SDL_GetError() + ")");
     return false;
   }
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+#if !DUVETTA_GLES
   if (epoxy_gl_version() < 33) {
     Log::Error("render: OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                std::to_string(epoxy_gl_version() % 10));
     return false;
   }
-  rendererName_ = GLString(GL_RENDERER);
+#endif
+  rendererName_ = RendererName();
   versionName_ = GLString(GL_VERSION);
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int wanted = config.msaaSamples;
   if (wanted < 0) {
     bool software = false;
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SWR"})
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SWR", "SwiftShader"})
       software = software || rendererName_.find(name) != std::string::npos;
     wanted = software ? 1 : 4;
   }
@@ -132,6 +156,13 @@ int RenderWindow::Height() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return std::max(h, 1);
+}
+
+float RenderWindow::PixelsPerPoint() const {
+  if (mode_ != RenderMode::Window || !window_) return 1;
+  int points = 0, h = 0;
+  SDL_GetWindowSize(window_, &points, &h);
+  return points > 0 ? float(Width()) / float(points) : 1.0f;
 }
 
 void RenderWindow::Resize(int width, int height) {

@@ -1,6 +1,7 @@
 /*
  * The render window: owns the SDL video subsystem, the window and the
- * OpenGL 3.3 core context (functions through libepoxy).
+ * OpenGL 3.3 core context (functions through libepoxy), or in the browser
+ * the OpenGL ES 3.0 (WebGL 2) context of the page's canvas (see gl.h).
  *
  * Three modes:
  *  - Window: a resizable desktop window, portrait 540x960 unless told;
@@ -48,6 +49,9 @@ class RenderWindow {
   // Size of the render target in pixels (a window's drawable size follows its resizes).
   int Width() const;
   int Height() const;
+  // Drawable pixels per window point: above 1 on a dense screen (the browser's device
+  // pixel ratio, a high-DPI desktop), where mouse positions come in points. 1 without a window.
+  float PixelsPerPoint() const;
   // Window: resizes the window. Offscreen and Headless: sets the target size. At least 1x1.
   void Resize(int width, int height);
   // Shows the back buffer (window mode); otherwise nothing.

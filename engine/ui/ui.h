@@ -498,7 +498,7 @@ class Text : public Graphic {
   float lineSpacing = 1;
 
   void SetText(std::string s) { if (s != text) text = std::move(s); }
-  // Size used by the last layout (after best fit) and the laid-out lines' extent.
+  // Size used by the last draw list build (after best fit) and the laid-out lines' extent.
   int UsedFontSize() const { return usedSize_; }
   Vector2 PreferredSize() const { return extent_; }
   int LineCount() const { return lineCount_; }
@@ -808,6 +808,7 @@ class Joystick : public Component, public IPointerDownHandler, public IPointerUp
 class UiSystem final : public System {
  public:
   int Order() const override { return 50; }
+  // Build while a renderer draws the frames; nothing without one (EventSystem lays out each frame).
   void LateFrame() override;
 
   static UiSystem& Get() { return Runtime::Current().Get<UiSystem>(); }

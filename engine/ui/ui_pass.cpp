@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
@@ -434,7 +435,13 @@ GameObject* UiSystem::Raycast(Vector2 screen) {
 // ---------------------------------------------------------------------------
 // UiSystem: draw list.
 
-void UiSystem::LateFrame() { Build(); }
+void UiSystem::LateFrame() {
+  // The draw list is for the renderer; without one (headless) nothing is drawn, and the
+  // event system lays the interface out again at the start of the next frame.
+  const RenderSystem* render = Runtime::Current().Find<RenderSystem>();
+  const Renderer* renderer = render ? render->GetRenderer() : nullptr;
+  if (renderer && renderer->HasGL()) Build();
+}
 
 namespace {
 // Cuts an axis-aligned rectangular quad to the clip; false when nothing is left.

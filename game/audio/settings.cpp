@@ -56,8 +56,9 @@ void SettingsController::OnEnable() {
       {soundToggle.Get(), &SettingsController::ToggleSound},
       {musicToggle.Get(), &SettingsController::ToggleMusic},
       {vibrationToggle.Get(), &SettingsController::ToggleVibration}};
-  for (const auto& [toggle, react] : switches)
-    if (toggle) toggle->isOnChanged.Add(this, [this, react](bool isOn) { (this->*react)(isOn); });
+  for (const auto& entry : switches)
+    if (SettingsToggle* toggle = entry.first)
+      toggle->isOnChanged.Add(this, [this, react = entry.second](bool isOn) { (this->*react)(isOn); });
 }
 
 void SettingsController::OnDisable() {

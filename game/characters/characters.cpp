@@ -251,7 +251,10 @@ void CharactersController::SetupCharacters(BaseLevelConfig* config) {
 }
 
 void CharactersController::SpawnPlayer(Character* player) {
-  if (Character* current = currentPlayer.Get()) Destroy(current->GetGameObject());
+  if (Character* current = currentPlayer.Get()) {
+    current->GetGameObject().SetActive(false);
+    Destroy(current->GetGameObject());
+  }
   currentPlayer.Reset();
   if (!player) return;
   Character* copy = Instantiate(*player);

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/level/level_manager.h"
+#include "game/meta/characters_collection.h"
 #include "game/ui/ui_manager.h"
 
 namespace duvetta {
@@ -24,27 +25,46 @@ Vector2 ScreenCenterOf(const GameObject& object) {
   return rect ? rect->ScreenRect().Center() : Vector2{};
 }
 
-bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) {
+bool TapInterfaceObject(GameObject* object, const RunFrames& runFrames) {
   if (!object) return false;
   UiSystem::Get().Layout();  // a window shown this frame has not been laid out yet
   const Vector2 at = ScreenCenterOf(*object);
   Input::PointerDown(0, at);
-  driver.runFrames(2);
+  runFrames(2);
   Input::PointerUp(0, at);
-  driver.runFrames(2);
+  runFrames(2);
   return true;
+}
+
+bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) { return TapInterfaceObject(object, driver.runFrames); }
+
+bool WaitForWindow(const RunFrames& runFrames, eWindowType type) {
+  for (int frame = 0; frame < 600; ++frame) {
+    UIManager* ui = UIManager::Instance();
+    if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
+    runFrames(1);
+  }
+  Log::Error("window tour: the " + WindowTypeName(type) + " window never showed");
+  return false;
 }
 
 namespace {
 
-// Waits until the level scene's interface shows a window of that type (at most a few seconds).
-bool WaitForWindow(OffscreenDriver& driver, eWindowType type) {
-  for (int frame = 0; frame < 600; ++frame) {
-    UIManager* ui = UIManager::Instance();
-    if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
-    driver.runFrames(1);
+bool WaitForWindow(OffscreenDriver& driver, eWindowType type) { return WaitForWindow(driver.runFrames, type); }
+
+// Taps the first unlocked character of the shop's collection that is not the selected one;
+// false when there is none.
+bool PickAnotherCharacter(OffscreenDriver& driver) {
+  GameObject* grid = FindInCurrentWindow("Card/Characters");
+  if (!grid) return false;
+  std::vector<CharactersCollectionItem*> items;
+  grid->GetComponentsInChildren(items);
+  CharactersCollectionController* collection = FindObjectOfType<CharactersCollectionController>();
+  for (CharactersCollectionItem* item : items) {
+    Button* button = item->SelectButton();
+    if (button && button->Enabled() && (!collection || collection->lastSelectedItem.Get() != item))
+      return TapInterfaceObject(&item->GetGameObject(), driver);
   }
-  Log::Error("window tour: the " + WindowTypeName(type) + " window never showed");
   return false;
 }
 
@@ -69,16 +89,25 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   TapInterfaceObject(FindInCurrentWindow("Card/Close Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
-  const std::pair<const char*, eWindowType> placeholders[] = {{"Shop Button", eWindowType::Shop},
-                                                              {"Upgrade Button", eWindowType::ItemsUI}};
-  for (const auto& [button, type] : placeholders) {
-    TapInterfaceObject(FindInCurrentWindow(button), driver);
-    if (!WaitForWindow(driver, type)) return 1;
-    driver.runFrames(5);
-    shoot(type == eWindowType::Shop ? "shop" : "upgrades");
-    TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
-    if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+  TapInterfaceObject(FindInCurrentWindow("Shop Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Shop)) return 1;
+  driver.runFrames(5);
+  shoot("shop");
+  if (PickAnotherCharacter(driver)) {
+    driver.runFrames(40);  // the new character settles on the bed
+    shoot("shop_picked");
   }
+  TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
+
+  // The room upgrades with the first prop of the cosy room previewed.
+  TapInterfaceObject(FindInCurrentWindow("Upgrade Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::ItemsUI)) return 1;
+  TapInterfaceObject(FindInCurrentWindow("Card/COSY/Preview COSY"), driver);
+  driver.runFrames(20);
+  shoot("upgrades");
+  TapInterfaceObject(FindInCurrentWindow("Close Button"), driver);
+  if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
   TapInterfaceObject(FindInCurrentWindow("Play Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Game)) return 1;
@@ -87,7 +116,9 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
 
   if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(true);
   if (!WaitForWindow(driver, eWindowType::Win)) return 1;
-  driver.runFrames(150);  // the next-level button comes after its delay
+  driver.runFrames(90);  // halfway through the new character's progress
+  shoot("win_progress");
+  driver.runFrames(60);  // the next-level button comes after its delay
   shoot("win");
 
   // On to the next level, lost this time.

@@ -1,4 +1,4 @@
-// The character templates: four player characters (two boys, two girls), a
+// The character templates: eight player characters (four boys, four girls), a
 // cat and a baby, each a ragdoll lying on its back (the cat on its belly) with
 // the head towards +z, resting on the mattress at its root's height.
 //
@@ -106,7 +106,9 @@ struct Rig {
 
 // ---- People -----------------------------------------------------------------
 
-enum class Hair { Short, Tuft, Long, Buns };
+enum class Hair { Short, Tuft, Long, Buns, Curly, Ponytail };
+// Something worn on the head, in the look's accent colour.
+enum class Headwear { None, Nightcap, Bow };
 
 struct PersonLook {
   std::string name, type;
@@ -114,6 +116,11 @@ struct PersonLook {
   Rgb skin, hair, shirt, pants, socks;
   Hair hair_style = Hair::Short;
   bool longSleeves = true, longPants = true, dress = false;
+  // The torso's meshes are this much rounder than its colliders (a stocky build).
+  float girth = 1;
+  Headwear headwear = Headwear::None;
+  Rgb accent{};
+  bool stripes = false;  // pinstriped pyjama top, in the accent colour
 };
 
 Mesh CapsuleMesh(const std::string& name, float radius, float height, const std::string& axis, V3 at, Rgb color) {
@@ -162,6 +169,23 @@ void AddHair(Bone& head, const PersonLook& look) {
       head.meshes.push_back(BoxMesh("Fringe", {r * 1.5f, r * 0.4f, r * 0.38f}, r * 0.18f,
                                     c + V3{0, r * 0.5f, r * 0.74f}, look.hair, {-40, 0, 0}));
       break;
+    case Hair::Curly:
+      // Curls all along the hairline, from ear to ear over the crown.
+      for (int i = 0; i < 9; ++i) {
+        const float a = (-100 + 25.0f * float(i)) * kDeg;
+        head.meshes.push_back(SphereMesh("Curl " + std::to_string(i), r * 0.3f,
+                                         c + V3{r * 0.95f * std::sin(a), r * 0.2f, r * 0.95f * std::cos(a)}, look.hair));
+      }
+      break;
+    case Hair::Ponytail:
+      head.meshes.push_back(BoxMesh("Fringe", {r * 1.5f, r * 0.42f, r * 0.4f}, r * 0.18f,
+                                    c + V3{-r * 0.1f, r * 0.5f, r * 0.72f}, look.hair, {-40, 0, -10}));
+      // Tied at the crown and lying over the pillow.
+      head.meshes.push_back(SphereMesh("Tie", r * 0.2f, c + V3{0, -r * 0.2f, r * 1.05f}, look.accent));
+      head.meshes.push_back(CapsuleMesh("Ponytail", r * 0.36f, r * 1.5f, "Z", c + V3{r * 0.4f, -r * 0.45f, r * 1.6f},
+                                        look.hair));
+      head.meshes.back().rotation = {0, 30, 0};
+      break;
     case Hair::Buns:
       head.meshes.push_back(SphereMesh("Bun L", r * 0.42f, c + V3{r * 0.72f, r * 0.05f, r * 0.85f}, look.hair));
       head.meshes.push_back(SphereMesh("Bun R", r * 0.42f, c + V3{-r * 0.72f, r * 0.05f, r * 0.85f}, look.hair));
@@ -169,6 +193,38 @@ void AddHair(Bone& head, const PersonLook& look) {
                                     c + V3{0, r * 0.52f, r * 0.72f}, look.hair, {-42, 0, 0}));
       break;
   }
+}
+
+void AddHeadwear(Bone& head, const PersonLook& look) {
+  const float r = head.radius;
+  const V3 c = head.center;
+  switch (look.headwear) {
+    case Headwear::None:
+      break;
+    case Headwear::Nightcap:
+      // A cap over the crown whose long tail flops onto the pillow, with a white pompom.
+      head.meshes.push_back(SphereMesh("Nightcap", r * 1.14f, c + V3{0, -r * 0.15f, r * 0.24f}, look.accent));
+      head.meshes.push_back(CapsuleMesh("Nightcap Tail", r * 0.32f, r * 1.6f, "Z", c + V3{r * 0.45f, -r * 0.35f, r * 1.45f},
+                                        look.accent));
+      head.meshes.back().rotation = {0, 28, 0};
+      head.meshes.push_back(SphereMesh("Pompom", r * 0.3f, c + V3{r * 0.85f, -r * 0.35f, r * 2.1f}, {0.99f, 0.99f, 1.0f}));
+      break;
+    case Headwear::Bow:
+      for (float sign : {1.0f, -1.0f})
+        head.meshes.push_back(BoxMesh(sign > 0 ? "Bow L" : "Bow R", {r * 0.5f, r * 0.18f, r * 0.34f}, r * 0.08f,
+                                      c + V3{r * 0.55f + sign * r * 0.26f, r * 0.45f, r * 0.9f}, look.accent,
+                                      {0, sign * 25, 0}));
+      head.meshes.push_back(SphereMesh("Bow Knot", r * 0.12f, c + V3{r * 0.55f, r * 0.5f, r * 0.9f}, look.accent));
+      break;
+  }
+}
+
+// Pinstripes down a torso bone's mesh: thin bands around its side-to-side axis.
+void AddStripes(Bone& bone, const PersonLook& look, float radius) {
+  const float s = look.size;
+  for (int i = -2; i <= 2; ++i)
+    bone.meshes.push_back({"Stripe " + std::to_string(i + 2), "Cylinder", {radius * 1.02f, 0.018f * s, 0}, "X",
+                           bone.center + V3{0.065f * s * float(i), 0, 0}, {}, look.accent});
 }
 
 Rig Person(const PersonLook& look) {
@@ -192,9 +248,19 @@ Rig Person(const PersonLook& look) {
             1.8f * m, {-35, 35, 45, 25}, {18, 1.8f}};
   head.loseCollider = head.dust = true;
 
-  hips.meshes.push_back(BodyMesh(hips, look.pants));
-  spine.meshes.push_back(BodyMesh(spine, look.dress ? look.pants : look.shirt));
-  chest.meshes.push_back(BodyMesh(chest, look.shirt));
+  // The torso drawn rounder for a stocky build (the colliders stay as they are).
+  auto torso = [&](const Bone& bone, Rgb color) {
+    Mesh mesh = BodyMesh(bone, color);
+    mesh.size.x *= look.girth;
+    return mesh;
+  };
+  hips.meshes.push_back(torso(hips, look.pants));
+  spine.meshes.push_back(torso(spine, look.dress ? look.pants : look.shirt));
+  chest.meshes.push_back(torso(chest, look.shirt));
+  if (look.stripes) {
+    AddStripes(chest, look, chest.radius * look.girth);
+    if (!look.dress) AddStripes(spine, look, spine.radius * look.girth);
+  }
   head.meshes.push_back(BodyMesh(head, look.skin));
   const float r = head.radius;
   head.meshes.push_back(SphereMesh("Ear L", r * 0.22f, head.center + V3{r * 0.97f, -r * 0.05f, 0}, look.skin));
@@ -202,6 +268,7 @@ Rig Person(const PersonLook& look) {
   head.meshes.push_back(SphereMesh("Nose", r * 0.13f, head.center + V3{0, r * 0.98f, -r * 0.02f},
                                    Rgb{look.skin[0] * 0.97f, look.skin[1] * 0.86f, look.skin[2] * 0.84f}));
   AddHair(head, look);
+  AddHeadwear(head, look);
   if (look.dress) {
     hips.meshes.push_back(BoxMesh("Skirt", {0.44f * s, 0.2f * s, 0.3f * s}, 0.09f * s, {0, 0.0f, -0.12f * s},
                                   look.pants));
@@ -548,7 +615,10 @@ Json Template(const Rig& rig) {
     character = {{"$type", "NonPlayerCharacter"}, {"_characterType", "none"},
                  {"locationIndexesWhereCantBeSpawned", Json::array()}, {"levelNumbersWhenCantBeSpawned", Json::array()}};
   } else {
-    character = {{"$type", "Character"}, {"_characterType", rig.characterType}};
+    // The pictures the portrait tool renders from this template.
+    character = {{"$type", "Character"}, {"_characterType", rig.characterType},
+                 {"CharacterShopSprite", {{"texture", "sprites/characters/" + rig.name + "_Shop"}}},
+                 {"CharacterProgressSprite", {{"texture", "sprites/characters/" + rig.name + "_Progress"}}}};
   }
   character["hipsBone"] = Ref(ids[0]);
   character["sleepFX"] = Ref(sleep);
@@ -601,7 +671,7 @@ Json DustTemplate() {
 }  // namespace
 
 CharacterPaths WriteCharacters(Writer& writer) {
-  // Pyjamas and hair that tell the four apart at a glance.
+  // Pyjamas, hair and headwear that tell the eight apart at a glance, in unlock order.
   const std::vector<PersonLook> people = {
       {"Boy_Leo", "boy", 1.0f, {1.0f, 0.82f, 0.69f}, {0.42f, 0.27f, 0.16f}, {0.38f, 0.6f, 0.92f},
        {0.2f, 0.3f, 0.58f}, {0.95f, 0.95f, 0.97f}, Hair::Short, true, true, false},
@@ -611,6 +681,17 @@ CharacterPaths WriteCharacters(Writer& writer) {
        {0.45f, 0.47f, 0.52f}, {0.98f, 0.85f, 0.3f}, Hair::Tuft, false, false, false},
       {"Girl_Zoe", "girl", 0.93f, {0.62f, 0.42f, 0.3f}, {0.12f, 0.09f, 0.09f}, {0.64f, 0.5f, 0.9f},
        {0.8f, 0.72f, 0.98f}, {0.99f, 0.99f, 1.0f}, Hair::Buns, true, true, false},
+      {"Boy_Sam", "boy", 1.04f, {0.93f, 0.72f, 0.56f}, {0.3f, 0.2f, 0.14f}, {0.24f, 0.3f, 0.56f},
+       {0.24f, 0.3f, 0.56f}, {0.86f, 0.2f, 0.24f}, Hair::Short, true, true, false, 1.15f, Headwear::Nightcap,
+       {0.88f, 0.2f, 0.26f}, true},
+      {"Girl_Ava", "girl", 0.96f, {0.98f, 0.78f, 0.64f}, {0.8f, 0.3f, 0.12f}, {0.45f, 0.85f, 0.7f},
+       {0.18f, 0.52f, 0.55f}, {1.0f, 0.86f, 0.3f}, Hair::Ponytail, false, true, false, 1, Headwear::None,
+       {1.0f, 0.86f, 0.3f}},
+      {"Boy_Kai", "boy", 0.94f, {0.55f, 0.36f, 0.24f}, {0.09f, 0.08f, 0.08f}, {1.0f, 0.72f, 0.2f},
+       {0.5f, 0.34f, 0.24f}, {0.92f, 0.3f, 0.3f}, Hair::Curly, false, false, false},
+      {"Girl_Lily", "girl", 0.9f, {1.0f, 0.87f, 0.8f}, {0.84f, 0.68f, 0.95f}, {0.56f, 0.78f, 1.0f},
+       {0.56f, 0.78f, 1.0f}, {1.0f, 1.0f, 1.0f}, Hair::Long, true, false, true, 1, Headwear::Bow,
+       {1.0f, 0.42f, 0.64f}, true},
   };
   CharacterPaths paths;
   for (const PersonLook& look : people) {

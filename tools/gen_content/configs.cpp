@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/gen_content/content.h"
@@ -83,11 +84,12 @@ Json PlayerConfigAsset(float pull, float massScale) {
 }  // namespace
 
 void WriteConfigs(Writer& writer, const CharacterPaths& characters) {
-  // Roster: the first character plays from level 1, the others open later.
-  const int opensOn[] = {1, 3, 5, 8};
+  // Roster: the first character plays from level 1, the others open further and further apart
+  // over the first thirty levels.
+  const std::vector<int> opensOn = {1, 3, 6, 9, 13, 17, 22, 28};
   Json unlocks = Json::array(), prefabs = Json::array(), debug = Json::object();
   for (size_t i = 0; i < characters.players.size(); ++i) {
-    unlocks.push_back({{"Character", TemplateRef(characters.players[i])}, {"LevelToOpen", opensOn[i % 4]}});
+    unlocks.push_back({{"Character", TemplateRef(characters.players[i])}, {"LevelToOpen", opensOn.at(i)}});
     prefabs.push_back(TemplateRef(characters.players[i]));
     debug[std::to_string(i)] = TemplateRef(characters.players[i]);
   }
@@ -111,15 +113,26 @@ void WriteConfigs(Writer& writer, const CharacterPaths& characters) {
                 {"delayLoadingNextLevel", 0.5f}, {"textTickerEnabledOnClock", false}, {"tutorialDuration", 5}});
 
   // Colours: trackers pulse white to sky blue and turn gold while held; partners glow coral.
-  writer.Write("palettes/Bedroom_Palette.asset.json",
-               {{"$type", "LevelColorPaletteSO"}, {"sceneName", "Bedroom"},
-                {"progressbarBackgroundGradient",
-                 {{"colorKeys", Json::array({{{"color", Color3(0.55f, 0.75f, 0.98f)}, {"time", 0}},
-                                             {{"color", Color3(0.98f, 0.7f, 0.8f)}, {"time", 1}}})},
-                  {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
-                  {"mode", 0}}}});
+  // Each scene's progress bar runs between two of its own colours (night scenes from night to morning).
+  const std::vector<std::tuple<std::string, Json, Json>> palettes = {
+      {"Bedroom", Color3(0.55f, 0.75f, 0.98f), Color3(0.98f, 0.7f, 0.8f)},
+      {"NightBedroom", Color3(0.32f, 0.36f, 0.78f), Color3(1.0f, 0.78f, 0.5f)},
+      {"KidsRoom", Color3(0.45f, 0.85f, 0.7f), Color3(1.0f, 0.84f, 0.4f)},
+      {"Truck", Color3(0.3f, 0.4f, 0.75f), Color3(0.98f, 0.5f, 0.4f)},
+      {"Raft", Color3(0.3f, 0.7f, 0.9f), Color3(0.98f, 0.88f, 0.55f)},
+  };
+  Json paletteRefs = Json::array();
+  for (const auto& [scene, from, to] : palettes) {
+    writer.Write("palettes/" + scene + "_Palette.asset.json",
+                 {{"$type", "LevelColorPaletteSO"}, {"sceneName", scene},
+                  {"progressbarBackgroundGradient",
+                   {{"colorKeys", Json::array({{{"color", from}, {"time", 0}}, {{"color", to}, {"time", 1}}})},
+                    {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
+                    {"mode", 0}}}});
+    paletteRefs.push_back(AssetRef("palettes/" + scene + "_Palette"));
+  }
   writer.Write("config/ColorsConfig.asset.json",
-               {{"$type", "ColorsConfig"}, {"levelPalettes", Json::array({AssetRef("palettes/Bedroom_Palette")})},
+               {{"$type", "ColorsConfig"}, {"levelPalettes", paletteRefs},
                 {"partnerHighlightColor", Json::array({1.0f, 0.42f, 0.36f, 1.0f})}, {"highlightDisableDuration", 2},
                 {"boneTrackerCalmColor1", Json::array({1.0f, 1.0f, 1.0f, 0.85f})},
                 {"boneTrackerCalmColor2", Json::array({0.5f, 0.82f, 1.0f, 0.95f})},

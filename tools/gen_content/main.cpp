@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/gen_content/content.h"
+#include "tools/gen_content/bed_scene.h"
 
 int main(int argc, char** argv) {
   bool check = false;
@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
   const duvetta::gen::CharacterPaths characters = duvetta::gen::WriteCharacters(writer);
   duvetta::gen::WriteConfigs(writer, characters);
   duvetta::gen::WriteBedroom(writer);
+  duvetta::gen::WriteNightBedroom(writer);
+  duvetta::gen::WriteKidsRoom(writer);
+  duvetta::gen::WriteTruck(writer);
+  duvetta::gen::WriteRaft(writer);
+  duvetta::gen::WriteRoomUpgradesConfig(writer);
   duvetta::gen::WriteModes(writer);
   return writer.Report() ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gen_content/content.h"
+#include "tools/gen_content/bed_scene.h"
 
 namespace duvetta::gen {
 namespace {
@@ -18,11 +18,6 @@ namespace {
 using B = BedLayout;
 constexpr int kBedObjectLayer = 12;
 
-Json Mesh(const std::string& primitive, Json size, Json color, float corner = 0.04f) {
-  Json r{{"$type", "MeshRenderer"}, {"primitive", primitive}, {"size", std::move(size)}, {"baseColor", std::move(color)}};
-  if (primitive == "RoundedBox") r["cornerRadius"] = corner;
-  return r;
-}
 Json MeshAt(const std::string& name, Json position, Json mesh) {
   return {{"name", name}, {"layer", kBedObjectLayer}, {"position", std::move(position)}, {"components", Json::array({std::move(mesh)})}};
 }
@@ -183,7 +178,7 @@ Json Partner(const std::string& attack, float health) {
 }
 
 struct ModeLevel {
-  std::string file, rules;
+  std::string file, scene, rules;
   Json rulesInfo;
   std::vector<std::pair<std::string, Json>> modifiers;  // template, record
   int reward;
@@ -202,7 +197,7 @@ void WriteLevel(Writer& writer, const ModeLevel& l) {
   for (const Json& p : l.partners) partners.push_back(p);
   writer.Write("levels/" + l.file + ".asset.json",
                {{"$type", "BaseLevelConfig"}, {"playerConfig", AssetRef("control/PlayerConfig")}, {"levelMoneyReward", l.reward},
-                {"rules", TemplateRef("rules/" + l.rules)}, {"scene", "Bedroom"}, {"RulesInfo", info},
+                {"rules", TemplateRef("rules/" + l.rules)}, {"scene", l.scene}, {"RulesInfo", info},
                 {"catConfigs", Json::array()}, {"babyConfigs", Json::array()}, {"partnerConfigs", partners}});
 }
 
@@ -219,17 +214,22 @@ void WriteModes(Writer& writer) {
   const Json propsOnBed = TemplateRef("modifiers/PropsOnBedRuleModifier");
   const Json allModifiers = Json::array({shrink, jumps, propsOnBed});
 
-  // The mode configurations (each names the scenes its levels may use).
+  // The mode configurations (each names the scenes its levels may use): the reach levels ride the
+  // truck (and the bedroom, where the bed joint keeps the star within a hand's reach); cleaning
+  // needs a room with space around the bed.
+  writer.Write("modes/ThrowPartnersModeConfig.asset.json",
+               {{"$type", "ThrowPartnersModeConfig"}, {"tutorialText", "Throw them off the bed!"},
+                {"allowedScenes", Json::array({"Bedroom", "NightBedroom", "KidsRoom", "Raft"})}, {"allowedModifiers", allModifiers}});
   writer.Write("modes/TimeGameModeConfig.asset.json",
-               {{"$type", "TimeGameModeConfig"}, {"tutorialText", "Hold on until morning!"}, {"allowedScenes", Json::array({"Bedroom"})},
-                {"allowedModifiers", allModifiers}});
+               {{"$type", "TimeGameModeConfig"}, {"tutorialText", "Hold on until morning!"},
+                {"allowedScenes", Json::array({"Bedroom", "NightBedroom", "KidsRoom", "Truck", "Raft"})}, {"allowedModifiers", allModifiers}});
   writer.Write("modes/ReachXPosModeConfig.asset.json",
                {{"$type", "ReachXPosModeConfig"}, {"tutorialText", "Drag yourself to the star!"},
-                {"allowedScenes", Json::array({"Bedroom"})}, {"allowedModifiers", Json::array({shrink, propsOnBed})}});
+                {"allowedScenes", Json::array({"Truck", "Bedroom"})}, {"allowedModifiers", Json::array({shrink, propsOnBed})}});
   const Json spawn = {{"spawnPointsPrefab", TemplateRef("rules/ObjectsOnBed_SpawnPoints")},
                       {"bedBordersPrefab", TemplateRef("rules/BedBorders")}};
   Json clean{{"$type", "CleanBedFromObjectsConfig"}, {"tutorialText", "Knock everything off the bed!"},
-             {"allowedScenes", Json::array({"Bedroom"})}, {"allowedModifiers", Json::array({shrink, jumps})}};
+             {"allowedScenes", Json::array({"Bedroom", "KidsRoom"})}, {"allowedModifiers", Json::array({shrink, jumps})}};
   clean.update(spawn);
   clean["cleanObjectsSets"] = Sets(objects);
   writer.Write("modes/CleanBedFromObjectsConfig.asset.json", clean);
@@ -256,7 +256,7 @@ void WriteModes(Writer& writer) {
                {{"$type", "Template"}, {"name", "PropsOnBedRuleModifier"},
                 {"components", Json::array({{{"$type", "PropsOnBedRuleModifier"}, {"config", AssetRef("modes/PropsOnBedConfig")}}})}});
 
-  // One level per rule kind and modifier, in the bedroom for now.
+  // One level per rule kind and modifier in the bedroom, and one for each of the other scenes.
   const Json calm = Partner("PartnerAttack_Calm", 30);
   const Json jumper = {{"spawnDistance", 2.6f}, {"spawnY", 0.1f}, {"targetY", 0.6f}, {"targetRandomness", 0.4f},
                        {"jumpForce", 1.4f}, {"waitBeforeJumpRange", Json::array({2, 4})}, {"jumpDuration", 1.2f},
@@ -264,20 +264,28 @@ void WriteModes(Writer& writer) {
   Json jumpRecord = jumper;
   jumpRecord["$type"] = "PartnersJumpsToBedRuleInfo";
   const std::vector<ModeLevel> levels = {
-      {"Time_01", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 20}}, {}, 150, {calm}},
-      {"Reach_01", "ReachXPosRules",
+      {"Time_01", "Bedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 20}}, {}, 150, {calm}},
+      {"Reach_01", "Bedroom", "ReachXPosRules",
        {{"$type", "ReachXPosRuleInfo"}, {"xPosToReach", 0.15f}, {"gapToPosToWin", 0.1f}, {"targetPrefab", TemplateRef("rules/ReachTarget")}},
        {}, 150, {}},  // alone in the middle of the bed: the bed joint lets the hips go 0.2 from where they lie
-      {"Clean_01", "CleanBedFromObjectRules",
+      {"Clean_01", "Bedroom", "CleanBedFromObjectRules",
        {{"$type", "CleanBedFromObjectsRuleInfo"}, {"objectAmounts", Amounts(3, 1, 1)}, {"objectsMassScale", 1}}, {}, 150, {calm}},
-      {"Shrink_01", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 25}},
+      {"Shrink_01", "Bedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 25}},
        {{"modifiers/BedGettingSmallerRuleModifier", {{"$type", "BedGettingSmallerRuleInfo"}, {"minBedScale", 0.6f}}}}, 180, {calm}},
-      {"Jumps_01", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 25}},
+      {"Jumps_01", "Bedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 25}},
        {{"modifiers/PartnersJumpsToBedRuleModifier", jumpRecord}}, 180, {calm}},
-      {"Props_01", "ThrowPartnersRules", {{"$type", "ThrowPartnersRuleInfo"}},
+      {"Props_01", "Bedroom", "ThrowPartnersRules", {{"$type", "ThrowPartnersRuleInfo"}},
        {{"modifiers/PropsOnBedRuleModifier",
          {{"$type", "PropsOnBedRuleInfo"}, {"objectAmounts", Amounts(2, 1, 1)}, {"objectsMassScale", 1}}}},
        150, {calm}},
+      {"Night_01", "NightBedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 30}}, {}, 160, {calm}},
+      // Across the truck's bed, from the right side to the star on the left, dragging the bed joint along.
+      {"Truck_01", "Truck", "ReachXPosRules",
+       {{"$type", "ReachXPosRuleInfo"}, {"xPosToReach", 1.1f}, {"gapToPosToWin", 0.3f}, {"targetPrefab", TemplateRef("rules/ReachTarget")}},
+       {}, 170, {}},
+      {"Raft_01", "Raft", "ThrowPartnersRules", {{"$type", "ThrowPartnersRuleInfo"}}, {}, 160, {Partner("PartnerAttack_Normal", 40)}},
+      {"KidsRoom_Clean_01", "KidsRoom", "CleanBedFromObjectRules",
+       {{"$type", "CleanBedFromObjectsRuleInfo"}, {"objectAmounts", Amounts(3, 2, 1)}, {"objectsMassScale", 1}}, {}, 170, {calm}},
   };
   for (const ModeLevel& l : levels) WriteLevel(writer, l);
 }

@@ -27,8 +27,9 @@ const Json kGold = Rgba(1, 0.78f, 0.2f), kOutline = Rgba(0.16f, 0.13f, 0.34f, 0.
 const Json kOverlay = Rgba(0.1f, 0.08f, 0.22f, 0.6f);
 
 // Text alignments and image kinds by their registered values.
-constexpr int kMiddleLeft = 3, kMiddleCenter = 4, kMiddleRight = 5;
+constexpr int kMiddleLeft = 3, kMiddleCenter = 4, kMiddleRight = 5, kUpperCenter = 7;
 constexpr int kFilled = 2;
+constexpr int kVertical = 1, kFromTop = 1;  // fill method and origin
 
 // Placement: anchors (both at one point unless stretched), position of the pivot, size.
 struct Place {
@@ -275,12 +276,24 @@ Json Stars() {
 Json WinWindow() {
   const int level = NewId(), reward = NewId(), next = NewId();
   g_levelLabels.push_back(level);
-  Json progress = Node("New Character Progress", Center(0, -255, 760, 250), Json::array({Rounded(Rgba(0.92f, 0.94f, 1), 40, false)}),
-                       Json::array({Node("Portrait Frame", At(0, 0.5f, 130, 0, 190, 190), Json::array({Rounded(kWhite, 95, false)}),
-                                         Json::array({Icon("Next Character", "Portrait", Rgba(0.3f, 0.32f, 0.5f, 0.35f), Center(0, 0, 176, 176))})),
-                                    Label("Title", "NEW CHARACTER", 46, kInk, At(0, 0.5f, 480, 45, 480, 70), kMiddleLeft),
-                                    Node("Progress Track", At(0, 0.5f, 480, -35, 440, 44), Json::array({Rounded(Rgba(0.8f, 0.84f, 0.95f), 22, false)}),
-                                         Json::array({Label("Progress Text", "", 34, kInk, Fill())}))}));
+  // The next character to open: its picture, darkened from the top by the share still missing.
+  const int content = NewId(), picture = NewId(), shade = NewId(), percent = NewId();
+  Json shadeImage{{"$type", "Image"}, {"color", Rgba(0.2f, 0.2f, 0.4f, 0.82f)}, {"preserveAspect", true}, {"type", kFilled},
+                  {"fillMethod", kVertical}, {"fillOrigin", kFromTop}, {"fillAmount", 1}, {"raycastTarget", false}};
+  Json progressPanel =
+      Node("Progress", Fill(), Json::array({Rounded(Rgba(0.92f, 0.94f, 1), 40, false)}),
+           Json::array({Node("Portrait Frame", At(0, 0.5f, 135, 0, 210, 210), Json::array({Rounded(kWhite, 44, false)}),
+                             Json::array({Icon("Next Character", "Portrait", kWhite, Center(0, 0, 200, 200), picture),
+                                          Node("Missing", Center(0, 0, 200, 200), Json::array({shadeImage}), Json::array(), shade)})),
+                        Label("Title", "NEW CHARACTER", 46, kInk, At(0, 0.5f, 500, 50, 460, 70), kMiddleCenter),
+                        Label("Percent", "0%", 96, kRose, At(0, 0.5f, 500, -40, 460, 110), kMiddleCenter,
+                              ShadowOf(kRoseDark, 0, -5), percent)}),
+           content);
+  Json progress = Node("New Character Progress", Center(0, -255, 760, 250),
+                       Json::array({{{"$type", "NewCharacterProgressUI"}, {"config", AssetRef("ui/CanvasConfig")},
+                                     {"progressContent", Ref(content)}, {"nextCharacterImage", Ref(picture)},
+                                     {"progressFillImage", Ref(shade)}, {"progressText", Ref(percent)}}}),
+                       Json::array({std::move(progressPanel)}));
   Json card = Card(Center(0, 140, 880, 900), kRose, Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
                    Json::array({Label("Complete", "COMPLETE!", 96, kInk, Center(0, 300, 800, 120)), Stars(),
                                 Node("Reward", Center(0, -15, 520, 150), Json::array({Rounded(Rgba(1, 0.96f, 0.84f), 75, false)}),
@@ -343,17 +356,101 @@ Json SettingsWindow() {
                               {"vibrationToggle", Ref(vibration)}}}));
 }
 
-// The shop and the room upgrades get their contents later; until then a card says so.
-Json PlaceholderWindow(const std::string& name, const char* type, const std::string& title, const std::string& icon, const Json& ribbon) {
-  Json card = Card(Center(0, 120, 880, 760), ribbon, Label("Label", title, 68, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
-                   Json::array({Node("Disc", Center(0, 110, 260, 260), Json::array({Rounded(ribbon, 130, false)}),
-                                     Json::array({Icon("Icon", icon, kWhite, Center(0, 0, 160, 160))})),
-                                Label("Soon", "COMING SOON", 76, kInk, Center(0, -110, 800, 100)),
-                                Label("Why", "New things are on their way!", 46, kInkSoft, Center(0, -210, 800, 70))}));
-  Json back = WideButton("Back Button", At(0.5f, 0, 0, 330, 640, 200), kBlue, kBlueDark, "BACK", "Play",
+// The collection's cell: the character's picture (unlocked), a lock with the level that opens
+// it (locked), and a gold ring with a tick and a warm gradient (selected).
+Json CollectionItemTemplate() {
+  g_id = 0;
+  const int root = NewId(), portrait = NewId(), locked = NewId(), level = NewId(), selected = NewId();
+  Json lockedNode = Node("Locked", Fill(), Json::array({Rounded(Rgba(0.8f, 0.83f, 0.93f), 36, false)}),
+                         Json::array({Icon("Lock", "Lock", kInkSoft, Center(0, 22, 96, 96)),
+                                      Label("Level", "LEVEL 1", 38, kInk, Center(0, -66, 180, 50), kMiddleCenter, nullptr, level)}),
+                         locked);
+  Json selectedNode = Node("Selected", Fill(), Json::array({{{"$type", "RoundedImage"}, {"color", kGold}, {"cornerRadius", 36},
+                                                             {"borderWidth", 9}, {"falloffDistance", 1.5f}, {"raycastTarget", false}}}),
+                           Json::array({Node("Tick", At(1, 1, -18, -18, 56, 56),
+                                             Json::array({Rounded(kGreen, 28, false), OutlineOf(3)}),
+                                             Json::array({Icon("Icon", "Check", kWhite, Center(0, 0, 40, 40))}))}),
+                           selected);
+  selectedNode["active"] = false;
+  const Json warm{{"colorKeys", Json::array({{{"color", Color3(1, 0.8f, 0.38f)}, {"time", 0}},
+                                             {{"color", Color3(1, 0.96f, 0.82f)}, {"time", 1}}})},
+                  {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
+                  {"mode", 0}};
+  Json components = Json::array({Rounded(Rgba(0.94f, 0.96f, 1), 36), ShadowOf(Rgba(0.55f, 0.6f, 0.8f, 0.6f), 0, -8),
+                                 {{"$type", "Button"}, {"colors", ColorsBlock()}},
+                                 {{"$type", "GradientEffect"}, {"$enabled", false}, {"direction", 1 /* Vertical */}, {"gradient", warm}},
+                                 {{"$type", "CharactersCollectionItem"}, {"itemSpriteImage", Ref(portrait)},
+                                  {"openOnLevelText", Ref(level)}, {"activateOnUnlocked", Json::array({Ref(portrait)})},
+                                  {"activateOnLocked", Json::array({Ref(locked)})},
+                                  {"activateOnSelected", Json::array({Ref(selected)})},
+                                  {"selectedGradient", {{"ref", root}, {"component", "GradientEffect"}}}}});
+  Json item = Node("Character Item", Center(0, 0, 200, 215), std::move(components),
+                   Json::array({Icon("Portrait", "Portrait", kWhite, Center(0, 4, 190, 190), portrait), std::move(lockedNode),
+                                std::move(selectedNode)}),
+                   root);
+  item["$type"] = "Template";
+  return item;
+}
+
+// The shop: the character collection on a card low on the screen, so the bed above shows the
+// character picked at once.
+Json ShopWindow() {
+  const int grid = NewId();
+  Json gridNode = Node("Characters", Center(0, -40, 4 * 200 + 3 * 18, 2 * 215 + 18),
+                       Json::array({{{"$type", "GridLayoutGroup"}, {"cellSize", V2(200, 215)}, {"spacing", V2(18, 18)},
+                                     {"columns", 4}, {"childAlignment", kUpperCenter}}}),
+                       Json::array(), grid);
+  Json card = Card(Center(0, -440, 960, 600), kRose, Label("Label", "CHARACTERS", 68, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+                   Json::array({std::move(gridNode)}));
+  Json back = WideButton("Back Button", At(0.5f, 0, 0, 125, 520, 150), kBlue, kBlueDark, "BACK", "Play",
                          {{"$type", "OpenPreviousWindowButton"}});
   back["children"][0]["rotation"] = Json::array({0, 0, 180});
-  return Window(name, type, Json::array({Overlay(), std::move(card), std::move(back), MoneyPill()}));
+  return Window("Shop", "Shop", Json::array({std::move(card), std::move(back), MoneyPill()}),
+                Json::array({{{"$type", "CharactersCollectionController"}, {"characterCollectionItemsParent", Ref(grid)},
+                              {"characterCollectionItemPrefab", TemplateRef("ui/CharactersCollectionItem")}}}));
+}
+
+// The room upgrades over the room itself: a close button and the money at the top, a card at
+// the bottom with a preview and a buy button for each room variant. The buy buttons refresh
+// their price whenever the money changes, and hiding the window returns the room to its
+// bought look ("UPGRADE_WINDOW_CLOSED").
+Json RoomVariantColumn(const std::string& variant, const std::string& word, float x, const Json& face, const Json& lip, int& buyId) {
+  const int outline = NewId(), price = NewId();
+  buyId = NewId();
+  Json ring = Node("Outline", Center(0, 0, 470, 182),
+                   Json::array({{{"$type", "RoundedImage"}, {"color", Rgba(1, 0.78f, 0.2f, 0.75f)}, {"cornerRadius", 60}, {"borderWidth", 6},
+                                 {"falloffDistance", 1}, {"raycastTarget", false}}}),
+                   Json::array(), outline);
+  Json preview = WideButton("Preview " + word, Center(x, 40, 440, 150), face, lip, word, "Eye",
+                            {{"$type", "RoomPreviewButton"}, {"roomID", variant}, {"outlineImage", Ref(outline)}});
+  preview["children"].push_back(std::move(ring));
+  Json buy = WideButton("Buy " + word, Center(x, -150, 440, 150), kGreen, kGreenDark, "200", "Coin",
+                        {{"$type", "RoomUpgradeButton"}, {"roomID", variant}, {"costText", Ref(price)}}, buyId);
+  buy["children"][1]["id"] = price;
+  for (Json& c : buy["components"])
+    if (c["$type"] == "Button") c["colors"]["disabledColor"] = Rgba(0.85f, 0.85f, 0.85f, 0.45f);
+  return Node(word, Fill(), Json::array(), Json::array({std::move(preview), std::move(buy)}));
+}
+
+Json RoomUpgradesWindow() {
+  int buyCosy = 0, buyModern = 0;
+  Json cosy = RoomVariantColumn(RoomVariants::kCosy, "COSY", -250, Rgba(0.9f, 0.55f, 0.42f), Rgba(0.74f, 0.4f, 0.3f), buyCosy);
+  Json modern = RoomVariantColumn(RoomVariants::kModern, "MODERN", 250, Rgba(0.24f, 0.55f, 0.6f), Rgba(0.15f, 0.4f, 0.45f), buyModern);
+  Json card = Card(At(0.5f, 0, 0, 350, 1020, 600), kBlue,
+                   Label("Label", "ROOM UPGRADES", 64, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+                   Json::array({Label("Hint", "Preview a look, then buy the next piece", 40, kInkSoft, Center(0, 170, 940, 60)),
+                                std::move(cosy), std::move(modern)}));
+  Json close = SquareButton("Close Button", At(0, 1, 116, -110, 144, 144), kRose, kRoseDark, "Close", "",
+                            {{"$type", "CloseRoomPreviewButton"}});
+  Json raiseClosed{{"$type", "EventOnDisable"},
+                   {"eventToCall", {{"calls", Json::array({{{"operation", "EventisObjectExtension.OnEvent"},
+                                                            {"stringArgument", "UPGRADE_WINDOW_CLOSED"}}})}}}};
+  Json refreshPrices{{"$type", "TalvoEventFromEventis"},
+                     {"eventId", "PLAYER_MONEY_CHANGED"},
+                     {"TalvoEvent", {{"calls", Json::array({{{"target", Ref(buyCosy)}, {"operation", "RoomUpgradeButton.SetInteractable"}},
+                                                            {{"target", Ref(buyModern)}, {"operation", "RoomUpgradeButton.SetInteractable"}}})}}}};
+  return Window("Room Upgrades", "ItemsUI", Json::array({std::move(card), std::move(close), MoneyPill()}),
+                Json::array({std::move(raiseClosed), std::move(refreshPrices)}));
 }
 
 }  // namespace
@@ -373,8 +470,7 @@ void WriteInterface(Writer& writer) {
                       {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
                       {"mode", 0}};
   Json windows = Json::array({MenuWindow(), GameWindow(gradient), WinWindow(), LostWindow(), SettingsWindow(),
-                              PlaceholderWindow("Shop", "Shop", "SHOP", "Bag", kRose),
-                              PlaceholderWindow("Room Upgrades", "ItemsUI", "ROOM UPGRADES", "Hammer", kBlue)});
+                              ShopWindow(), RoomUpgradesWindow()});
   // The win window's next-level button, found by name.
   for (Json& window : windows)
     if (window["name"] == "Win")
@@ -393,6 +489,7 @@ void WriteInterface(Writer& writer) {
                                         {{"$type", "UIManager"}, {"config", AssetRef("ui/CanvasConfig")}, {"levelNumberTextAndPrefix", labels}}})},
             {"children", windows}};
   writer.Write("ui/Interface.template.json", root);
+  writer.Write("ui/CharactersCollectionItem.template.json", CollectionItemTemplate());
 }
 
 }  // namespace duvetta::gen

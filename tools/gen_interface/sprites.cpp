@@ -186,6 +186,25 @@ float Hand(P p) {
   return Union(Union(finger, palm), Union(knuckles, thumb));
 }
 
+// An open eye: an almond of two circles with the iris ring and the pupil cut in.
+float Eye(P p) {
+  const P c{0.5f, 0.5f};
+  const float almond = std::max(Circle(p, {0.5f, 0.2f}, 0.5f), Circle(p, {0.5f, 0.8f}, 0.5f));
+  return Union(Cut(almond, Circle(p, c, 0.2f)), Circle(p, c, 0.12f));
+}
+
+float Lock(P p) {
+  const float body = Box(p, {0.5f, 0.36f}, {0.27f, 0.21f}, 0.06f);
+  const float shackle = Arc(p, {0.5f, 0.58f}, 0.16f, 0.05f, 0, 180);
+  const float legs = Union(Box(p, {0.34f, 0.6f}, {0.05f, 0.05f}), Box(p, {0.66f, 0.6f}, {0.05f, 0.05f}));
+  const float keyhole = Union(Circle(p, {0.5f, 0.4f}, 0.055f), Box(p, {0.5f, 0.31f}, {0.025f, 0.07f}));
+  return Cut(Union(Union(body, shackle), legs), keyhole);
+}
+
+float Check(P p) {
+  return Union(Segment(p, {0.2f, 0.52f}, {0.42f, 0.3f}, 0.08f), Segment(p, {0.42f, 0.3f}, {0.82f, 0.72f}, 0.08f));
+}
+
 }  // namespace
 
 void WriteSprites(const std::filesystem::path& contentRoot, bool check, std::vector<std::string>& stale) {
@@ -210,6 +229,9 @@ void WriteSprites(const std::filesystem::path& contentRoot, bool check, std::vec
       {"Close", {{Close, kWhite}}},
       {"Star", {{Star, kWhite}}},
       {"Hand", {{Hand, kWhite}}},
+      {"Eye", {{Eye, kWhite}}},
+      {"Lock", {{Lock, kWhite}}},
+      {"Check", {{Check, kWhite}}},
       {"Portrait",
        {{[](P p) { return Box(p, {0.5f, 0.08f}, {0.36f, 0.22f}, 0.2f); }, shirt},
         {[](P p) { return Box(p, {0.5f, 0.29f}, {0.07f, 0.08f}, 0.03f); }, skin},

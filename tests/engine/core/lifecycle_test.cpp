@@ -292,6 +292,40 @@ TEST_F(Lifecycle, LookupsFindDepthFirstAndRespectInactive) {
   EXPECT_EQ(root->GetTransform().Find("a/a1"), &a1->GetTransform());
 }
 
+// A small hierarchy of component types: lookups by the exact type, by a base and by an
+// interface beside Component, each asked twice (the second ask reads what the first learnt).
+class Shape : public Component {};
+class Square : public Shape {};
+class Rolls {
+ public:
+  virtual ~Rolls() = default;
+};
+class Round final : public Shape, public Rolls {};
+
+TEST_F(Lifecycle, ComponentLookupsByTypeBaseAndInterfaceAnswerAlikeEveryTime) {
+  GameObject* both = GameObject::Create("both");
+  Square* square = both->AddComponent<Square>();
+  Round* round = both->AddComponent<Round>();
+  GameObject* roundOnly = GameObject::Create("round");
+  Round* lone = roundOnly->AddComponent<Round>();
+  for (int ask = 0; ask < 2; ++ask) {
+    SCOPED_TRACE(ask);
+    EXPECT_EQ(both->GetComponent<Shape>(), square);  // the first in order
+    EXPECT_EQ(both->GetComponent<Round>(), round);
+    EXPECT_EQ(both->GetComponent<const Round>(), round);
+    EXPECT_EQ(both->GetComponent<Rolls>(), static_cast<Rolls*>(round));
+    EXPECT_EQ(both->GetComponent<Linker>(), nullptr);
+    EXPECT_EQ(roundOnly->GetComponent<Shape>(), lone);
+    EXPECT_EQ(roundOnly->GetComponent<Square>(), nullptr);
+    std::vector<Shape*> shapes;
+    both->GetComponents(shapes);
+    EXPECT_EQ(shapes, (std::vector<Shape*>{square, round}));
+    std::vector<Component*> all;
+    both->GetComponents(all);
+    EXPECT_EQ(all.size(), 3u) << "the transform and both shapes";
+  }
+}
+
 }  // namespace
 }  // namespace duvetta
 

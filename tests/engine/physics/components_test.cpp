@@ -478,6 +478,24 @@ TEST(PhysicsComponents, DisablingAnObjectDuringDispatchSkipsItsLaterMessages) {
   EXPECT_EQ(Physics::World().ColliderCount(), 0);
 }
 
+TEST(PhysicsComponents, ContactHooksReachTypesThatInheritThemAndOnlyThoseThatListen) {
+  class Inherits : public Recorder {};  // overrides nothing itself
+  class EnterOnly : public Component {
+   public:
+    int enters = 0;
+    void OnCollisionEnter(const Collision&) override { ++enters; }
+  };
+  Runtime rt;
+  Floor();
+  GameObject* box = BoxBody("Box", {0, 0.6f, 0});
+  auto* inherits = box->AddComponent<Inherits>();
+  auto* enterOnly = box->AddComponent<EnterOnly>();
+  Steps(rt, 30);
+  EXPECT_EQ(inherits->Count("enter"), 1);
+  EXPECT_GT(inherits->Count("stay"), 10);
+  EXPECT_EQ(enterOnly->enters, 1);
+}
+
 TEST(PhysicsComponents, RagdollSceneOfComponentsRunsTheSameTwice) {
   auto run = [] {
     Runtime rt;

@@ -510,9 +510,14 @@ TEST_F(PrefsStoreTest, AStoreThatCannotBeWrittenStillReadsTheSavedValues) {
 }
 
 // A final save that fails leaves its changes pending, so the caller can tell.
-TEST_F(PrefsStoreTest, ASaveThatFailsLeavesUnsavedChanges) {
+// The after-write hook (the browser's storage sync) runs for Saves that wrote, and only those.
+TEST_F(PrefsStoreTest, ASaveThatFailsLeavesUnsavedChangesAndRunsNoAfterWriteHook) {
   PrefsStore store;
   ASSERT_TRUE(store.Open(file_));
+  int writes = 0;
+  store.SetAfterWrite([&] { ++writes; });
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(writes, 0);  // nothing pending
   EXPECT_FALSE(store.HasUnsavedChanges());
   store.SetInt("level", 3);
   EXPECT_TRUE(store.HasUnsavedChanges());
@@ -525,10 +530,15 @@ TEST_F(PrefsStoreTest, ASaveThatFailsLeavesUnsavedChanges) {
     EXPECT_EQ(log.Count(LogLevel::Error, "cannot save preference store"), 1);
   }
   EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_EQ(writes, 0);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_TRUE(store.Save());
   EXPECT_FALSE(store.HasUnsavedChanges());
+  EXPECT_EQ(writes, 1);
+  store.DeleteKey("level");
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(writes, 2);
 }
 
 // Sets or clears an environment variable for one scope.

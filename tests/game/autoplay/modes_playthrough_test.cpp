@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/assets.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
@@ -17,7 +16,11 @@
 #include "game/characters/limbs.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/control/player_movement_swipes.h"
+#include "engine/render/components.h"
+#include "game/environment/day_night.h"
 #include "game/environment/level_bed.h"
+#include "game/environment/runner.h"
+#include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
 #include "game/level/level_config.h"
@@ -44,14 +47,14 @@ struct ModePlay {
     Input::SetScreenSize({720, 1280});
     for (const char* id : {EventID::LEVEL_START, EventID::LEVEL_DONE, EventID::LEVEL_FAIL})
       EventisObjectExtension::Subscribe(&listener, id, [this, id] { events.push_back(id); });
-    auto* config = dynamic_cast<BaseLevelConfig*>(rt.Get<AssetDatabase>().LoadPath(path));
-    EXPECT_TRUE(config) << path;
-    LevelOrder::Instance()->_levelConfigs = {config};
+    EXPECT_TRUE(PlayOnlyLevelConfig(path)) << path;
+    const BaseLevelConfig* config = LevelOrder::Instance()->LevelConfigs().front();
     OtherSettingsSO::Instance()->useSwipeMovement = swipes;
     rt.Scenes().LoadSceneNow(0);
     for (int i = 0; i < 10 && !PlayerMovementBase::_instance(); ++i) Frame();
     EXPECT_TRUE(PlayerMovementBase::_instance());
     EXPECT_EQ(LevelManager::Instance()->LevelConfig(), config);
+    EXPECT_EQ(rt.Scenes().ActiveScene().Name(), config->Scene());
   }
   void Frame() { rt.Frame(kFrame); }
   int Count(const char* id) const { return int(std::count(events.begin(), events.end(), std::string(id))); }
@@ -92,6 +95,25 @@ struct ModePlay {
     }
     for (int i = 0; i < 30; ++i) Frame();  // and a little longer: it ends once
   }
+  // Every body of the character pushed towards `to` (heights ignored) at `speed`.
+  void Push(Character& c, Vector3 to, float speed) {
+    const Vector3 hips = c.HipsBone()->GetTransform().Position();
+    const Vector3 way = Vector3{to.x - hips.x, 0, to.z - hips.z}.Normalized() * speed;
+    for (Rigidbody* body : Bodies(c)) body->SetVelocity({way.x, body->Velocity().y, way.z});
+  }
+  // Frees the partners from the bed and throws them off its nearer side.
+  void ThrowPartnersOff() {
+    const Vector3 hips = Movement()->PlayerHips()->Position();
+    for (Character* c : FindObjectsOfType<Character>()) {
+      if (c->IsPlayer()) continue;
+      c->DisableBedJoint();
+      const float side = c->HipsBone()->GetTransform().Position().x > hips.x ? 1.0f : -1.0f;
+      for (Rigidbody* body : Bodies(*c)) body->SetVelocity({6 * side, 3, 0});
+    }
+  }
+  // The colour filter of the scene's night-to-day controller, and the controller.
+  DayNightController* DayNight() { return FindObjectOfType<DayNightController>(); }
+  Color Filter() { return DayNight()->postProcessVolume->profile.colorGrading.colorFilter; }
   void ExpectWonAndSaved() {
     EXPECT_EQ(Count(EventID::LEVEL_DONE), 1);
     EXPECT_EQ(Count(EventID::LEVEL_FAIL), 0);
@@ -133,22 +155,31 @@ TEST(ModesPlaythrough, ReachLevelIsWonByPushingTheHipsToTheTarget) {
   EXPECT_EQ(rule->targetTransfrom->LocalScale(), (Vector3{0, 0, 0}));
 }
 
-TEST(ModesPlaythrough, CleanLevelIsWonByKnockingTheObjectsOffTheBed) {
-  ModePlay play("levels/Clean_01");
-  auto* rule = dynamic_cast<CleanBedFromObjectRules*>(play.Rule());
-  ASSERT_TRUE(rule);
-  EXPECT_EQ(rule->objectsToCleanInitialCount, 10);  // 3 small, 1 medium, 1 large, each tracked twice
-  play.Start();
-  for (int i = 0; i < 200; ++i) play.Frame();  // the borders are gone after 3 s
-  play.PlayUntilEnd(20, [&] {
-    for (const Handle<ObjectOnBedToClean>& object : rule->objectsToClean)
-      if (Rigidbody* body = object ? object->GetComponent<Rigidbody>() : nullptr) {
-        const float side = body->Position().x >= 0 ? 1.0f : -1.0f;
-        body->SetVelocity({4 * side, 1.5f, 0});
-      }
-  });
-  EXPECT_FLOAT_EQ(rule->levelProgressInfo()->GetLinearProgress(), 0.8f);  // the last step saw two left
-  play.ExpectWonAndSaved();
+// The bedroom's and the kids' room's clean-the-bed levels.
+TEST(ModesPlaythrough, CleanLevelsAreWonByKnockingTheObjectsOffTheBed) {
+  const struct {
+    const char* level;
+    int tracked;  // each object tracked twice
+  } cases[] = {{"levels/Clean_01", 10}, {"levels/KidsRoom_Clean_01", 12}};  // 3+1+1 and 3+2+1 objects
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    ModePlay play(c.level);
+    auto* rule = dynamic_cast<CleanBedFromObjectRules*>(play.Rule());
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->objectsToCleanInitialCount, c.tracked);
+    play.Start();
+    for (int i = 0; i < 200; ++i) play.Frame();  // the borders are gone after 3 s
+    play.PlayUntilEnd(20, [&] {
+      for (const Handle<ObjectOnBedToClean>& object : rule->objectsToClean)
+        if (Rigidbody* body = object ? object->GetComponent<Rigidbody>() : nullptr) {
+          const float side = body->Position().x >= 0 ? 1.0f : -1.0f;
+          body->SetVelocity({4 * side, 1.5f, 0});
+        }
+    });
+    // The last step saw the last object, twice in the list.
+    EXPECT_FLOAT_EQ(rule->levelProgressInfo()->GetLinearProgress(), float(c.tracked - 2) / float(c.tracked));
+    play.ExpectWonAndSaved();
+  }
 }
 
 TEST(ModesPlaythrough, ShrinkingBedLevelNarrowsTheBedUntilTheWin) {
@@ -178,13 +209,7 @@ TEST(ModesPlaythrough, PropsLevelStrewsPropsAndIsWonByThrowingThePartnersOff) {
   for (ObjectOnBedToClean* prop : props) EXPECT_FALSE(prop->Enabled());
   play.Start();
   for (int i = 0; i < 150; ++i) play.Frame();  // the borders stand for 3 s after the props are spawned
-  const Vector3 hips = play.Movement()->PlayerHips()->Position();
-  for (Character* c : FindObjectsOfType<Character>()) {
-    if (c->IsPlayer()) continue;
-    c->DisableBedJoint();
-    const float side = c->HipsBone()->GetTransform().Position().x > hips.x ? 1.0f : -1.0f;
-    for (Rigidbody* body : play.Bodies(*c)) body->SetVelocity({6 * side, 3, 0});
-  }
+  play.ThrowPartnersOff();
   play.PlayUntilEnd(10, [] {});
   play.ExpectWonAndSaved();
 }
@@ -211,6 +236,118 @@ TEST(ModesPlaythrough, JoystickControlStartsTheLevelWithAHeldFingerAndPlaysIt) {
     EXPECT_LT(bone->position().z, play.Movement()->PlayerHips()->Position().z + 0.05f);
   play.PlayUntilEnd(30, [&] { play.HoldPlayerStill(); });
   play.ExpectWonAndSaved();
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// The other level scenes, each played to a win through its own level.
+
+TEST(ScenesPlaythrough, NightBedroomTurnsFromMoonlightToMorningAsTheTimeRunsOut) {
+  ModePlay play("levels/Night_01");
+  DayNightController* dayNight = play.DayNight();
+  ASSERT_TRUE(dayNight);
+  EXPECT_TRUE(dayNight->playDayNightAnim);
+  Light* sun = FindObjectOfType<Light>();
+  ASSERT_TRUE(sun);
+  GameObject* window = GameObject::Find("Window");
+  ASSERT_TRUE(window);
+  Transform* nightSky = window->GetTransform().Find("Night Sky");
+  Transform* daySky = window->GetTransform().Find("Day Sky");
+  ASSERT_TRUE(nightSky && daySky);
+  play.Start();
+  EXPECT_LT(play.Rule()->levelProgressInfo()->GetLinearProgress(), 0.01f);
+  EXPECT_EQ(play.Filter(), dayNight->FilterAt(play.Rule()->levelProgressInfo()->GetLinearProgress()));
+  EXPECT_TRUE(nightSky->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(daySky->GetGameObject().ActiveSelf());
+  const float moonlight = sun->intensity;
+  const Color moonColor = sun->color;
+  play.PlayUntilEnd(40, [&] { play.HoldPlayerStill(); });
+  play.ExpectWonAndSaved();
+  EXPECT_EQ(play.Filter(), dayNight->colorFilterDay);
+  EXPECT_GT(sun->intensity, moonlight + 0.3f);
+  EXPECT_GT(sun->color.r - sun->color.b, moonColor.r - moonColor.b);  // blue moonlight, warm sun
+  EXPECT_FALSE(nightSky->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(daySky->GetGameObject().ActiveSelf());
+}
+
+TEST(ScenesPlaythrough, TruckReachLevelIsWonByDraggingTheBedJointAcrossToTheStar) {
+  ModePlay play("levels/Truck_01");
+  auto* rule = dynamic_cast<ReachXPosRules*>(play.Rule());
+  ASSERT_TRUE(rule && rule->targetTransfrom);
+  Rigidbody* bedJoint = EntitiesManager::GetAs<Rigidbody>(EntityID::BED_JOINT);
+  ASSERT_TRUE(bedJoint);
+  Truck* truck = FindObjectOfType<Truck>();
+  ChunkController* road = FindObjectOfType<ChunkController>();
+  EnvironmentCars* cars = FindObjectOfType<EnvironmentCars>();
+  ASSERT_TRUE(truck && road && cars);
+  EXPECT_FLOAT_EQ(road->step_z, 24);
+  play.Start();
+  const Vector3 start = play.Movement()->PlayerHips()->Position(), joint = bedJoint->Position();
+  EXPECT_GT(rule->targetTransfrom->Position().x - start.x, 2);  // across the bed
+  EXPECT_LT(rule->levelProgressInfo()->GetLinearProgress(), 0.05f);
+  EXPECT_EQ(play.Filter(), play.DayNight()->FilterAt(rule->levelProgressInfo()->GetLinearProgress()));
+  std::vector<GroundChunck*> chunks;
+  std::vector<float> chunkZ;
+  for (const Handle<GroundChunck>& chunk : road->groundChuncks) {
+    chunks.push_back(chunk.Get());
+    chunkZ.push_back(chunk->Position().z);
+  }
+  const float carZ = cars->rb->Position().z;
+  int recycled = 0;  // chunks moved from behind the camera to the far end
+  bool bumped = false;
+  play.PlayUntilEnd(30, [&] {
+    play.Push(*play.Player(), rule->targetTransfrom->Position(), 0.6f);
+    bumped = bumped || std::abs(truck->GetTransform().Position().y) > 0.005f;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      const float z = chunks[i]->Position().z;
+      recycled += z > chunkZ[i];
+      chunkZ[i] = z;
+    }
+  });
+  play.ExpectWonAndSaved();
+  // The player is still held by its hips: the joint's body came along, on x only.
+  const Vector3 moved = bedJoint->Position() - joint;
+  EXPECT_GT(moved.x, 1.5f);
+  EXPECT_NEAR(moved.y, 0, 0.01f);
+  EXPECT_NEAR(moved.z, 0, 0.01f);
+  EXPECT_GT(rule->levelProgressInfo()->GetLinearProgress(), 0.85f);
+  EXPECT_EQ(play.Filter(), play.DayNight()->FilterAt(rule->levelProgressInfo()->GetLinearProgress()));
+  // The scenery went by: chunks recycled ahead, the car drove on, the truck hopped and stopped hopping.
+  EXPECT_GT(recycled, 0);
+  EXPECT_NE(cars->rb->Position().z, carZ);
+  EXPECT_TRUE(bumped);
+  EXPECT_FALSE(truck->Bumping());
+}
+
+TEST(ScenesPlaythrough, RaftLevelIsWonByThrowingThePartnerIntoTheLakeWhileTheFloatersBob) {
+  ModePlay play("levels/Raft_01");
+  std::vector<Floater*> floaters = FindObjectsOfType<Floater>();
+  ASSERT_GE(floaters.size(), 3u);
+  play.Start();
+  std::vector<float> low(floaters.size(), 1e9f), high(floaters.size(), -1e9f);
+  auto watch = [&] {
+    for (size_t i = 0; i < floaters.size(); ++i) {
+      const float y = floaters[i]->rigidbody->Position().y;
+      low[i] = std::min(low[i], y);
+      high[i] = std::max(high[i], y);
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    watch();
+    play.Frame();
+  }
+  play.ThrowPartnersOff();
+  play.PlayUntilEnd(10, watch);
+  play.ExpectWonAndSaved();
+  for (size_t i = 0; i < floaters.size(); ++i) {  // riding the waves near the surface, neither sunk nor flown off
+    EXPECT_GT(high[i] - low[i], 0.02f) << i;
+    EXPECT_GT(low[i], Floater::defaultY() - 0.5f) << i;
+    EXPECT_LT(high[i], Floater::defaultY() + 0.5f) << i;
+  }
 }
 
 }  // namespace

@@ -254,8 +254,10 @@ TEST_F(PanelFixture, PickersListTheScenesAndCharactersAndSetTheNextOnes) {
   Tap(ColumnButton("Open Picker"), kFinger);
   Dropdown* scenes = Panel("Picker/Scene Dropdown")->GetComponent<Dropdown>();
   Dropdown* characters = Panel("Picker/Character Dropdown")->GetComponent<Dropdown>();
-  EXPECT_EQ(scenes->options, std::vector<std::string>{"Bedroom"}) << "the build list from index 1";
-  EXPECT_EQ(characters->options, (std::vector<std::string>{"Boy_Leo", "Girl_Mia", "Boy_Max", "Girl_Zoe"}));
+  EXPECT_EQ(scenes->options, (std::vector<std::string>{"Bedroom", "NightBedroom", "KidsRoom", "Truck", "Raft"}))
+      << "the build list from index 1";
+  EXPECT_EQ(characters->options, (std::vector<std::string>{"Boy_Leo", "Girl_Mia", "Boy_Max", "Girl_Zoe", "Boy_Sam", "Girl_Ava",
+                                                           "Boy_Kai", "Girl_Lily"}));
 
   // Opened and chosen with a finger: the list's third row.
   Tap(&characters->GetGameObject(), kFinger);

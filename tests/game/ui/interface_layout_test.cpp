@@ -45,7 +45,7 @@ TEST(InterfaceLayout, EveryWindowFitsPortraitPhonesAndALandscapeWindow) {
       UIWindow* window = handle.Get();
       for (Transform* child : window->GetTransform().Children()) child->GetGameObject().SetActive(true);
       rt.RunFrames(1);
-      UiSystem::Get().Layout();
+      UiSystem::Get().Build();  // the text sizes are those of the draw list (headless frames lay out only)
       std::vector<RectTransform*> rects;
       window->GetComponentsInChildren(rects);
       std::vector<std::pair<std::string, Rect>> controls;

@@ -37,24 +37,11 @@ struct ShellFlow : testing::Test {
     rt.Quit();
     std::filesystem::remove_all(folder);
   }
-  // Frames until the interface shows the window (false after ten seconds).
-  bool WaitFor(eWindowType type) {
-    for (int i = 0; i < 600; ++i) {
-      UIManager* ui = UIManager::Instance();
-      if (ui && ui->CurrentWindow() && ui->currentWindowType == type) return true;
-      rt.RunFrames(1);
-    }
-    return false;
-  }
+  bool WaitFor(eWindowType type) { return WaitForWindow(frames, type); }
   void Tap(const std::string& path) {
     GameObject* target = FindInCurrentWindow(path);
     ASSERT_NE(target, nullptr) << path;
-    UiSystem::Get().Layout();
-    const Vector2 at = ScreenCenterOf(*target);
-    Input::PointerDown(0, at);
-    rt.RunFrames(2);
-    Input::PointerUp(0, at);
-    rt.RunFrames(1);
+    TapInterfaceObject(target, frames);
   }
   std::string MoneyShown() {
     GameObject* money = FindInCurrentWindow("Money");
@@ -64,6 +51,7 @@ struct ShellFlow : testing::Test {
 
   std::filesystem::path folder;
   Runtime rt;
+  RunFrames frames = [this](int n) { rt.RunFrames(n); };
 };
 
 TEST_F(ShellFlow, PlayWinAndGoOnToLevelTwo) {

@@ -1,0 +1,15 @@
+# The page's copy of the content folder: cmake -DSOURCE=content -DDEST=dir -DSUBSET=pyftsubset -P this.
+# The same files, except that each font keeps only the glyphs the interface bakes (code points
+# 32 to 255, Font::kFirst and kCount in engine/ui/ui.h): the same outlines and metrics, so the
+# same text, at a twentieth of the download.
+file(REMOVE_RECURSE ${DEST})
+file(COPY ${SOURCE}/ DESTINATION ${DEST})
+file(GLOB_RECURSE fonts ${DEST}/*.ttf)
+foreach(font ${fonts})
+  execute_process(COMMAND ${SUBSET} ${font} --unicodes=U+0020-00FF --layout-features= --output-file=${font}.part
+                  RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${font}: the font could not be cut down for the page: ${errors}")
+  endif()
+  file(RENAME ${font}.part ${font})
+endforeach()

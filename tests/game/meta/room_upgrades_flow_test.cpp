@@ -1,0 +1,114 @@
+// The room upgrades headless on the real content: a fresh data folder whose
+// save record holds money, the upgrade window opened from the menu, a preview,
+// two purchases with a finger, then a second run on the same folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/ui.h"
+#include "game/framework/event_bus.h"
+#include "game/game.h"
+#include "game/level/prefs_names.h"
+#include "game/level/save_manager.h"
+#include "game/meta/money.h"
+#include "game/meta/room_upgrades.h"
+#include "game/ui/room_buttons.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/window_screenshots.h"
+
+namespace duvetta {
+namespace {
+
+struct RoomFlow : testing::Test {
+  RoomFlow() {
+    folder = std::filesystem::temp_directory_path() / ("duvetta-rooms-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+  }
+  ~RoomFlow() override { std::filesystem::remove_all(folder); }
+
+  // Starts a run on the folder and waits for the level's menu.
+  void Start(Runtime& rt) {
+    frames = [&rt](int n) { rt.RunFrames(n); };
+    ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
+    ASSERT_TRUE(InstallGame(rt));
+    Input::SetScreenSize({720, 1280});
+    rt.Scenes().LoadSceneNow(0);
+    ASSERT_TRUE(WaitForWindow(frames, eWindowType::Menu));
+    rt.RunFrames(2);  // the room's first frame
+  }
+  void Tap(const std::string& path) { ASSERT_TRUE(TapInterfaceObject(FindInCurrentWindow(path), frames)) << path; }
+  static std::string Text(const std::string& path) {
+    GameObject* go = FindInCurrentWindow(path);
+    duvetta::Text* text = go ? go->GetComponent<duvetta::Text>() : nullptr;
+    return text ? text->text : "(none)";
+  }
+  // The props shown in the room: their ids, "*" after a highlighted one.
+  static std::string Shown() {
+    RoomsController* room = FindObjectOfType<RoomsController>();
+    if (!room) return "(no room)";
+    std::string out;
+    for (const UpgradeVariants& slot : room->_upgradeVariants)
+      for (PropOnLevel* prop : {slot.leftWindowProp.Get(), slot.rigtWindowProp.Get()})
+        if (prop && prop->GetGameObject().ActiveSelf()) out += (out.empty() ? "" : ",") + prop->PropID() + (prop->Higlighted() ? "*" : "");
+    return out;
+  }
+
+  std::filesystem::path folder;
+  RunFrames frames;
+};
+
+TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
+  {
+    Runtime rt;
+    ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
+    PlayerPrefs::SetString(PrefsNames::MAIN_DATA_SAVE,
+                           R"({"LevelForPlayer":1,"PlayerMoney":1000,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+    Start(rt);
+    EXPECT_EQ(PlayerPrefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA), R"({"BoughtUpgradesIDs":[]})");
+    EXPECT_EQ(Shown(), "");
+
+    int opened = 0;
+    EventisObjectExtension::Subscribe(&opened, EventID::UPGRADE_WINDOW_OPENED, [&] { ++opened; });
+    Tap("Upgrade Button");
+    ASSERT_TRUE(WaitForWindow(frames, eWindowType::ItemsUI));
+    EXPECT_EQ(opened, 1);
+    EventisObjectExtension::Unsubscribe(&opened, EventID::UPGRADE_WINDOW_OPENED);
+    EXPECT_EQ(Text("Card/COSY/Buy COSY/Label"), "200");
+    EXPECT_EQ(Text("Card/MODERN/Buy MODERN/Label"), "200");
+
+    Tap("Card/COSY/Preview COSY");
+    EXPECT_EQ(Shown(), "CosyWallArt*");
+    Tap("Card/COSY/Buy COSY");
+    EXPECT_EQ(Shown(), "CosyLamp*");  // the preview moved on; the bought wall art hides meanwhile
+    EXPECT_EQ(Text("Card/MODERN/Buy MODERN/Label"), "280");  // the window refreshes both prices
+    Tap("Card/COSY/Buy COSY");
+    EXPECT_EQ(Shown(), "CosyPoster*");
+    EXPECT_EQ(SaveManager::PlayerMoney(), 1000 - 200 - 280);
+    rt.RunGameSeconds(2);  // the label counts down to the balance
+    EXPECT_EQ(Text("Money/Amount"), "520");
+    EXPECT_EQ(Text("Card/COSY/Buy COSY/Label"), "392");
+
+    // Closing the window ends the preview: the bought props are back.
+    Tap("Close Button");
+    ASSERT_TRUE(WaitForWindow(frames, eWindowType::Menu));
+    EXPECT_EQ(Shown(), "CosyWallArt,CosyLamp");
+    rt.Quit();
+  }
+  {
+    Runtime rt;
+    Start(rt);
+    EXPECT_EQ(Shown(), "CosyWallArt,CosyLamp");
+    EXPECT_EQ(PlayerPrefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA), R"({"BoughtUpgradesIDs":["CosyWallArt","CosyLamp"]})");
+    EXPECT_EQ(SaveManager::PlayerMoney(), 520);
+    rt.Quit();
+  }
+}
+
+}  // namespace
+}  // namespace duvetta
