@@ -13,6 +13,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/autoplay/autoplay.h"
 #include "game/game.h"
+#include "game/level/level_config.h"
 #include "game/level/loader.h"
 #include "game/level/save_manager.h"
 #include "game/meta/room_screenshots.h"
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duvetta: the content's build list could not be installed\n");
     return 1;
   }
+  if (options.control != duvetta::AppOptions::Control::AsSet)
+    if (duvetta::OtherSettingsSO* settings = duvetta::OtherSettingsSO::Instance())
+      settings->useSwipeMovement = options.control == duvetta::AppOptions::Control::Swipes;
   if (options.level > 0) {
     duvetta::SaveManager::savedData().LevelForPlayer = options.level;
     duvetta::SaveManager::Save();

@@ -44,7 +44,9 @@ const char* UsageText() {
          "                      unless --data-dir is given\n"
          "  --autoplay          (with --headless) the bot plays and prints one line per level;\n"
          "                      --seconds is then each level's time limit (default 90)\n"
-         "  --levels A-B        the levels the bot plays (default: the starting level)\n";
+         "  --levels A-B        the levels the bot plays (default: the starting level)\n"
+         "  --control MODE      steer the player by 'swipes' or by the on-screen 'joystick'\n"
+         "                      (default: as the game's settings have it)\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -99,6 +101,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(v)) return false;
       o.dataDir = v;
       if (o.dataDir.empty()) return error = "--data-dir needs a folder", false;
+    } else if (arg == "--control") {
+      if (!value(v)) return false;
+      const std::string mode = v;
+      if (mode == "swipes")
+        o.control = AppOptions::Control::Swipes;
+      else if (mode == "joystick")
+        o.control = AppOptions::Control::Joystick;
+      else
+        return error = "--control needs 'swipes' or 'joystick', not '" + mode + "'", false;
     } else if (arg == "--scene") {
       if (!value(v)) return false;
       o.scene = v;

@@ -27,6 +27,8 @@ struct AppOptions {
   std::string levelConfig;   // play this level configuration (short name or path), whatever the level order holds
   bool autoplay = false;     // headless: the bot plays levelsFrom..levelsTo
   int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)
+  enum class Control { AsSet, Swipes, Joystick };
+  Control control = Control::AsSet;  // --control: steer by swipes or the joystick (default: the settings')
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.

@@ -8,14 +8,19 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
+#include "engine/ui/ui.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
 #include "game/control/player_movement.h"
+#include "game/control/player_movement_joystick.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
 #include "game/level/save_manager.h"
+#include "game/rules/clean_bed_rules.h"
+#include "game/rules/reach_xpos_rules.h"
+#include "game/rules/time_level_rules.h"
 
 namespace duvetta {
 
@@ -24,9 +29,13 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFinger = 7;          // the bot's pointer id
 constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a drag
-constexpr float kJabBack = 0.4f;    // between jabs the finger goes back to this share of the way
+constexpr float kFingerSpeed = 7;   // m/s over the bed: a drag takes at least its length at this pace
 constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
 constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
+constexpr float kObjectBeyond = 0.6f;  // things on the bed are light: a shorter push,
+constexpr float kObjectEdge = 0.85f;   // and the finger stays this share of the bed from its middle
+constexpr float kHomeShare = 0.4f;  // on a time level the hips go back sooner
+constexpr float kTooClose = 0.9f;   // on a time level a partner's hips this near get a shove
 
 // Counts the run's physics steps.
 struct StepCounter final : System {
@@ -73,6 +82,48 @@ Character* NearestPartner(Vector3 point) {
   return best;
 }
 
+// The limb chain of `chains` with the bone nearest to `at` in the horizontal plane.
+LimbsChain* NearestChain(const std::vector<LimbsChain*>& chains, Vector3 at) {
+  LimbsChain* best = nullptr;
+  float bestDistance = 0;
+  for (LimbsChain* c : chains) {
+    const float d = c->GetSqrDistToClosestBoneInXZPlane(Xz(at));
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+LimbsChain* ChainOfType(const std::vector<LimbsChain*>& chains, eBonesChain type) {
+  for (LimbsChain* c : chains)
+    if (c->chainType == type) return c;
+  return nullptr;
+}
+
+// The nearest object of a clean-the-bed level that still lies on the bed, or null.
+ObjectOnBedToClean* NearestObjectOnBed(const CleanBedFromObjectRules& rule, Vector3 point) {
+  ObjectOnBedToClean* best = nullptr;
+  float bestDistance = 0;
+  for (const Handle<ObjectOnBedToClean>& handle : rule.objectsToClean) {
+    ObjectOnBedToClean* o = handle.Get();
+    if (!o || !o->isOnBed()) continue;
+    const float d = (Xz(o->GetTransform().Position()) - Xz(point)).SqrMagnitude();
+    if (!best || d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// The on-screen stick while it is shown, or null.
+Joystick* ShownStick() {
+  Joystick* stick = FindObjectOfType<Joystick>();
+  return stick && stick->IsActiveAndEnabled() && stick->GetComponent<RectTransform>() ? stick : nullptr;
+}
+
 }  // namespace
 
 std::string FormatAutoplayResult(const AutoplayResult& r) {
@@ -96,7 +147,19 @@ Vector2 AutoplayBot::ClampToScreen(Vector2 p) const {
   return {Mathf::Clamp(p.x, 1.0f, size.x - 1), Mathf::Clamp(p.y, 1.0f, size.y - 1)};
 }
 
-bool AutoplayBot::PlanDrag() {
+void AutoplayBot::PushOff(Vector3 at, float beyond, float edge, Vector3 middle, Vector2 half, Move& move) {
+  PlayerMovementBase* movement = PlayerMovement();
+  Vector2 out = (Xz(at) - Xz(middle)).Normalized();
+  if (out == Vector2{}) out = {random_.Range(0, 2) == 0 ? -1.0f : 1.0f, 0};
+  // Aim past it, but no farther than the bed's edge: the finger pushes, it does not jump off.
+  const Vector2 reach = half * edge;
+  move.target = {Mathf::Clamp(at.x + out.x * beyond, middle.x - reach.x, middle.x + reach.x), middle.y,
+                 Mathf::Clamp(at.z + out.y * beyond, middle.z - reach.y, middle.z + reach.y)};
+  // Mostly the limb nearest to it, sometimes any limb.
+  if (random_.Value() < 0.7f) move.chain = NearestChain(movement->AffectedChains(), at);
+}
+
+bool AutoplayBot::ChooseMove(Move& move) {
   PlayerMovementBase* movement = PlayerMovement();
   Vector3 middle;
   Vector2 half;
@@ -104,43 +167,94 @@ bool AutoplayBot::PlanDrag() {
   const std::vector<LimbsChain*>& chains = movement->AffectedChains();
   const Vector3 hips = movement->PlayerHips()->Position();
   const Vector2 offset = Xz(hips) - Xz(middle);
+  LevelManager* manager = LevelManager::Instance();
+  BaseLevelRules* rule = manager ? manager->LevelRules() : nullptr;
+  const BaseLevelProgressInfo* progress = manager ? manager->GetLevelProgressInfo() : nullptr;
+  const bool running = progress && progress->GetLevelInProgress();
+  auto strayed = [&](float share) { return std::abs(offset.x) > half.x * share || std::abs(offset.y) > half.y * share; };
+  // Back to the middle, by the hips (the joystick has no hips chain: its nearest limb then).
+  auto home = [&] {
+    move.chain = ChainOfType(chains, eBonesChain::hips);
+    if (!move.chain) move.chain = NearestChain(chains, middle);
+    move.target = middle;
+  };
 
-  LimbsChain* chain = nullptr;
-  Vector3 target;
-  const bool strayed = std::abs(offset.x) > half.x * kStrayShare || std::abs(offset.y) > half.y * kStrayShare;
-  Character* partner = NearestPartner(hips);
-  if (strayed || !partner) {
-    for (LimbsChain* c : chains)
-      if (c->chainType == eBonesChain::hips) chain = c;
-    target = middle;
+  move = {};
+  if (auto* reach = dynamic_cast<ReachXPosRules*>(rule); reach && reach->targetTransfrom) {
+    // The hips lead: the finger goes a little past the star.
+    const Vector3 star = reach->targetTransfrom->Position();
+    const Vector2 way = (Xz(star) - Xz(hips)).Normalized();
+    move.chain = ChainOfType(chains, eBonesChain::hips);
+    if (!move.chain) move.chain = NearestChain(chains, star);
+    move.target = {star.x + way.x * 0.15f, middle.y, star.z + way.y * 0.15f};
+  } else if (strayed(dynamic_cast<TimeLevelRules*>(rule) ? kHomeShare : kStrayShare)) {
+    home();
+  } else if (auto* clean = dynamic_cast<CleanBedFromObjectRules*>(rule)) {
+    if (ObjectOnBedToClean* object = NearestObjectOnBed(*clean, hips))
+      PushOff(object->GetTransform().Position(), kObjectBeyond, kObjectEdge, middle, half, move);
+    else
+      home();
+  } else if (dynamic_cast<TimeLevelRules*>(rule)) {
+    // Hold out: a shove at a partner that comes close, otherwise keep still once the clock runs.
+    Character* partner = NearestPartner(hips);
+    const bool close =
+        partner && (Xz(partner->HipsBone()->GetTransform().Position()) - Xz(hips)).Magnitude() < kTooClose;
+    if (close && random_.Value() < 0.6f)
+      PushOff(partner->HipsBone()->GetTransform().Position(), kPushBeyond, 1, middle, half, move);
+    else if (running)
+      return false;
+    else
+      home();  // the first move starts the clock
+  } else if (Character* partner = NearestPartner(hips)) {
+    PushOff(partner->HipsBone()->GetTransform().Position(), kPushBeyond, 1, middle, half, move);
   } else {
-    const Vector3 at = partner->HipsBone()->GetTransform().Position();
-    Vector2 out = (Xz(at) - Xz(middle)).Normalized();
-    if (out == Vector2{}) out = {random_.Range(0, 2) == 0 ? -1.0f : 1.0f, 0};
-    // Aim past the partner, but no farther than the bed's edge: the finger pushes, it does not jump off.
-    target = {Mathf::Clamp(at.x + out.x * kPushBeyond, middle.x - half.x, middle.x + half.x), middle.y,
-              Mathf::Clamp(at.z + out.y * kPushBeyond, middle.z - half.y, middle.z + half.y)};
-    // Mostly the limb nearest to the partner, sometimes any limb.
-    if (random_.Value() < 0.7f) {
-      float best = 0;
-      for (LimbsChain* c : chains) {
-        const float d = c->GetSqrDistToClosestBoneInXZPlane(Xz(at));
-        if (!chain || d < best) {
-          chain = c;
-          best = d;
-        }
-      }
-    }
+    home();
   }
-  if (!chain) chain = chains[size_t(random_.Range(0, int(chains.size())))];
-  if (chain->chain.empty()) return false;
-  const CharacterBone& bone = chain->chain[size_t(random_.Range(0, int(chain->chain.size())))];
+  if (!move.chain) move.chain = chains[size_t(random_.Range(0, int(chains.size())))];
+  return !move.chain->chain.empty();
+}
+
+bool AutoplayBot::PlanDrag() {
+  Move move;
+  if (!ChooseMove(move)) return false;
+  const CharacterBone& bone = move.chain->chain[size_t(random_.Range(0, int(move.chain->chain.size())))];
   Vector2 from, to;
-  if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(target, to)) return false;
+  if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(move.target, to)) return false;
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
-  dragFrames_ = random_.Range(6, 16);
-  jabs_ = random_.Range(1, 5);
+  // One drag at a hand's pace: a pull far ahead of the limb flings the whole body.
+  const float length = (Xz(move.target) - Xz(bone.position())).Magnitude();
+  dragFrames_ = std::max(int(std::ceil(length / kFingerSpeed / kFrameSeconds)), random_.Range(6, 16));
+  holdFrames_ = kHoldFrames;
+  return true;
+}
+
+bool AutoplayBot::PlanStick() {
+  PlayerMovementBase* movement = PlayerMovement();
+  Joystick* stick = ShownStick();
+  if (!stick) {
+    // Before the stick shows (the level has not started): a finger held on the player starts it.
+    Vector2 hips;
+    if (!movement || !movement->PlayerHips() || !ScreenPointOf(movement->PlayerHips()->Position(), hips)) return false;
+    from_ = to_ = ClampToScreen(hips);
+    dragFrames_ = 1;
+    holdFrames_ = random_.Range(10, 20);
+    return true;
+  }
+  Move move;
+  if (!ChooseMove(move)) return false;
+  // The stick's x is world x, its y world z: push it the way from the hips to the target.
+  const Vector2 way = (Xz(move.target) - Xz(movement->PlayerHips()->Position())).Normalized();
+  if (way == Vector2{}) return false;
+  Vector2 corners[4];  // lower-left, upper-left, upper-right, lower-right
+  stick->GetComponent<RectTransform>()->ScreenCorners(corners);
+  const Vector2 centre = (corners[0] + corners[2]) * 0.5f;
+  const Vector2 right = (corners[3] - corners[0]) * 0.5f, up = (corners[1] - corners[0]) * 0.5f;
+  const float reach = random_.Range(0.7f, 1.0f);
+  from_ = centre;
+  to_ = centre + (right * way.x + up * way.y) * reach;
+  dragFrames_ = random_.Range(4, 8);
+  holdFrames_ = random_.Range(15, 50);
   return true;
 }
 
@@ -148,21 +262,16 @@ void AutoplayBot::Think() {
   ++frame_;
   switch (phase_) {
     case Phase::Idle:
-      if (!PlanDrag()) return;
+      if (!(dynamic_cast<PlayerMovementJoystick*>(PlayerMovement()) ? PlanStick() : PlanDrag())) return;
       Input::PointerDown(kFinger, from_);
       down_ = true;
       phase_ = Phase::Dragging;
       frame_ = 0;
       break;
     case Phase::Dragging:
-      if (frame_ <= dragFrames_ * jabs_) {
-        // Out to the target, then back part of the way and out again: each jab is a new blow.
-        const int jab = (frame_ - 1) / dragFrames_;
-        const float t = float((frame_ - 1) % dragFrames_ + 1) / float(dragFrames_);  // (0, 1]
-        float share = t;
-        if (jab > 0) share = t < 0.5f ? 1 - (1 - kJabBack) * t * 2 : kJabBack + (1 - kJabBack) * (t - 0.5f) * 2;
-        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, share));
-      } else if (frame_ > dragFrames_ * jabs_ + kHoldFrames) {
+      // Out to the end point, then rest there (on the stick: held for several impulses).
+      if (frame_ <= dragFrames_) Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
+      if (frame_ > dragFrames_ + holdFrames_) {
         Release();
         phase_ = Phase::Waiting;
         frame_ = -random_.Range(4, 16);

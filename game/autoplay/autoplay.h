@@ -4,11 +4,20 @@
  *
  * The bot is a finger. Before each frame it queues pointer events on the
  * engine's scripted touch source (Input::PointerDown / Move / Up) at screen
- * points computed from the main camera: it presses on one of its own limbs,
- * drags it over a partner towards the bed's nearer edge (or, when its own
- * hips stray from the middle, drags its hips back), lets go, waits a moment
- * and picks again. Its choices come from its own seeded random source, so
- * the same seed and content play the same game.
+ * points computed from the main camera. Each move takes one of its own limbs
+ * towards a point on the bed, chosen by the level's rule:
+ *   - throw partners: over the nearest partner towards the bed's nearer edge;
+ *   - time: stay on the bed (hips back to the middle when they stray, a shove
+ *     at a partner that comes close, otherwise keep still);
+ *   - reach: the hips towards the target;
+ *   - clean: over the nearest object still on the bed towards the edge;
+ * and in every mode the hips go back to the middle first when they stray.
+ * With swipe control the finger presses on the limb and drags it there; with
+ * joystick control it presses on the on-screen stick and pushes it the way
+ * from the hips to that point (before the stick shows, a held finger anywhere
+ * starts the level). Then it lets go, waits a moment and picks again. Its
+ * choices come from its own seeded random source, so the same seed and
+ * content play the same game.
  *
  * RunAutoplay plays the levels first..last one after the other: each level
  * is started as if the save record held its number (the start scene's loader
@@ -31,6 +40,7 @@
 namespace duvetta {
 
 class Character;
+struct LimbsChain;
 
 struct AutoplayOptions {
   int firstLevel = 1;
@@ -62,16 +72,28 @@ class AutoplayBot {
   // The screen pixel of a world point seen by the main camera (false without a camera or behind it).
   static bool ScreenPointOf(Vector3 world, Vector2& screen);
 
+  // The next move: bring chain (one of the player's affected chains) towards target (world).
+  struct Move {
+    LimbsChain* chain = nullptr;
+    Vector3 target;
+  };
+  // The move the level's rule calls for now; false when the bot should keep still.
+  bool ChooseMove(Move& move);
+
  private:
   enum class Phase { Idle, Dragging, Waiting };
   bool PlanDrag();
+  bool PlanStick();
+  // The partner's or object's push: a limb near `at` over it, `beyond` past it towards the
+  // bed's edge, but no farther out than `edge` times the bed's half size.
+  void PushOff(Vector3 at, float beyond, float edge, Vector3 middle, Vector2 half, Move& move);
   Vector2 ClampToScreen(Vector2 p) const;
 
   RandomSource random_;
   Phase phase_ = Phase::Idle;
   int frame_ = 0;      // frames into the current phase
-  int dragFrames_ = 0;  // frames of one jab
-  int jabs_ = 1;
+  int dragFrames_ = 0;  // frames the finger takes to its end point
+  int holdFrames_ = 0;  // frames it rests there before lifting
   Vector2 from_, to_;
   bool down_ = false;
 };

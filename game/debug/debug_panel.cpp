@@ -48,6 +48,30 @@ void ScrollLevelButton::OnClick() {
 }
 
 // ---------------------------------------------------------------------------
+// Control mode
+
+void SwitchControlButton::Describe(TypeBuilder<SwitchControlButton>& t) { t.Field("label", &SwitchControlButton::label); }
+
+const char* SwitchControlButton::LabelFor(bool swipes) { return swipes ? "JOYSTICK" : "SWIPES"; }
+
+void SwitchControlButton::Awake() {
+  BaseDebugButton::Awake();
+  const OtherSettingsSO* settings = OtherSettingsSO::Instance();
+  if (Text* text = label.Get(); text && settings) text->SetText(LabelFor(settings->UseSwipeMovement()));
+}
+
+void SwitchControlButton::SetPrefsName() { prefsDebugParamName = PrefsNames::DEBUG_SCROLL_LEVELS; }
+
+void SwitchControlButton::OnClick() {
+  BaseButton::OnClick();
+  OtherSettingsSO* settings = OtherSettingsSO::Instance();
+  if (!settings) return;
+  settings->useSwipeMovement = !settings->UseSwipeMovement();
+  LevelManager::SetLevelRestartedState(false);
+  if (Loader* loader = Loader::Instance()) loader->LoadNextLevel();
+}
+
+// ---------------------------------------------------------------------------
 // Hiding the interface
 
 bool& HideCanvasButton::canvasVisible() {
@@ -206,6 +230,7 @@ void GlimwiseController::OnEnable() {
 [[maybe_unused]] static const bool kDirrectionNames = RegisterEnumNames<eDirrection>({"right", "left"});
 DUVETTA_REGISTER(BaseDebugButton, BaseButton, "_Scripts.Debug.BaseDebugButton");
 DUVETTA_REGISTER(ScrollLevelButton, BaseDebugButton, "_Scripts.Debug.ScrollLevelButton");
+DUVETTA_REGISTER(SwitchControlButton, BaseDebugButton, "_Scripts.Debug.SwitchControlButton");
 DUVETTA_REGISTER_PLAIN(HideCanvasButton, BaseDebugButton, "_Scripts.Debug.HideCanvasButton");
 DUVETTA_REGISTER(ResetPlayerConfigsButton, BaseDebugButton, "_Scripts.Debug.ResetPlayerConfigsButton");
 DUVETTA_REGISTER(BaseDebugWindowButton, BaseDebugButton, "_Scripts.Debug.BaseDebugWindowButton");

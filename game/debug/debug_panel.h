@@ -46,6 +46,20 @@ class ScrollLevelButton : public BaseDebugButton {
   eDirrection dirrection = eDirrection::right;
 };
 
+// Switches the player's control between swipes and the on-screen joystick (OtherSettingsSO's
+// useSwipeMovement, for the rest of the run) and plays the level again with it. Offered with the
+// level buttons; its label names the control a press switches to.
+class SwitchControlButton : public BaseDebugButton {
+ public:
+  static void Describe(TypeBuilder<SwitchControlButton>& t);
+  void Awake() override;
+  void SetPrefsName() override;
+  void OnClick() override;
+  // "JOYSTICK" under swipe control, "SWIPES" under joystick control.
+  static const char* LabelFor(bool swipes);
+  Handle<Text> label;
+};
+
 // Hides the interface canvas it sits in (for screen recordings) and shows it again. Showing
 // brings the graphics and mask graphics back; the buttons' colours stay zero until the
 // scene is loaded again.

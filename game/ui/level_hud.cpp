@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/render/animation.h"
 #include "game/control/colors_config.h"
+#include "game/control/player_movement_joystick.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/save_manager.h"
@@ -185,6 +186,25 @@ void MarkPlayerCanvas::SetTargetBone(Transform* targetPlayerBone) {
   constraint->AddSource({targetPlayerBone, 1});
 }
 
+void JoystickControlUI::Describe(TypeBuilder<JoystickControlUI>& t) {
+  t.Field("joystickObject", &JoystickControlUI::joystickObject);
+  t.Field("swipeHint", &JoystickControlUI::swipeHint);
+}
+
+bool JoystickControlUI::JoystickInUse() {
+  if (PlayerMovementBase* movement = PlayerMovementBase::_instance().Get())
+    return dynamic_cast<PlayerMovementJoystick*>(movement) != nullptr;
+  const OtherSettingsSO* settings = OtherSettingsSO::Instance();
+  return settings && !settings->UseSwipeMovement();
+}
+
+void JoystickControlUI::OnEnable() {
+  const bool joystick = JoystickInUse();
+  if (GameObject* stick = joystickObject.Get()) stick->SetActive(joystick);
+  // The hint hides itself after the first touch: only ever switched off here, never back on.
+  if (GameObject* hint = swipeHint.Get(); hint && joystick) hint->SetActive(false);
+}
+
 DUVETTA_REGISTER_PLAIN(BaseWinConditionUI, Component, "_Scripts.UI.BaseWinConditionUI");
 DUVETTA_REGISTER(LevelProgessBar, BaseWinConditionUI, "_Scripts.UI.LevelProgessBar");
 DUVETTA_REGISTER(SecondsTimerText, BaseWinConditionUI, "_Scripts.UI.SecondsTimerText");
@@ -193,6 +213,7 @@ DUVETTA_REGISTER(TutorController, Component, "_Scripts.UI.TutorController");
 DUVETTA_REGISTER(TickerText, Component, "_Scripts.UI.TickerText");
 DUVETTA_REGISTER(PositionScrollbar, Component, "_Scripts.UI.PositionScrollbar");
 DUVETTA_REGISTER(LevelRewardText, Component, "_Scripts.UI.LevelRewardText");
+DUVETTA_REGISTER(JoystickControlUI, Component, "_Scripts.UI.JoystickControlUI");
 DUVETTA_REGISTER_PLAIN(MarkPlayerCanvas, Component, "_Scripts.UI.MarkPlayerCanvas");
 
 }  // namespace duvetta

@@ -112,6 +112,22 @@ class LevelRewardText : public Component {
   Handle<Text> text;
 };
 
+// The on-screen stick of joystick control and the swipe hint beside it: while the player is
+// steered by the joystick (its control is a PlayerMovementJoystick; before the player exists,
+// while OtherSettingsSO's useSwipeMovement is off) the stick shows and the swipe hint goes;
+// under swipe control the stick stays hidden and the hint is left to itself. Decided whenever
+// the holder is enabled.
+class JoystickControlUI : public Component {
+ public:
+  static void Describe(TypeBuilder<JoystickControlUI>& t);
+  void OnEnable() override;
+  // Whether the level's player is steered by the joystick.
+  static bool JoystickInUse();
+
+  Handle<GameObject> joystickObject;
+  Handle<GameObject> swipeHint;
+};
+
 // The canvas over the player's head; follows the bone through the PositionConstraint beside it.
 class MarkPlayerCanvas : public Component {
  public:

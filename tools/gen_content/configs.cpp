@@ -1,5 +1,5 @@
-// The configuration assets and the level configurations of the
-// throw-partners levels.
+// The configuration assets: roster, balance, settings, colours, control
+// tuning and the partners' attacks.
 //
 // Attacks: a partner's blow changes the velocity of every bone of one chain
 // by strength x the bone's share (m/s), towards a bone of the player; a big
@@ -20,9 +20,6 @@ namespace duvetta::gen {
 namespace {
 
 const char* const kChains[] = {"l_arm", "r_arm", "l_leg", "r_leg", "hips", "head"};
-
-// The partner parameter record's attack field starts with a Cyrillic es (U+0441).
-const char* const kConfigField = "\xd1\x81onfig";
 
 struct Attack {
   std::string name;
@@ -45,31 +42,9 @@ Json AttackAsset(const Attack& a) {
           {"bigJumpsDelayRange", Json::array({a.bigJumpMin, a.bigJumpMax})}, {"chainsParams", chains}};
 }
 
-Json Params(const std::string& attack, float health, float size = 1, float mass = 1) {
-  return {{kConfigField, AssetRef("partners/" + attack)}, {"partnerSizeScale", size}, {"partnerMassScale", mass},
-          {"partnerHealth", health}};
-}
-
-struct Level {
-  int reward;
-  std::string playerConfig;
-  std::vector<Json> partners, cats, babies;
-};
-
-Json LevelAsset(const Level& l) {
-  auto list = [](const std::vector<Json>& v) { return Json(v.empty() ? Json::array() : Json(v)); };
-  return {{"$type", "BaseLevelConfig"},
-          {"playerConfig", AssetRef("control/" + l.playerConfig)},
-          {"levelMoneyReward", l.reward},
-          {"rules", TemplateRef("rules/ThrowPartnersRules")},
-          {"scene", "Bedroom"},
-          {"RulesInfo", {{"$type", "ThrowPartnersRuleInfo"}, {"RuleModifiers", Json::array()}, {"RuleModifiersInfo", Json::array()}}},
-          {"catConfigs", list(l.cats)},
-          {"babyConfigs", list(l.babies)},
-          {"partnerConfigs", list(l.partners)}};
-}
-
 Json PlayerConfigAsset(float pull, float massScale) {
+  // Joystick impulses: 20 split over the four or so arm and leg bones on the stick's side, about
+  // 2 to 5 m/s on each; at 2 a limb twitches by millimetres.
   // Lift of the pull target above the surface under the finger, per chain (m).
   const std::vector<std::pair<const char*, std::array<float, 2>>> lifts = {
       {"l_arm", {0.25f, 0.4f}}, {"r_arm", {0.25f, 0.4f}}, {"l_leg", {0.2f, 0.35f}},
@@ -77,7 +52,7 @@ Json PlayerConfigAsset(float pull, float massScale) {
   Json chains = Json::array();
   for (const auto& [type, range] : lifts) chains.push_back({{"chainType", type}, {"yForceRange", range}});
   return {{"$type", "PlayerConfig"}, {"yForceRange", Json::array({0.1f, 0.3f})}, {"impulseDelay", 0.2f},
-          {"forceMultJoystick", 2}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
+          {"forceMultJoystick", 20}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
           {"additionalGravity", false}, {"massScale", massScale}, {"limbsChainsParams", chains}};
 }
 
@@ -155,32 +130,6 @@ void WriteConfigs(Writer& writer, const CharacterPaths& characters) {
        {3.0f, 5.0f}, {0.8f, 1.4f}},
   };
   for (const Attack& a : attacks) writer.Write("partners/" + a.name + ".asset.json", AttackAsset(a));
-
-  // Ten levels, rising: one partner; two; a cat; a baby; more health; stronger attacks.
-  const std::vector<Level> levels = {
-      {100, "PlayerConfig", {Params("PartnerAttack_Calm", 30)}},
-      {120, "PlayerConfig", {Params("PartnerAttack_Calm", 30), Params("PartnerAttack_Calm", 30)}},
-      {140, "PlayerConfig", {Params("PartnerAttack_Calm", 35)}, {Params("CatAttack", 16, 1, 1)}},
-      {160, "PlayerConfig", {Params("PartnerAttack_Calm", 35)}, {}, {Params("BabyAttack", 16, 1, 1)}},
-      {180, "PlayerConfig", {Params("PartnerAttack_Normal", 50)}},
-      {200, "PlayerConfig", {Params("PartnerAttack_Normal", 45), Params("PartnerAttack_Normal", 45)}},
-      {220, "PlayerConfig", {Params("PartnerAttack_Normal", 45), Params("PartnerAttack_Normal", 45)},
-       {Params("CatAttack", 20)}},
-      {250, "PlayerConfig_Heavy", {Params("PartnerAttack_Fierce", 50, 1.05f, 1.2f), Params("PartnerAttack_Fierce", 50, 1, 1.2f)}},
-      {280, "PlayerConfig_Heavy", {Params("PartnerAttack_Fierce", 55, 1, 1.2f), Params("PartnerAttack_Fierce", 55, 1, 1.2f)},
-       {}, {Params("BabyAttack", 22)}},
-      {320, "PlayerConfig_Heavy", {Params("PartnerAttack_Fierce", 60, 1.1f, 1.3f), Params("PartnerAttack_Fierce", 60, 1.05f, 1.3f)},
-       {Params("CatAttack", 24)}, {Params("BabyAttack", 24)}},
-  };
-  Json order = Json::array();
-  for (size_t i = 0; i < levels.size(); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "levels/Level_%02zu", i + 1);
-    writer.Write(std::string(name) + ".asset.json", LevelAsset(levels[i]));
-    order.push_back(AssetRef(name));
-  }
-  writer.Write("config/LevelOrder.asset.json",
-               {{"$type", "LevelOrder"}, {"levelToStartOnSecondLap", 3}, {"_levelConfigs", order}});
 }
 
 }  // namespace duvetta::gen

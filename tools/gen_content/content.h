@@ -43,13 +43,15 @@ struct CharacterPaths {
   std::vector<std::string> players, cats, babies;
 };
 CharacterPaths WriteCharacters(Writer& writer);
-// The configuration assets and the ten level configurations.
+// The configuration assets (roster, balance, settings, colours, control tuning, attacks).
 void WriteConfigs(Writer& writer, const CharacterPaths& characters);
 // The bedroom level scene.
 void WriteBedroom(Writer& writer);
 // The other modes: rule and modifier templates, mode configurations, the objects on the
-// bed and the props, and one level configuration per rule kind and modifier.
+// bed and the props.
 void WriteModes(Writer& writer);
+// Every level configuration, in play order, and the level order.
+void WriteCampaign(Writer& writer);
 
 // The room around a bed: the floor at y = 0, the back wall's inner face behind the headboard
 // at backWallZ, the side walls at +-halfWidth, wallHeight high, the window on the back wall

@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
   duvetta::gen::WriteRaft(writer);
   duvetta::gen::WriteRoomUpgradesConfig(writer);
   duvetta::gen::WriteModes(writer);
+  duvetta::gen::WriteCampaign(writer);
   return writer.Report() ? 0 : 1;
 }

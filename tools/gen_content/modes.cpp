@@ -1,8 +1,7 @@
 // The other game modes: the rule and modifier templates, the mode
 // configurations, the objects to clean off the bed and the props (three
 // sizes each, every one its own shape and colour), the spawn points and the
-// temporary bed borders, the reach target, and one level configuration per
-// rule kind and modifier (not in the level order yet).
+// temporary bed borders and the reach target.
 //
 // Objects on the bed lie on layer 12 ("BedObject"): they collide with
 // everything but the swipe surfaces, and the win volume (layer 10) sees them,
@@ -167,40 +166,6 @@ Json Sets(const std::vector<std::vector<std::string>>& paths) {
   return sets;
 }
 
-Json Amounts(int small, int medium, int large) {
-  return Json::array({{{"size", "small"}, {"amount", small}}, {{"size", "medium"}, {"amount", medium}},
-                      {{"size", "large"}, {"amount", large}}});
-}
-
-Json Partner(const std::string& attack, float health) {
-  return {{"\xd1\x81onfig", AssetRef("partners/" + attack)}, {"partnerSizeScale", 1}, {"partnerMassScale", 1},
-          {"partnerHealth", health}};
-}
-
-struct ModeLevel {
-  std::string file, scene, rules;
-  Json rulesInfo;
-  std::vector<std::pair<std::string, Json>> modifiers;  // template, record
-  int reward;
-  std::vector<Json> partners;
-};
-
-void WriteLevel(Writer& writer, const ModeLevel& l) {
-  Json info = l.rulesInfo, templates = Json::array(), records = Json::array();
-  for (const auto& [path, record] : l.modifiers) {
-    templates.push_back(TemplateRef(path));
-    records.push_back(record);
-  }
-  info["RuleModifiers"] = templates;
-  info["RuleModifiersInfo"] = records;
-  Json partners = Json::array();
-  for (const Json& p : l.partners) partners.push_back(p);
-  writer.Write("levels/" + l.file + ".asset.json",
-               {{"$type", "BaseLevelConfig"}, {"playerConfig", AssetRef("control/PlayerConfig")}, {"levelMoneyReward", l.reward},
-                {"rules", TemplateRef("rules/" + l.rules)}, {"scene", l.scene}, {"RulesInfo", info},
-                {"catConfigs", Json::array()}, {"babyConfigs", Json::array()}, {"partnerConfigs", partners}});
-}
-
 }  // namespace
 
 void WriteModes(Writer& writer) {
@@ -255,39 +220,6 @@ void WriteModes(Writer& writer) {
   writer.Write("modifiers/PropsOnBedRuleModifier.template.json",
                {{"$type", "Template"}, {"name", "PropsOnBedRuleModifier"},
                 {"components", Json::array({{{"$type", "PropsOnBedRuleModifier"}, {"config", AssetRef("modes/PropsOnBedConfig")}}})}});
-
-  // One level per rule kind and modifier in the bedroom, and one for each of the other scenes.
-  const Json calm = Partner("PartnerAttack_Calm", 30);
-  const Json jumper = {{"spawnDistance", 2.6f}, {"spawnY", 0.1f}, {"targetY", 0.6f}, {"targetRandomness", 0.4f},
-                       {"jumpForce", 1.4f}, {"waitBeforeJumpRange", Json::array({2, 4})}, {"jumpDuration", 1.2f},
-                       {"jumpingPartnerConfig", Partner("PartnerAttack_Calm", 25)}};
-  Json jumpRecord = jumper;
-  jumpRecord["$type"] = "PartnersJumpsToBedRuleInfo";
-  const std::vector<ModeLevel> levels = {
-      {"Time_01", "Bedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 20}}, {}, 150, {calm}},
-      {"Reach_01", "Bedroom", "ReachXPosRules",
-       {{"$type", "ReachXPosRuleInfo"}, {"xPosToReach", 0.15f}, {"gapToPosToWin", 0.1f}, {"targetPrefab", TemplateRef("rules/ReachTarget")}},
-       {}, 150, {}},  // alone in the middle of the bed: the bed joint lets the hips go 0.2 from where they lie
-      {"Clean_01", "Bedroom", "CleanBedFromObjectRules",
-       {{"$type", "CleanBedFromObjectsRuleInfo"}, {"objectAmounts", Amounts(3, 1, 1)}, {"objectsMassScale", 1}}, {}, 150, {calm}},
-      {"Shrink_01", "Bedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 25}},
-       {{"modifiers/BedGettingSmallerRuleModifier", {{"$type", "BedGettingSmallerRuleInfo"}, {"minBedScale", 0.6f}}}}, 180, {calm}},
-      {"Jumps_01", "Bedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 25}},
-       {{"modifiers/PartnersJumpsToBedRuleModifier", jumpRecord}}, 180, {calm}},
-      {"Props_01", "Bedroom", "ThrowPartnersRules", {{"$type", "ThrowPartnersRuleInfo"}},
-       {{"modifiers/PropsOnBedRuleModifier",
-         {{"$type", "PropsOnBedRuleInfo"}, {"objectAmounts", Amounts(2, 1, 1)}, {"objectsMassScale", 1}}}},
-       150, {calm}},
-      {"Night_01", "NightBedroom", "TimeLevelRules", {{"$type", "TimeRuleInfo"}, {"levelDuration", 30}}, {}, 160, {calm}},
-      // Across the truck's bed, from the right side to the star on the left, dragging the bed joint along.
-      {"Truck_01", "Truck", "ReachXPosRules",
-       {{"$type", "ReachXPosRuleInfo"}, {"xPosToReach", 1.1f}, {"gapToPosToWin", 0.3f}, {"targetPrefab", TemplateRef("rules/ReachTarget")}},
-       {}, 170, {}},
-      {"Raft_01", "Raft", "ThrowPartnersRules", {{"$type", "ThrowPartnersRuleInfo"}}, {}, 160, {Partner("PartnerAttack_Normal", 40)}},
-      {"KidsRoom_Clean_01", "KidsRoom", "CleanBedFromObjectRules",
-       {{"$type", "CleanBedFromObjectsRuleInfo"}, {"objectAmounts", Amounts(3, 2, 1)}, {"objectsMassScale", 1}}, {}, 170, {calm}},
-  };
-  for (const ModeLevel& l : levels) WriteLevel(writer, l);
 }
 
 }  // namespace duvetta::gen

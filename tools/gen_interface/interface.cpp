@@ -228,6 +228,7 @@ Json MenuWindow() {
 
 Json GameWindow(const Json& barGradient) {
   const int level = NewId(), seconds = NewId(), fill = NewId(), goal = NewId(), ticker = NewId();
+  const int hintId = NewId(), stickId = NewId(), knob = NewId();
   g_levelLabels.push_back(level);
   Json bar = Node("Progress Bar", At(0.5f, 1, 0, -240, 780, 60),
                   Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.45f), 30, false), OutlineOf(3),
@@ -260,10 +261,21 @@ Json GameWindow(const Json& barGradient) {
   hand["components"].push_back(OutlineOf(4));
   hand["components"].push_back(sway);
   Json hint = Node("Tutorial", At(0.5f, 0, 0, 330, 900, 360), Json::array({{{"$type", "TutorController"}}}),
-                   Json::array({std::move(hand), SceneLabel("Label", "SWIPE TO FIGHT!", 70, Center(0, -120, 900, 100))}));
+                   Json::array({std::move(hand), SceneLabel("Label", "SWIPE TO FIGHT!", 70, Center(0, -120, 900, 100))}), hintId);
+  // The joystick: a translucent ring low in the middle with a white knob; shown instead of the
+  // swipe hint while the player is steered by it.
+  Json stick = Node("Joystick", At(0.5f, 0, 0, 330, 400, 400),
+                    Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.35f), 200), OutlineOf(4),
+                                 {{"$type", "Joystick"}, {"handle", Ref(knob)}, {"handleRange", 0.75f}, {"deadZone", 0.1f}}}),
+                    Json::array({Node("Knob", Center(0, 0, 170, 170),
+                                      Json::array({Rounded(Rgba(1, 1, 1, 0.9f), 85, false), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.35f), 0, -8)}),
+                                      Json::array(), knob)}),
+                    stickId);
+  stick["active"] = false;
   return Window("Game", "Game",
                 Json::array({SettingsOpener(), MoneyPill(), LevelPill(At(0.5f, 1, 0, -110, 300, 84), level), std::move(bar),
-                             std::move(timer), std::move(goalText), std::move(tickerStrip), std::move(hint)}));
+                             std::move(timer), std::move(goalText), std::move(tickerStrip), std::move(hint), std::move(stick)}),
+                Json::array({{{"$type", "JoystickControlUI"}, {"joystickObject", Ref(stickId)}, {"swipeHint", Ref(hintId)}}}));
 }
 
 Json Stars() {

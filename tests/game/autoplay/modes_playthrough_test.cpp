@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/reach_xpos_rules.h"
 #include "game/rules/time_level_rules.h"
+#include "game/ui/level_hud.h"
 
 namespace duvetta {
 namespace {
@@ -224,17 +226,136 @@ TEST(ModesPlaythrough, JoystickControlStartsTheLevelWithAHeldFingerAndPlaysIt) {
   Input::PointerDown(1, {360, 1100});  // anywhere on the screen
   play.Frame();
   EXPECT_EQ(play.Count(EventID::LEVEL_START), 1);
-  for (int i = 0; i < 30; ++i) play.Frame();
+  float moved = 0;  // the farthest a bone went: the lift alone raises the legs by a centimetre or more
+  for (int frame = 0; frame < 30; ++frame) {
+    play.Frame();
+    for (size_t i = 0; i < bodies.size(); ++i) moved = std::max(moved, Vector3::Distance(bodies[i]->Position(), before[i]));
+  }
   Input::PointerUp(1, {360, 1100});
-  float moved = 0;  // the farthest a bone went: the impulses lift the limbs a little
-  for (size_t i = 0; i < bodies.size(); ++i) moved = std::max(moved, Vector3::Distance(bodies[i]->Position(), before[i]));
-  EXPECT_GT(moved, 0.002f);
-  // The scene has no stick: the direction reads (0, 0), so the bones short of the hips were taken.
+  EXPECT_GT(moved, 0.01f);
+  // The finger is not on the stick (it shows once the level runs): the direction reads (0, 0), so
+  // the bones short of the hips were taken.
   auto* joystick = static_cast<PlayerMovementJoystick*>(play.Movement());
   ASSERT_FALSE(joystick->CurrentBones().empty());
   for (const CharacterBone* bone : joystick->CurrentBones())
     EXPECT_LT(bone->position().z, play.Movement()->PlayerHips()->Position().z + 0.05f);
   play.PlayUntilEnd(30, [&] { play.HoldPlayerStill(); });
+  play.ExpectWonAndSaved();
+}
+
+// The bot's next move in each mode, at the start of a level (before or after its first touch).
+TEST(AutoplayMoves, EachModeGetsItsOwnMove) {
+  struct Case {
+    const char* name;
+    const char* level;
+    bool start;  // the level has been started
+    std::function<void(ModePlay&)> prepare;
+    // Given the move chosen (or not), the bed's middle and the player's hips.
+    std::function<void(ModePlay&, bool chose, const AutoplayBot::Move&, Vector3 middle, Vector3 hips)> check;
+  };
+  auto xz = [](Vector3 v) { return Vector2{v.x, v.z}; };
+  const Case cases[] = {
+      {"throw: over the partner towards the bed's edge", "levels/Level_01", true, nullptr,
+       [&](ModePlay&, bool chose, const AutoplayBot::Move& move, Vector3 middle, Vector3 hips) {
+         ASSERT_TRUE(chose);
+         Character* partner = nullptr;
+         for (Character* c : FindObjectsOfType<Character>())
+           if (!c->IsPlayer()) partner = c;
+         ASSERT_TRUE(partner);
+         const Vector2 at = xz(partner->HipsBone()->GetTransform().Position());
+         EXPECT_GT(Vector2::Dot(xz(move.target) - at, at - xz(middle)), 0) << "beyond the partner, away from the middle";
+         EXPECT_GT((xz(move.target) - xz(hips)).Magnitude(), (at - xz(hips)).Magnitude());
+       }},
+      {"time, before the clock runs: the hips to the middle (the first touch starts it)", "levels/Time_01", false, nullptr,
+       [&](ModePlay&, bool chose, const AutoplayBot::Move& move, Vector3 middle, Vector3) {
+         ASSERT_TRUE(chose);
+         EXPECT_EQ(move.chain->chainType, eBonesChain::hips);
+         EXPECT_LT((xz(move.target) - xz(middle)).Magnitude(), 0.05f);
+       }},
+      {"time, nobody near: keep still", "levels/Time_01", true,
+       [](ModePlay& play) {
+         for (Character* c : FindObjectsOfType<Character>())
+           if (!c->IsPlayer()) Destroy(&c->GetGameObject());
+         play.Frame();
+       },
+       [&](ModePlay&, bool chose, const AutoplayBot::Move&, Vector3, Vector3) { EXPECT_FALSE(chose); }},
+      {"reach: the hips a little past the star", "levels/Truck_01", true, nullptr,
+       [&](ModePlay& play, bool chose, const AutoplayBot::Move& move, Vector3, Vector3 hips) {
+         ASSERT_TRUE(chose);
+         EXPECT_EQ(move.chain->chainType, eBonesChain::hips);
+         const Vector3 star = dynamic_cast<ReachXPosRules*>(play.Rule())->targetTransfrom->Position();
+         EXPECT_LT((xz(move.target) - xz(star)).Magnitude(), 0.2f);
+         EXPECT_GE(Vector2::Dot(xz(move.target) - xz(star), xz(star) - xz(hips)), 0);
+       }},
+      {"clean: past the nearest thing still on the bed", "levels/Clean_02", true, nullptr,
+       [&](ModePlay& play, bool chose, const AutoplayBot::Move& move, Vector3 middle, Vector3 hips) {
+         ASSERT_TRUE(chose);
+         const ObjectOnBedToClean* nearest = nullptr;
+         for (const Handle<ObjectOnBedToClean>& o : dynamic_cast<CleanBedFromObjectRules*>(play.Rule())->objectsToClean)
+           if (!nearest || (xz(o->GetTransform().Position()) - xz(hips)).Magnitude() <
+                               (xz(nearest->GetTransform().Position()) - xz(hips)).Magnitude())
+             nearest = o.Get();
+         ASSERT_TRUE(nearest);
+         const Vector2 at = xz(nearest->GetTransform().Position());
+         EXPECT_GT(Vector2::Dot(xz(move.target) - at, at - xz(middle)), 0);
+         EXPECT_LT((xz(move.target) - at).Magnitude(), 0.61f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModePlay play(c.level);
+    if (c.start) play.Start();
+    if (c.prepare) c.prepare(play);
+    AutoplayBot bot(7);
+    AutoplayBot::Move move;
+    const bool chose = bot.ChooseMove(move);
+    if (chose) ASSERT_TRUE(move.chain);
+    const Vector3 bed = FindObjectOfType<LevelBed>()->GetTransform().Position();
+    c.check(play, chose, move, bed, play.Movement()->PlayerHips()->Position());
+  }
+}
+
+// The stick shows in the level's interface only under joystick control, in place of the swipe hint,
+// and it is the stick the control reads.
+TEST(JoystickInterface, TheStickShowsOnlyUnderJoystickControl) {
+  for (bool swipes : {true, false}) {
+    SCOPED_TRACE(swipes ? "swipes" : "joystick");
+    ModePlay play("levels/Level_01", swipes);
+    play.Start();
+    play.Frame();
+    auto* holder = FindObjectOfType<JoystickControlUI>();
+    ASSERT_TRUE(holder && holder->joystickObject && holder->swipeHint);
+    EXPECT_EQ(holder->joystickObject->ActiveInHierarchy(), !swipes);
+    EXPECT_EQ(holder->swipeHint->ActiveInHierarchy(), swipes);
+    if (auto* joystick = dynamic_cast<PlayerMovementJoystick*>(play.Movement()))
+      EXPECT_EQ(joystick->GetJoystick(), holder->joystickObject->GetComponent<Joystick>());
+    // The hint gone (as after its time), the game window shown again: the hint stays gone.
+    holder->swipeHint->SetActive(false);
+    holder->GetGameObject().SetActive(false);
+    holder->GetGameObject().SetActive(true);
+    EXPECT_FALSE(holder->swipeHint->ActiveSelf());
+    EXPECT_EQ(holder->joystickObject->ActiveSelf(), !swipes);
+  }
+}
+
+// A reach level on the truck played to a win by the bot's finger on the on-screen stick.
+TEST(JoystickInterface, ALevelIsWonThroughTheSticksTouches) {
+  ModePlay play("levels/Truck_01", false);
+  auto* joystick = dynamic_cast<PlayerMovementJoystick*>(play.Movement());
+  ASSERT_TRUE(joystick);
+  for (int i = 0; i < 60; ++i) play.Frame();  // settle
+  Joystick* stick = joystick->GetJoystick();
+  ASSERT_TRUE(stick);
+  const Vector3 start = play.Movement()->PlayerHips()->Position();
+  AutoplayBot bot(1);
+  int pushed = 0;  // frames with the stick held well off its centre
+  play.PlayUntilEnd(30, [&] {
+    bot.Think();
+    pushed += stick->Held() && stick->Direction().Magnitude() > 0.5f;
+  });
+  bot.Release();
+  EXPECT_GT(pushed, 30);
+  EXPECT_GT(std::abs(play.Movement()->PlayerHips()->Position().x - start.x), 1.5f) << "the hips went across the bed";
   play.ExpectWonAndSaved();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/ui.h"
 #include "game/characters/characters_controller.h"
 #include "game/control/player_config.h"
+#include "game/control/player_movement_joystick.h"
 #include "game/debug/debug_panel.h"
 #include "game/game.h"
 #include "game/level/level_config.h"
@@ -36,7 +37,7 @@ namespace {
 const std::vector<const char*> kDebugKeys = {PrefsNames::DEBUG_SCROLL_LEVELS, PrefsNames::DEBUG_HIDE_UI,
                                              PrefsNames::DEBUG_GLIMWISE, PrefsNames::DEBUG_CHOOSE_CHAR_AND_LOC,
                                              PrefsNames::DEBUG_RESET_PLAYER_CONFGIS};
-const std::vector<std::string> kColumn = {"Level Back", "Level Forward", "Hide Interface",
+const std::vector<std::string> kColumn = {"Level Back", "Level Forward", "Switch Control", "Hide Interface",
                                           "Reset Tuning", "Open Inspector", "Open Picker"};
 constexpr int kMouse = -1, kFinger = 0;
 
@@ -107,7 +108,7 @@ TEST_F(PanelFixture, TheDebugKeysDecideWhichButtonsStay) {
     std::vector<std::string> shown;
   };
   const std::vector<Case> cases = {
-      {"the loader's defaults", {PrefsNames::DEBUG_SCROLL_LEVELS}, {"Level Back", "Level Forward"}},
+      {"the loader's defaults", {PrefsNames::DEBUG_SCROLL_LEVELS}, {"Level Back", "Level Forward", "Switch Control"}},
       {"no key", {}, {}},
       {"every key", kDebugKeys, kColumn},
       {"hide and pick", {PrefsNames::DEBUG_HIDE_UI, PrefsNames::DEBUG_CHOOSE_CHAR_AND_LOC}, {"Hide Interface", "Open Picker"}},
@@ -127,7 +128,7 @@ TEST_F(PanelFixture, TheStartScenesLoaderLeavesOnlyTheLevelButtons) {
   rt.Scenes().LoadSceneNow(0);
   Frames(4);
   ASSERT_NE(LevelManager::Instance(), nullptr);
-  EXPECT_EQ(ActiveColumn(), (std::vector<std::string>{"Level Back", "Level Forward"}));
+  EXPECT_EQ(ActiveColumn(), (std::vector<std::string>{"Level Back", "Level Forward", "Switch Control"}));
   for (const char* key : kDebugKeys)
     EXPECT_EQ(PlayerPrefs::HasKey(key), std::string(key) == PrefsNames::DEBUG_SCROLL_LEVELS) << key;
 }
@@ -157,6 +158,34 @@ TEST_F(PanelFixture, LevelButtonsMoveOneLevelAndLoadItsSceneAtOnce) {
     EXPECT_NE(LevelManager::Instance(), before) << "the level's scene was loaded again";
     EXPECT_NE(LevelManager::Instance(), nullptr);
     EXPECT_EQ(rt.Scenes().ActiveScene().Name(), "Bedroom");
+  }
+}
+
+TEST_F(PanelFixture, SwitchControlPlaysTheLevelAgainUnderTheOtherControl) {
+  SetKeys({PrefsNames::DEBUG_SCROLL_LEVELS});
+  OtherSettingsSO* settings = OtherSettingsSO::Instance();
+  ASSERT_TRUE(settings->UseSwipeMovement()) << "the game starts with swipes";
+  SaveManager::savedData().LevelForPlayer = 3;
+  SaveManager::Save();
+  struct Case {
+    int pointer;
+    bool swipesAfter;
+    const char* labelAfter;
+  };
+  for (const Case& c : {Case{kMouse, false, "SWIPES"}, Case{kFinger, true, "JOYSTICK"}}) {
+    SCOPED_TRACE(c.labelAfter);
+    LoadLevel();
+    LevelManager* before = LevelManager::Instance();
+    ASSERT_NE(before, nullptr);
+    Tap(ColumnButton("Switch Control"), c.pointer);
+    Frames(2);
+    EXPECT_EQ(settings->UseSwipeMovement(), c.swipesAfter);
+    EXPECT_NE(LevelManager::Instance(), before) << "the level's scene was loaded again";
+    EXPECT_EQ(SaveManager::LevelForPlayer(), 3) << "the same level";
+    PlayerMovementBase* movement = PlayerMovementBase::_instance().Get();
+    ASSERT_NE(movement, nullptr);
+    EXPECT_EQ(dynamic_cast<PlayerMovementJoystick*>(movement) != nullptr, !c.swipesAfter);
+    EXPECT_EQ(ColumnButton("Switch Control")->GetComponentInChildren<Text>()->text, c.labelAfter);
   }
 }
 
