@@ -4,7 +4,10 @@
 // 99th percentile shows how bad those stalls get.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace duvetta::bench {
@@ -19,6 +22,17 @@ inline FrameTimeFigures Summarize(std::vector<double>& times) {
   std::sort(times.begin(), times.end());
   const size_t last = times.size() - 1;
   return {times[last / 2], times[std::min(last, size_t(double(last) * 0.99 + 0.5))], times.front()};
+}
+
+// DUVETTA_BENCH_FRAMES=N makes a frame benchmark run exactly N frames (a
+// fixed amount of work, to count instructions under callgrind: the difference
+// between runs of N and 2N frames is the cost of N). False when it is not set,
+// and the benchmark keeps its own budget.
+inline bool FixedFrames(benchmark::internal::Benchmark* b) {
+  const char* frames = std::getenv("DUVETTA_BENCH_FRAMES");
+  if (!frames || std::atoi(frames) <= 0) return false;
+  b->Iterations(std::atoi(frames));
+  return true;
 }
 
 }  // namespace duvetta::bench

@@ -256,7 +256,9 @@ void BM_RenderBedroomFrame(benchmark::State& state) {
   state.counters["triangles"] = s.triangles;
   state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
 }
-BENCHMARK(BM_RenderBedroomFrame)->Arg(1)->Arg(0)->ArgName("shadows")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBedroomFrame)->Arg(1)->Arg(0)->ArgName("shadows")->Unit(benchmark::kMillisecond)->Apply([](auto* b) {
+  if (!bench::FixedFrames(b)) b->MinTime(2.0);
+});
 
 }  // namespace
 

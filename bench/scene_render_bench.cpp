@@ -99,12 +99,15 @@ void BM_SceneLevelFrame(benchmark::State& state, const char* config) {
   MeasureFrames(state, std::string(config) + " of the content", std::string(config) + "_",
                 [config](Runtime& rt) { LoadLevelConfig(rt, config); });
 }
-BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_SceneLevelFrame, night_bedroom, "Night_01")->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_SceneLevelFrame, kids_room, "KidsRoom_Clean_01")->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_SceneLevelFrame, truck, "Truck_01")->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_SceneLevelFrame, raft, "Raft_01")->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+void FrameBudget(benchmark::internal::Benchmark* b) {
+  if (!bench::FixedFrames(b)) b->Iterations(600);
+}
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, night_bedroom, "Night_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, kids_room, "KidsRoom_Clean_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, truck, "Truck_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK_CAPTURE(BM_SceneLevelFrame, raft, "Raft_01")->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The passes of one frame: culling, shadow map, opaque objects, outlines,
-// transparent objects, billboards, then resolve and post into the output.
+// The passes of one frame: culling, shadow map, opaque objects, background,
+// outlines, transparent objects, billboards, then resolve into the output.
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +71,21 @@ void SetLinearRgb(GLint location, Color c, float scale = 1) {
   glUniform3f(location, l.r * scale, l.g * scale, l.b * scale);
 }
 
+// The frame's colour grading as the programs take it (see shaders.cpp).
+struct Grading {
+  Color filter;
+  float vignette[4];
+};
+
+Grading GradingOf(const RenderFrame& f, int width, int height) {
+  return {f.colorFilter, {width * 0.5f, height * 0.5f, std::sqrt(1.5f) / float(height), std::clamp(f.vignette, 0.0f, 1.0f)}};
+}
+
+void SetGrading(const GradingUniforms& u, const Grading& g) {
+  SetLinearRgb(u.filter, g.filter);
+  glUniform4fv(u.vignette, 1, g.vignette);
+}
+
 }  // namespace
 
 void Renderer::Impl::DrawFrame(const RenderFrame& f) {
@@ -124,6 +139,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   Matrix4x4 lightViewProj = Matrix4x4::Identity();
   float normalOffset = 0;
   const bool shadows = wantShadows && !casters.empty();
+  bool redrawShadows = true;
   if (shadows) {
     Vector3 centre = f.light.shadowCenter;
     float radius = f.light.shadowRadius;
@@ -151,6 +167,20 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0, 4 * radius) * lightView;
     normalOffset = texel * 1.5f;
 
+    // Casters sharing a mesh go in instanced batches (depth needs no order;
+    // ties keep the frame's order, so a still scene lists them the same way).
+    std::sort(casters.begin(), casters.end(), [](const VisibleItem& a, const VisibleItem& b) {
+      return a.mesh->vao != b.mesh->vao ? a.mesh->vao < b.mesh->vao : a.item < b.item;
+    });
+    stats.shadowCasters = int(casters.size());
+    // While the light and every caster stay put the map already holds this frame's shadows.
+    shadowScratch.clear();
+    for (const VisibleItem& c : casters) shadowScratch.push_back({c.item->mesh, c.mesh->version, c.item->world});
+    redrawShadows = !(shadowScratch == shadowContent && lightViewProj == shadowLightViewProj);
+    std::swap(shadowScratch, shadowContent);
+    shadowLightViewProj = lightViewProj;
+  }
+  if (shadows && redrawShadows) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     gl::SetSrgbWrites(false);
@@ -168,9 +198,6 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     shadow.Use();
-    // Casters sharing a mesh go in instanced batches (depth needs no order).
-    std::sort(casters.begin(), casters.end(),
-              [](const VisibleItem& a, const VisibleItem& b) { return a.mesh->vao < b.mesh->vao; });
     for (size_t start = 0; start < casters.size();) {
       const MeshSlot* mesh = casters[start].mesh;
       size_t end = start;
@@ -188,13 +215,14 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
-    stats.shadowCasters = int(casters.size());
   }
 
   // --- Opaque objects into the (multisampled) sRGB scene target, or
-  // straight into the output when nothing is left to do after the scene.
-  const bool postPass = gl::kEncodeOutputInShader || !(f.colorFilter == Color::White()) || f.vignette > 0;
-  const bool direct = directFbo && !postPass;
+  // straight into the output when there is nothing to resolve (an output
+  // that cannot encode on write takes the scene through the encoding pass).
+  const bool direct = directFbo && !gl::kEncodeOutputInShader;
+  const Grading grading = GradingOf(f, targetWidth, targetHeight);
+  const bool graded = !(f.colorFilter == Color::White()) || grading.vignette[3] > 0;
   glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   gl::SetSrgbWrites(true);
@@ -225,6 +253,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     SetLinearRgb(u.ambientGround, f.ambientGround);
     glUniform1f(u.rim, f.rimStrength);
     glUniform3f(u.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+    SetGrading(u.grading, grading);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -249,7 +278,8 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     }
     const GLuint tex = m.texture.IsEmpty() ? 0 : TextureId(m.texture);
     const bool shadowed = shadowStrength > 0 && v.item->receiveShadows && !m.unlit;
-    const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0);
+    const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0) |
+                        (graded ? kLitGraded : 0);
     if (variant != boundVariant) {
       boundVariant = variant;
       lit[variant].Use();
@@ -284,6 +314,25 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   if (marking) glDisable(GL_STENCIL_TEST);
   marking = false;
 
+  // --- The clear colour graded where nothing covers it (the depth test
+  // rejects covered pixels before they are shaded).
+  if (graded) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    background.Use();
+    glUniform4f(backgroundU.color, clear.r, clear.g, clear.b, 1);
+    SetGrading(backgroundU.grading, grading);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    boundVao = 0;
+    boundVariant = -1;
+  }
+
   // --- Outlines: the outlined meshes are marked in the stencil (above for
   // opaque ones; here whole, ignoring depth, for see-through and transparent
   // ones); the hulls, pushed out by the outline width, are drawn where
@@ -314,6 +363,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     glEnable(GL_DEPTH_TEST);
     outline.Use();
     SetMatrix(outlineU.viewProj, viewProj);
+    SetGrading(outlineU.grading, grading);
     glUniform2f(outlineU.viewport, float(targetWidth), float(targetHeight));
     glUniform1f(outlineU.width, std::max(f.outlineWidth, 0.0f));
     for (const VisibleItem* v : outlined) {
@@ -369,6 +419,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
                  billboardVertices.data(), GL_STREAM_DRAW);
     billboard.Use();
     SetMatrix(billboardU.viewProj, viewProj);
+    SetGrading(billboardU.grading, grading);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     size_t start = 0;
@@ -398,15 +449,14 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
-  // --- Drawn straight into the output: nothing left to do.
+  // --- Drawn straight into the output: nothing left to do; else resolve
+  // the samples (in linear light) into the output image.
   if (direct) {
     gl::SetSrgbWrites(false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;
   }
-  // --- Resolve the samples (in linear light) into the output image; with a
-  // colour filter or vignette the post pass does it on the way.
-  if (!postPass) {
+  if (!gl::kEncodeOutputInShader) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
     if (samples == 1) gl::SetSrgbWrites(false);  // a plain copy of encoded bytes
@@ -426,10 +476,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   glViewport(0, 0, targetWidth, targetHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  post.Use();
-  SetLinearRgb(postU.filter, f.colorFilter);
-  glUniform1f(postU.vignette, std::clamp(f.vignette, 0.0f, 1.0f));
-  glUniform2f(postU.size, float(targetWidth), float(targetHeight));
+  encode.Use();
   glBindTexture(GL_TEXTURE_2D, resolveTexture);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -65,6 +65,8 @@ GLuint MakeTexture2D(GLenum internalFormat, int width, int height, GLenum format
   return id;
 }
 
+GradingUniforms GradingOf(const GLProgram& p) { return {p.Uniform("uFilter"), p.Uniform("uVignette")}; }
+
 bool FramebufferComplete(const char* name) {
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status == GL_FRAMEBUFFER_COMPLETE) return true;
@@ -104,6 +106,7 @@ bool Renderer::Impl::InitGL() {
     if (v & kLitTextured) defines += "#define TEXTURED\n";
     if (v & kLitUnlit) defines += "#define UNLIT\n";
     if (v & kLitShadowed) defines += "#define SHADOWED\n";
+    if (v & kLitGraded) defines += "#define GRADED\n";
     GLProgram& p = lit[v];
     ok = p.Build("lit", kLitVertex, kLitFragment, defines) && ok;
     litU[v] = {p.Uniform("uViewProj"),      p.Uniform("uWorld"),          p.Uniform("uNormalMatrix"),
@@ -111,27 +114,31 @@ bool Renderer::Impl::InitGL() {
                p.Uniform("uTexture"),       p.Uniform("uShadowMap"),      p.Uniform("uLightViewProj"),
                p.Uniform("uLightDir"),      p.Uniform("uLightColor"),     p.Uniform("uShadowStrength"),
                p.Uniform("uShadowRadius"),  p.Uniform("uNormalOffset"),   p.Uniform("uAmbientSky"),
-               p.Uniform("uAmbientGround"), p.Uniform("uRim"),            p.Uniform("uCameraPos")};
+               p.Uniform("uAmbientGround"), p.Uniform("uRim"),            p.Uniform("uCameraPos"),
+               GradingOf(p)};
   }
   const std::string batch = "#define INSTANCE_BATCH " + std::to_string(kInstanceBatch) + "\n";
   ok = shadow.Build("shadow", kInstancedDepthVertex, kEmptyFragment, batch) && ok;
-  ok = outline.Build("outline", kOutlineVertex, kFlatFragment) && ok;
+  // The small passes are always graded (with a filter of white and no vignette when there is none).
+  const std::string graded = "#define GRADED\n";
+  ok = outline.Build("outline", kOutlineVertex, kFlatFragment, graded) && ok;
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
-  ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment) && ok;
-  const char* encode = gl::kEncodeOutputInShader ? "#define ENCODE_SRGB\n" : "";
-  ok = post.Build("post", kFullscreenVertex, kPostFragment, encode) && ok;
-  ok = overlay.Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
+  ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
+  ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
+  if (gl::kEncodeOutputInShader) ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
+  ok = overlay[0].Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
+  ok = overlay[1].Build("rounded overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n#define ROUNDED\n") && ok;
   if (!ok) return false;
 
   shadowU = {shadow.Uniform("uTransforms")};
   instanceScratch.resize(size_t(kInstanceBatch) * 16);
   outlineU = {outline.Uniform("uViewProj"), outline.Uniform("uWorld"), outline.Uniform("uNormalMatrix"),
-              outline.Uniform("uViewport"), outline.Uniform("uWidth"), outline.Uniform("uColor")};
+              outline.Uniform("uViewport"), outline.Uniform("uWidth"), outline.Uniform("uColor"), GradingOf(outline)};
   flatU = {flat.Uniform("uViewProj"), flat.Uniform("uWorld"), flat.Uniform("uColor")};
   billboardU = {billboard.Uniform("uViewProj"), billboard.Uniform("uTextured"), billboard.Uniform("uAdditive"),
-                billboard.Uniform("uTexture")};
-  postU = {post.Uniform("uScene"), post.Uniform("uFilter"), post.Uniform("uVignette"), post.Uniform("uSize")};
-  overlayU = {overlay.Uniform("uSize"), overlay.Uniform("uTexture")};
+                billboard.Uniform("uTexture"), GradingOf(billboard)};
+  backgroundU = {background.Uniform("uColor"), GradingOf(background)};
+  for (int i = 0; i < 2; ++i) overlayU[i] = {overlay[i].Uniform("uSize"), overlay[i].Uniform("uTexture")};
 
   // Samplers: unit 0 colour textures, unit 1 the shadow map.
   for (int v = 0; v < kLitVariants; ++v) {
@@ -141,10 +148,10 @@ bool Renderer::Impl::InitGL() {
   }
   billboard.Use();
   glUniform1i(billboardU.texture, 0);
-  post.Use();
-  glUniform1i(postU.scene, 0);
-  overlay.Use();
-  glUniform1i(overlayU.texture, 0);
+  for (int i = 0; i < 2; ++i) {
+    overlay[i].Use();
+    glUniform1i(overlayU[i].texture, 0);
+  }
   glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao);
@@ -249,7 +256,7 @@ void Renderer::Impl::EnsureTargets() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
   FramebufferComplete("scene");
 
-  // sRGB storage again, so the post pass writes linear light and the
+  // sRGB storage again, so the scene writes linear light and the
   // hardware encodes it; 2D quads are drawn without encoding (their colours
   // are sRGB already) and read-back returns the stored bytes. Where writes
   // cannot go unencoded (GLES) the output is plain bytes and the post pass encodes.
@@ -384,6 +391,7 @@ bool Renderer::UpdateMesh(MeshHandle mesh, const MeshData& data) {
   }
   slot->bounds = data.ComputeBounds();
   slot->indexCount = GLsizei(data.indices.size());
+  ++slot->version;
   if (impl_->gl) {
     impl_->window.MakeCurrent();
     UploadMesh(*slot, data, impl_->uploadScratch);
@@ -553,13 +561,14 @@ void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
   const GLint first = GLint(quadVertices.size());
   for (int i : {0, 1, 2, 0, 2, 3}) quadVertices.push_back(corners[i]);
   OverlayBatch* last = overlayBatches.empty() ? nullptr : &overlayBatches.back();
-  const bool sameState = last && last->texture == texture && last->scissor == scissorOn &&
+  const bool rounded = corners[0].shape > 0;
+  const bool sameState = last && last->texture == texture && last->rounded == rounded && last->scissor == scissorOn &&
                          last->depthTest == depthTestOn &&
                          (!scissorOn || std::memcmp(&last->scissorRect, &scissorRect, sizeof(Rect2D)) == 0);
   if (sameState)
     last->count += 6;
   else
-    overlayBatches.push_back({texture, scissorOn, scissorRect, depthTestOn, first, 6});
+    overlayBatches.push_back({texture, rounded, scissorOn, scissorRect, depthTestOn, first, 6});
 }
 
 void Renderer::SetScissor2D(Rect2D rect) {
@@ -605,8 +614,11 @@ void Renderer::Impl::FlushOverlay() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  overlay.Use();
-  glUniform2f(overlayU.size, float(targetWidth), float(targetHeight));
+  for (int i = 0; i < 2; ++i) {
+    overlay[i].Use();
+    glUniform2f(overlayU[i].size, float(targetWidth), float(targetHeight));
+  }
+  int bound = 1;
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVertices.size() * sizeof(QuadVertex)), quadVertices.data(),
@@ -627,6 +639,10 @@ void Renderer::Impl::FlushOverlay() {
       glDepthMask(GL_FALSE);
     } else {
       glDisable(GL_DEPTH_TEST);
+    }
+    if (int(b.rounded) != bound) {
+      bound = int(b.rounded);
+      overlay[bound].Use();
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);

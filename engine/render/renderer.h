@@ -9,11 +9,12 @@
  * info line and freed. A RenderFrame is the caller's: Render reads it and
  * keeps nothing, so the caller may clear and refill it for the next frame.
  *
- * One frame: Render(frame) draws the shadow map, the opaque objects
- * (multisampled), the outlines, the transparent objects and billboards, then
- * resolves into the output image, through the colour filter and vignette
- * when either is set (the post pass costs a full-screen pass; without it and
- * without multisampling the scene is drawn straight into the output). 2D
+ * One frame: Render(frame) draws the shadow map (kept from the last frame
+ * while the light and every caster stay put), the opaque objects
+ * (multisampled), the outlines, the transparent objects and billboards, each
+ * through the colour filter and vignette as it is shaded, then resolves into
+ * the output image (without multisampling the scene is drawn straight into
+ * it). 2D
  * quads queued with DrawQuad2D land on top of that (in queue order) when
  * Present or ReadPixels runs; Present then shows the image in the window.
  *

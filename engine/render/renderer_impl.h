@@ -17,6 +17,7 @@ struct MeshSlot {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   Bounds bounds;
+  uint32_t version = 0;  // counts the updates, so a kept shadow map sees a changed shape
 };
 
 struct TextureSlot {
@@ -50,6 +51,7 @@ struct BillboardVertex {
 
 struct OverlayBatch {
   GLuint texture;
+  bool rounded;
   bool scissor;
   Rect2D scissorRect;
   bool depthTest;
@@ -57,15 +59,21 @@ struct OverlayBatch {
   GLsizei count;
 };
 
+// The colour grading every program drawing into the scene applies (see shaders.cpp).
+struct GradingUniforms {
+  GLint filter, vignette;
+};
 struct LitUniforms {
   GLint viewProj, world, normalMatrix, baseColor, emission, smoothness, texture, shadowMap, lightViewProj, lightDir,
       lightColor, shadowStrength, shadowRadius, normalOffset, ambientSky, ambientGround, rim, cameraPos;
+  GradingUniforms grading;
 };
-// Variants of the lit program: index = textured | unlit | shadowed bits.
+// Variants of the lit program: index = textured | unlit | shadowed | graded bits.
 constexpr int kLitTextured = 1;
 constexpr int kLitUnlit = 2;
 constexpr int kLitShadowed = 4;
-constexpr int kLitVariants = 8;
+constexpr int kLitGraded = 8;
+constexpr int kLitVariants = 16;
 // Instances a batched draw takes (the size of the programs' uniform arrays).
 constexpr int kInstanceBatch = 32;
 struct ShadowUniforms {
@@ -76,12 +84,15 @@ struct FlatUniforms {
 };
 struct OutlineUniforms {
   GLint viewProj, world, normalMatrix, viewport, width, color;
+  GradingUniforms grading;
 };
 struct BillboardUniforms {
   GLint viewProj, textured, additive, texture;
+  GradingUniforms grading;
 };
-struct PostUniforms {
-  GLint scene, filter, vignette, size;
+struct BackgroundUniforms {
+  GLint color;
+  GradingUniforms grading;
 };
 struct OverlayUniforms {
   GLint size, texture;
@@ -105,27 +116,38 @@ struct Renderer::Impl {
   // Programs and their uniforms.
   GLProgram lit[kLitVariants];
   LitUniforms litU[kLitVariants]{};
-  GLProgram shadow, outline, flat, billboard, post, overlay;
+  GLProgram shadow, outline, flat, billboard, background;
+  GLProgram encode;  // only where the output cannot encode on write
+  GLProgram overlay[2];  // plain quads, rounded rectangles
   ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};
   FlatUniforms flatU{};
   BillboardUniforms billboardU{};
-  PostUniforms postU{};
-  OverlayUniforms overlayU{};
+  BackgroundUniforms backgroundU{};
+  OverlayUniforms overlayU[2]{};
 
   // Targets: the multisampled scene, its resolved copy, the encoded output.
   int targetWidth = 0, targetHeight = 0, samples = 1;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // renderbuffers when multisampled
   GLuint resolveFbo = 0, resolveTexture = 0;            // scene colour when not multisampled
   GLuint outputFbo = 0, outputTexture = 0;
-  // Without multisampling: the output texture over the scene depth, so a
-  // frame without a post pass is drawn straight into the output (no copy).
+  // Without multisampling: the output texture over the scene depth, so the
+  // scene is drawn straight into the output (no copy).
   GLuint directFbo = 0;
   // With multisampling: the output texture over a resolved copy of the scene
   // depth, for depth-tested 2D quads (made on first use).
   GLuint depthOutputFbo = 0, outputDepth = 0;
   int shadowSize = 1024;
   GLuint shadowFbo = 0, shadowTexture = 0;
+  // What the shadow map holds (casters in drawing order and the light's view).
+  struct ShadowCaster {
+    MeshHandle mesh;
+    uint32_t version;
+    Matrix4x4 world;
+    bool operator==(const ShadowCaster&) const = default;
+  };
+  std::vector<ShadowCaster> shadowContent, shadowScratch;
+  Matrix4x4 shadowLightViewProj;
 
   GLuint emptyVao = 0;
   GLuint whiteTexture = 0;

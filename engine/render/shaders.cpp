@@ -2,7 +2,26 @@
 
 namespace duvetta::shaders {
 
-// The lit programs come in variants chosen by TEXTURED, UNLIT and SHADOWED
+// Colour grading, done by every program that draws into the scene as it
+// shades (a pass over the finished image would cost a full-screen read and
+// write): the colour filter in linear light, and the vignette, darkening
+// towards the corners by the distance from the centre in screen heights
+// (uVignette: x, y the centre in pixels, z the square root of 1.5 over the
+// height, w the strength). Without GRADED it leaves the colour as it is, at
+// no cost: the lit programs come in both kinds.
+#define DUVETTA_GRADING_GLSL                                                            \
+  "#ifdef GRADED\n"                                                                     \
+  "uniform vec3 uFilter;\n"                                                             \
+  "uniform vec4 uVignette;\n"                                                           \
+  "vec3 Graded(vec3 c) {\n"                                                             \
+  "  vec2 d = (gl_FragCoord.xy - uVignette.xy) * uVignette.z;\n"                        \
+  "  return c * uFilter * (1.0 - uVignette.w * smoothstep(0.05, 0.6, dot(d, d)));\n"    \
+  "}\n"                                                                                 \
+  "#else\n"                                                                             \
+  "#define Graded(c) (c)\n"                                                             \
+  "#endif\n"
+
+// The lit programs come in variants chosen by TEXTURED, UNLIT, SHADOWED and GRADED
 // (see GLProgram::Build); variants keep untaken work out of the shader,
 // since a software rasterizer runs both sides of a branch.
 const char* const kLitVertex = R"(#version 330 core
@@ -43,7 +62,7 @@ void main() {
 // Forward shading in linear light: wrapped Lambert from one directional
 // light with a PCF-filtered shadow map, hemispherical ambient, a Blinn-Phong
 // highlight and a soft rim; a gentle shoulder keeps bright pastels from
-// clipping. The sRGB target encodes the result. Powers are products: pow()
+// clipping. The sRGB target encodes the graded result. Powers are products: pow()
 // is dear on software rasterizers.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorldPos;
@@ -61,6 +80,7 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uRim;
 uniform vec3 uCameraPos;
+)" DUVETTA_GRADING_GLSL R"(
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -98,7 +118,7 @@ void main() {
   albedo *= vec4(SrgbToLinear(t.rgb), t.a);
 #endif
 #ifdef UNLIT
-  fragColor = vec4(Shoulder(albedo.rgb + uEmission), albedo.a);
+  fragColor = vec4(Graded(Shoulder(albedo.rgb + uEmission)), albedo.a);
 #else
   vec3 n = normalize(vNormal);  // every lit draw culls back faces, so n faces the viewer's side
   vec3 v = normalize(uCameraPos - vWorldPos);
@@ -122,7 +142,7 @@ void main() {
   float rim = edge * edge * edge * uRim;
   vec3 color = albedo.rgb * (ambient + uLightColor * (diffuse * shadow)) + uLightColor * (specular * shadow) +
                uAmbientSky * rim * (0.5 + 0.5 * shadow) + uEmission;
-  fragColor = vec4(Shoulder(color), albedo.a);
+  fragColor = vec4(Graded(Shoulder(color)), albedo.a);
 #endif
 }
 )";
@@ -168,7 +188,8 @@ void main() {
 const char* const kFlatFragment = R"(#version 330 core
 uniform vec4 uColor;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+)" DUVETTA_GRADING_GLSL R"(
+void main() { fragColor = vec4(Graded(uColor.rgb), uColor.a); }
 )";
 
 // Billboards (world positions) and, with SCREEN_SPACE, 2D quads (pixels).
@@ -215,6 +236,7 @@ out vec4 fragColor;
 uniform int uTextured;
 uniform int uAdditive;
 uniform sampler2D uTexture;
+)" DUVETTA_GRADING_GLSL R"(
 vec3 SrgbToLinear(vec3 c) {
   return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
 }
@@ -228,45 +250,36 @@ void main() {
     float a = clamp(1.0 - d, 0.0, 1.0);
     c.a *= a * a * (3.0 - 2.0 * a);
   }
+  c.rgb = Graded(c.rgb);
   fragColor = uAdditive != 0 ? vec4(c.rgb * c.a, 1.0) : c;
 }
 )";
 
-// A triangle that covers the screen, from the vertex id alone.
-const char* const kFullscreenVertex = R"(#version 330 core
+// A triangle that covers the screen on the far plane, from the vertex id
+// alone: drawn after the opaque objects with a depth test, it colours only
+// what nothing covers.
+const char* const kBackgroundVertex = R"(#version 330 core
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-// Colour filter and vignette in linear light; the sRGB output target does
-// the encoding (with ENCODE_SRGB, this shader). A little dither (about half
-// an 8-bit step after encoding) keeps the soft gradients from banding.
-const char* const kPostFragment = R"(#version 330 core
+// Copies the scene into an output that cannot encode on write (GLES),
+// encoding sRGB here.
+const char* const kEncodeFragment = R"(#version 330 core
 uniform sampler2D uScene;
-uniform vec3 uFilter;
-uniform float uVignette;
-uniform vec2 uSize;
 out vec4 fragColor;
 void main() {
-  vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb * uFilter;
-  vec2 d = (gl_FragCoord.xy / uSize - 0.5) * vec2(uSize.x / uSize.y, 1.0);
-  c *= 1.0 - uVignette * smoothstep(0.05, 0.6, dot(d, d) * 1.5);
-  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-  c += (noise - 0.5) * (1.0 / 255.0) * (2.2 * sqrt(c) + 0.08);
-#ifdef ENCODE_SRGB
-  // An output that cannot encode on write takes the sRGB bytes from here.
-  c = clamp(c, 0.0, 1.0);
-  c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
-#endif
-  fragColor = vec4(c, 1.0);
+  vec3 c = clamp(texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb, 0.0, 1.0);
+  fragColor = vec4(mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)), 1.0);
 }
 )";
 
-// 2D quads; a rounded rectangle takes its coverage from the signed distance
-// to its edge (x radius, y border width, z falloff, w shape), softened over
-// the falloff but never over less than a pixel so edges stay smooth.
+// 2D quads; with ROUNDED (the program for rounded rectangles, so plain
+// quads skip the shape's work) the coverage comes from the signed distance
+// to the rectangle's edge (x radius, y border width, z falloff, w shape),
+// softened over the falloff but never over less than a pixel so edges stay smooth.
 const char* const kOverlayFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -277,7 +290,8 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
-  if (vShapeParams.w > 0.5) {
+#ifdef ROUNDED
+  {
     float radius = vShapeParams.x;
     vec2 q = abs(vShapePos) - (vShapeHalf - vec2(radius));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
@@ -286,6 +300,7 @@ void main() {
     if (vShapeParams.y > 0.0) coverage *= clamp(0.5 + (d + vShapeParams.y) / soft, 0.0, 1.0);
     c.a *= coverage;
   }
+#endif
   fragColor = c;
 }
 )";

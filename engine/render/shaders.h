@@ -13,11 +13,11 @@ extern const char* const kPositionVertex;  // position only: stencil mask
 extern const char* const kInstancedDepthVertex;  // shadow map: kInstanceBatch transforms a draw
 extern const char* const kEmptyFragment;   // depth only
 extern const char* const kOutlineVertex;
-extern const char* const kFlatFragment;  // one uniform colour (outline hull, stencil mask)
+extern const char* const kFlatFragment;  // one uniform colour (outline hull, stencil mask, background)
 extern const char* const kQuadVertex;  // billboards; with SCREEN_SPACE, 2D quads
 extern const char* const kBillboardFragment;
-extern const char* const kFullscreenVertex;
-extern const char* const kPostFragment;
+extern const char* const kBackgroundVertex;  // the screen on the far plane
+extern const char* const kEncodeFragment;    // the scene into an output that cannot encode on write
 extern const char* const kOverlayFragment;
 
 }  // namespace duvetta::shaders

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "render_fixture.h"
@@ -40,6 +41,50 @@ TEST_F(RendererTest, BoxOnFloorShowsItsColourTheClearColourAndAShadow) {
 
   const RenderStats& stats = renderer_->LastFrameStats();
   EXPECT_EQ(stats.triangles, 2 + 12);
+}
+
+// The shadow map is kept while nothing changes; each change a caster can go
+// through must still move its shadow. The map's sphere is fixed, so only the
+// casters tell the frames apart.
+TEST_F(RendererTest, ShadowsFollowCastersThatMoveOrChangeShape) {
+  const MeshHandle box = renderer_->CreateMesh(MakeBox());
+  RenderFrame frame = BoxOnFloorFrame(box, plane_);
+  frame.light.shadowCenter = {0, 0.5f, 0};
+  frame.light.shadowRadius = 4;
+  const Vector3 spot{0.85f, 0, 0.1f};  // in the box's shadow where it stands at first
+  auto spotLuma = [&] {
+    renderer_->Render(frame);
+    return Luma(PixelOf(renderer_->ReadPixels(), frame, spot));
+  };
+  const int shadowed = spotLuma();
+  frame.light.shadows = false;
+  const int lit = spotLuma();
+  frame.light.shadows = true;
+  ASSERT_LT(shadowed * 10, lit * 8);
+  EXPECT_EQ(spotLuma(), shadowed);  // drawn again from the kept map
+
+  DrawItem& caster = frame.items[1];
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    bool inShadow;
+  };
+  const Step steps[] = {
+      {"moved away", [&] { caster.world = Matrix4x4::Translate({-2.5f, 0.5f, 0}); }, false},
+      {"moved back", [&] { caster.world = Matrix4x4::Translate({0, 0.5f, 0}); }, true},
+      {"shrunk in place", [&] { renderer_->UpdateMesh(box, MakeBox({0.05f, 0.05f, 0.05f})); }, false},
+      {"grown again", [&] { renderer_->UpdateMesh(box, MakeBox()); }, true},
+      {"no longer casting", [&] { caster.castShadows = false; }, false},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    const int luma = spotLuma();
+    if (step.inShadow)
+      EXPECT_LE(std::abs(luma - shadowed), 3) << step.change << ": " << luma;
+    else
+      EXPECT_LE(std::abs(luma - lit), 12) << step.change << ": " << luma;
+  }
+  renderer_->DestroyMesh(box);
 }
 
 TEST_F(RendererTest, OutlineDrawsARingAroundTheSilhouetteFadedByStrength) {
@@ -104,6 +149,19 @@ TEST_F(RendererTest, ColourFilterMultipliesTheImage) {
     EXPECT_NEAR(b.g, expectedG, 3);
     EXPECT_LT(b.b, a.b);
   }
+  // The clear colour where nothing covers it is filtered the same way.
+  const Rgb skyPlain = PixelAt(plain, 2, kHeight - 3), skyTinted = PixelAt(tinted, 2, kHeight - 3);
+  EXPECT_LE(std::abs(skyPlain.r - skyTinted.r), 2);
+  EXPECT_LT(skyTinted.g + 20, skyPlain.g);
+
+  // The vignette darkens the corners, not the middle.
+  frame.colorFilter = Color::White();
+  frame.vignette = 1;
+  renderer_->Render(frame);
+  const PixelImage vignetted = renderer_->ReadPixels();
+  EXPECT_LE(Difference(PixelAt(vignetted, kWidth / 2, kHeight / 2), PixelAt(plain, kWidth / 2, kHeight / 2)), 2);
+  EXPECT_LT(Luma(PixelAt(vignetted, 2, kHeight - 3)) + 30, Luma(skyPlain));
+  EXPECT_LT(Luma(PixelAt(vignetted, 2, 2)) + 30, Luma(PixelAt(plain, 2, 2)));
 }
 
 TEST_F(RendererTest, FaceWithClosedEyesLooksDifferentFromOpenEyes) {
