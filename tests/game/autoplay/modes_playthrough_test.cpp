@@ -309,7 +309,7 @@ TEST(AutoplayMoves, EachModeGetsItsOwnMove) {
     AutoplayBot bot(7);
     AutoplayBot::Move move;
     const bool chose = bot.ChooseMove(move);
-    if (chose) ASSERT_TRUE(move.chain);
+    if (chose) { ASSERT_TRUE(move.chain); }
     const Vector3 bed = FindObjectOfType<LevelBed>()->GetTransform().Position();
     c.check(play, chose, move, bed, play.Movement()->PlayerHips()->Position());
   }
@@ -327,8 +327,9 @@ TEST(JoystickInterface, TheStickShowsOnlyUnderJoystickControl) {
     ASSERT_TRUE(holder && holder->joystickObject && holder->swipeHint);
     EXPECT_EQ(holder->joystickObject->ActiveInHierarchy(), !swipes);
     EXPECT_EQ(holder->swipeHint->ActiveInHierarchy(), swipes);
-    if (auto* joystick = dynamic_cast<PlayerMovementJoystick*>(play.Movement()))
+    if (auto* joystick = dynamic_cast<PlayerMovementJoystick*>(play.Movement())) {
       EXPECT_EQ(joystick->GetJoystick(), holder->joystickObject->GetComponent<Joystick>());
+    }
     // The hint gone (as after its time), the game window shown again: the hint stays gone.
     holder->swipeHint->SetActive(false);
     holder->GetGameObject().SetActive(false);

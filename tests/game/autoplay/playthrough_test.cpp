@@ -193,7 +193,7 @@ TEST(AutoplayTest, TheSameSeedPlaysTheSameGameHoweverSlowlyTheFramesRun) {
     EXPECT_EQ(a[i].result, b[i].result);
     EXPECT_EQ(a[i].gameSeconds, b[i].gameSeconds);
     EXPECT_EQ(a[i].physicsSteps, b[i].physicsSteps);
-    if (a[i].result == "timeout") EXPECT_NEAR(double(a[i].physicsSteps), 600, 1);  // 12 s of 0.02 s steps
+    if (a[i].result == "timeout") { EXPECT_NEAR(double(a[i].physicsSteps), 600, 1); }  // 12 s of 0.02 s steps
   }
 }
 

@@ -95,7 +95,7 @@ TEST_F(SetuperFixture, ApplyingSetsLayersTagsAndAddsComponentsEvenWherePresent) 
     EXPECT_EQ(Count<LoseCollider>(*c.bone), c.loseColliders);
     EXPECT_EQ(Count<FloorDustSpawner>(*c.bone), c.dustSpawners);
     EXPECT_EQ(Count<CharacterBodyPart>(*c.bone), c.bodyParts);
-    if (auto* part = c.bone->GetComponent<CharacterBodyPart>()) EXPECT_EQ(part->playSoundType, c.sound);
+    if (auto* part = c.bone->GetComponent<CharacterBodyPart>()) { EXPECT_EQ(part->playSoundType, c.sound); }
   }
   setuper->ConfigureChildTransforms();
   EXPECT_EQ(Count<CharacterBodyPart>(*left), 2) << "a second apply adds them again";

@@ -97,11 +97,11 @@ TEST_F(ModesFixture, TimeRuleCountsTheRunningStepsWarnsOnceAndWinsWhenTheClockRu
     }
     EXPECT_TRUE(won);
     EXPECT_GE(rule->PlayTime(), c.duration);
-    if (steps > 1) EXPECT_LT(before, c.duration);  // the first step that reaches the duration
+    if (steps > 1) { EXPECT_LT(before, c.duration); }  // the first step that reaches the duration
     EXPECT_EQ(progress.progressSeconds, "00:00");
     EXPECT_FLOAT_EQ(progress.GetLinearProgress(), c.duration == 0 ? 0.0f : 1.0f);
     EXPECT_FALSE(progress.GetLevelInProgress());  // the rule ends the level itself
-    if (c.duration > 3) EXPECT_NEAR(warnedAt, c.duration - 3, 0.021f);
+    if (c.duration > 3) { EXPECT_NEAR(warnedAt, c.duration - 3, 0.021f); }
     Destroy(rule->GetGameObject());
   }
 }
