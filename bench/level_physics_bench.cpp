@@ -28,7 +28,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +52,7 @@ namespace {
 using namespace duvetta;
 using physics_test::kStepSeconds;
 using physics_test::PushAt;
-using physics_test::SecondsSince;
+using physics_test::TimeIteration;
 using physics_test::StepFigures;
 
 constexpr int kSteps = 1000;
@@ -393,11 +392,7 @@ void GameLevelStep(benchmark::State& state, Figures& f) {
     f.otherBodies = game.otherBodies;
     f.kinematic = game.kinematic;
     f.joints = game.joints;
-    const auto start = std::chrono::steady_clock::now();
-    for (int step = 0; step < kSteps; ++step) game.Step(step);
-    const double elapsed = SecondsSince(start);
-    seconds += elapsed;
-    state.SetIterationTime(elapsed);
+    seconds += TimeIteration(state, [&] { for (int step = 0; step < kSteps; ++step) game.Step(step); });
   }
   f.gameMicrosecondsPerStep = seconds / (double(state.iterations()) * kSteps) * 1e6;
   state.counters["us_per_step"] = f.gameMicrosecondsPerStep;
@@ -410,11 +405,7 @@ void HeadlessPlay(benchmark::State& state, Figures& f) {
   for (auto _ : state) {
     GameLevel game(f.level);
     int steps = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < frames; ++frame) game.PlayFrame(frame, steps);
-    const double elapsed = SecondsSince(start);
-    seconds += elapsed;
-    state.SetIterationTime(elapsed);
+    seconds += TimeIteration(state, [&] { for (int frame = 0; frame < frames; ++frame) game.PlayFrame(frame, steps); });
   }
   f.playMillisecondsPerGameSecond = seconds / (double(state.iterations()) * kSteps * kStepSeconds) * 1e3;
   state.counters["ms_per_game_s"] = f.playMillisecondsPerGameSecond;
@@ -426,11 +417,7 @@ void RawBulletLevelStep(benchmark::State& state, Figures& f) {
     GameLevel game(f.level);  // the source of the bodies and of the scenery's moves, not timed
     RawLevel raw(game);
     raw.RecordScenery(game);
-    const auto start = std::chrono::steady_clock::now();
-    for (int step = 0; step < kSteps; ++step) raw.Step(step);
-    const double elapsed = SecondsSince(start);
-    seconds += elapsed;
-    state.SetIterationTime(elapsed);
+    seconds += TimeIteration(state, [&] { for (int step = 0; step < kSteps; ++step) raw.Step(step); });
   }
   f.rawMicrosecondsPerStep = seconds / (double(state.iterations()) * kSteps) * 1e6;
   state.counters["us_per_step"] = f.rawMicrosecondsPerStep;

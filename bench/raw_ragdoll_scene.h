@@ -162,6 +162,16 @@ inline double SecondsSince(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Runs `timed` as one manual-time benchmark iteration and returns its seconds.
+template <class Fn>
+double TimeIteration(benchmark::State& state, Fn&& timed) {
+  const auto start = std::chrono::steady_clock::now();
+  timed();
+  const double elapsed = SecondsSince(start);
+  state.SetIterationTime(elapsed);
+  return elapsed;
+}
+
 // Builds the raw scene and steps it kSteps times per benchmark iteration
 // (manual time: the stepping only).
 inline StepFigures RunRawBullet(benchmark::State& state) {
@@ -169,13 +179,11 @@ inline StepFigures RunRawBullet(benchmark::State& state) {
   long long allocations = 0;
   for (auto _ : state) {
     auto scene = std::make_unique<RawScene>(kRagdolls);
-    const auto start = std::chrono::steady_clock::now();
-    const long long allocationsBefore = AllocationCount();
-    for (int step = 0; step < kSteps; ++step) scene->Step(step);
-    allocations += AllocationCount() - allocationsBefore;
-    const double elapsed = SecondsSince(start);
-    seconds += elapsed;
-    state.SetIterationTime(elapsed);
+    seconds += TimeIteration(state, [&] {
+      const long long allocationsBefore = AllocationCount();
+      for (int step = 0; step < kSteps; ++step) scene->Step(step);
+      allocations += AllocationCount() - allocationsBefore;
+    });
   }
   const double steps = static_cast<double>(state.iterations()) * kSteps;
   return {seconds / steps * 1e6, allocations / steps};
