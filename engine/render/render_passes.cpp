@@ -338,9 +338,10 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   // ones); the hulls, pushed out by the outline width, are drawn where
   // nothing is marked. Each pixel takes the first hull that reaches it, so
   // the rings of touching meshes join into one outline around the object.
+  // Back faces stay culled: pushing every vertex out by the same number of
+  // pixels keeps the front faces' winding, and they cover the ring alone.
   if (!outlined.empty()) {
     glEnable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
@@ -378,7 +379,6 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     }
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
     stats.outlined = int(outlined.size());
     boundVao = 0;
     boundVariant = -1;

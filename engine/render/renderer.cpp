@@ -126,8 +126,12 @@ bool Renderer::Impl::InitGL() {
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
   ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
   if (gl::kEncodeOutputInShader) ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
-  ok = overlay[0].Build("overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n") && ok;
-  ok = overlay[1].Build("rounded overlay", kQuadVertex, kOverlayFragment, "#define SCREEN_SPACE\n#define ROUNDED\n") && ok;
+  for (int v = 0; v < kOverlayVariants; ++v) {
+    std::string defines = "#define SCREEN_SPACE\n";
+    if (v & kOverlayRounded) defines += "#define ROUNDED\n";
+    if (!(v & kOverlayUntextured)) defines += "#define TEXTURED\n";
+    ok = overlay[v].Build("overlay", kQuadVertex, kOverlayFragment, defines) && ok;
+  }
   if (!ok) return false;
 
   shadowU = {shadow.Uniform("uTransforms")};
@@ -138,7 +142,7 @@ bool Renderer::Impl::InitGL() {
   billboardU = {billboard.Uniform("uViewProj"), billboard.Uniform("uTextured"), billboard.Uniform("uAdditive"),
                 billboard.Uniform("uTexture"), GradingOf(billboard)};
   backgroundU = {background.Uniform("uColor"), GradingOf(background)};
-  for (int i = 0; i < 2; ++i) overlayU[i] = {overlay[i].Uniform("uSize"), overlay[i].Uniform("uTexture")};
+  for (int i = 0; i < kOverlayVariants; ++i) overlayU[i] = {overlay[i].Uniform("uSize"), overlay[i].Uniform("uTexture")};
 
   // Samplers: unit 0 colour textures, unit 1 the shadow map.
   for (int v = 0; v < kLitVariants; ++v) {
@@ -148,7 +152,7 @@ bool Renderer::Impl::InitGL() {
   }
   billboard.Use();
   glUniform1i(billboardU.texture, 0);
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kOverlayVariants; ++i) {
     overlay[i].Use();
     glUniform1i(overlayU[i].texture, 0);
   }
@@ -614,11 +618,11 @@ void Renderer::Impl::FlushOverlay() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kOverlayVariants; ++i) {
     overlay[i].Use();
     glUniform2f(overlayU[i].size, float(targetWidth), float(targetHeight));
   }
-  int bound = 1;
+  int bound = kOverlayVariants - 1;
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVertices.size() * sizeof(QuadVertex)), quadVertices.data(),
@@ -640,11 +644,13 @@ void Renderer::Impl::FlushOverlay() {
     } else {
       glDisable(GL_DEPTH_TEST);
     }
-    if (int(b.rounded) != bound) {
-      bound = int(b.rounded);
+    // Plain colour (the white texture) skips the texture fetch.
+    const int variant = (b.rounded ? kOverlayRounded : 0) | (b.texture == whiteTexture ? kOverlayUntextured : 0);
+    if (variant != bound) {
+      bound = variant;
       overlay[bound].Use();
     }
-    glBindTexture(GL_TEXTURE_2D, b.texture);
+    if (b.texture != whiteTexture) glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats.drawCalls;
   }

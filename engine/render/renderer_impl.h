@@ -68,6 +68,11 @@ struct LitUniforms {
       lightColor, shadowStrength, shadowRadius, normalOffset, ambientSky, ambientGround, rim, cameraPos;
   GradingUniforms grading;
 };
+// Variants of the 2D quad program: index = rounded | untextured bits.
+constexpr int kOverlayRounded = 1;
+constexpr int kOverlayUntextured = 2;
+constexpr int kOverlayVariants = 4;
+
 // Variants of the lit program: index = textured | unlit | shadowed | graded bits.
 constexpr int kLitTextured = 1;
 constexpr int kLitUnlit = 2;
@@ -118,13 +123,13 @@ struct Renderer::Impl {
   LitUniforms litU[kLitVariants]{};
   GLProgram shadow, outline, flat, billboard, background;
   GLProgram encode;  // only where the output cannot encode on write
-  GLProgram overlay[2];  // plain quads, rounded rectangles
+  GLProgram overlay[kOverlayVariants];
   ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};
   FlatUniforms flatU{};
   BillboardUniforms billboardU{};
   BackgroundUniforms backgroundU{};
-  OverlayUniforms overlayU[2]{};
+  OverlayUniforms overlayU[kOverlayVariants]{};
 
   // Targets: the multisampled scene, its resolved copy, the encoded output.
   int targetWidth = 0, targetHeight = 0, samples = 1;

@@ -24,6 +24,13 @@ namespace duvetta::shaders {
 // The lit programs come in variants chosen by TEXTURED, UNLIT, SHADOWED and GRADED
 // (see GLProgram::Build); variants keep untaken work out of the shader,
 // since a software rasterizer runs both sides of a branch.
+//
+// The light is worked out at the vertices (Gouraud shading) and only the
+// shadow, grading and texture at each pixel: a software rasterizer shades
+// many more pixels than vertices, and on the rounded meshes the difference
+// does not show. Wrapped Lambert from one directional light, hemispherical
+// ambient, a Blinn-Phong highlight and a soft rim; powers are products,
+// since pow() is dear on software rasterizers.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,10 +38,28 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uWorld;
 uniform mat3 uNormalMatrix;
-out vec3 vWorldPos;
-out vec3 vNormal;
 #ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifndef UNLIT
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uRim;
+uniform vec3 uCameraPos;
+// The colour in full shadow (ambient, half the rim, emission) and what the
+// light adds where nothing shadows it; textured, the parts the albedo scales
+// come apart.
+out vec3 vBase;
+out vec3 vLit;
+#ifdef TEXTURED
+out vec3 vAmbient;
+out vec3 vDirect;
+#endif
 #endif
 #ifdef SHADOWED
 uniform mat4 uLightViewProj;
@@ -43,47 +68,70 @@ out vec3 vShadowPos;
 #endif
 void main() {
   vec4 world = uWorld * vec4(aPosition, 1.0);
-  vWorldPos = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
 #ifdef TEXTURED
   vUv = aUv;
+#endif
+#if !defined(UNLIT) || defined(SHADOWED)
+  vec3 n = uNormalMatrix * aNormal;
+  n *= inversesqrt(max(dot(n, n), 1e-12));
+#endif
+#ifndef UNLIT
+  vec3 v = normalize(uCameraPos - world.xyz);
+  float ndl = dot(n, uLightDir);
+  vec3 direct = uLightColor * clamp(ndl * 0.77 + 0.23, 0.0, 1.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  float ndh = max(dot(n, normalize(uLightDir + v)), 0.0);
+  float s16 = ndh * ndh;
+  s16 *= s16;
+  s16 *= s16;
+  s16 *= s16;
+  float s64 = s16 * s16;
+  s64 *= s64;
+  float specular = mix(s16 * 0.5, s64 * 2.0, uSmoothness) * uSmoothness * step(0.0, ndl);
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  vec3 halfRim = uAmbientSky * (edge * edge * edge * uRim * 0.5);
+#ifdef TEXTURED
+  vAmbient = ambient;
+  vDirect = direct;
+  vBase = halfRim + uEmission;
+  vLit = uLightColor * specular + halfRim;
+#else
+  vBase = uBaseColor.rgb * ambient + halfRim + uEmission;
+  vLit = uBaseColor.rgb * direct + uLightColor * specular + halfRim;
+#endif
 #endif
 #ifdef SHADOWED
   // Shadow-map coordinates, pushed out along the normal against acne. The
   // light's projection is orthographic (affine), so they interpolate exactly;
   // back faces are culled, so the normal never needs flipping.
-  vec3 n = vNormal * inversesqrt(max(dot(vNormal, vNormal), 1e-12));
   vShadowPos = (uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// Forward shading in linear light: wrapped Lambert from one directional
-// light with a PCF-filtered shadow map, hemispherical ambient, a Blinn-Phong
-// highlight and a soft rim; a gentle shoulder keeps bright pastels from
-// clipping. The sRGB target encodes the graded result. Powers are products: pow()
-// is dear on software rasterizers.
+// The shadow, the texture and the grading at each pixel, in linear light; a
+// gentle shoulder keeps bright pastels from clipping. The sRGB target
+// encodes the graded result.
 const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorldPos;
-in vec3 vNormal;
 out vec4 fragColor;
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
-uniform float uSmoothness;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
 uniform float uShadowStrength;
 uniform float uShadowRadius;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform float uRim;
-uniform vec3 uCameraPos;
 )" DUVETTA_GRADING_GLSL R"(
+#ifndef UNLIT
+in vec3 vBase;
+in vec3 vLit;
+#endif
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
+#ifndef UNLIT
+in vec3 vAmbient;
+in vec3 vDirect;
+#endif
 vec3 SrgbToLinear(vec3 c) {
   return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
 }
@@ -120,28 +168,16 @@ void main() {
 #ifdef UNLIT
   fragColor = vec4(Graded(Shoulder(albedo.rgb + uEmission)), albedo.a);
 #else
-  vec3 n = normalize(vNormal);  // every lit draw culls back faces, so n faces the viewer's side
-  vec3 v = normalize(uCameraPos - vWorldPos);
-  float ndl = dot(n, uLightDir);
-  float diffuse = clamp(ndl * 0.77 + 0.23, 0.0, 1.0);
 #ifdef SHADOWED
   float shadow = 1.0 - uShadowStrength * (1.0 - ShadowAt());
 #else
   float shadow = 1.0;
 #endif
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  float ndh = max(dot(n, normalize(uLightDir + v)), 0.0);
-  float s16 = ndh * ndh;
-  s16 *= s16;
-  s16 *= s16;
-  s16 *= s16;
-  float s64 = s16 * s16;
-  s64 *= s64;
-  float specular = mix(s16 * 0.5, s64 * 2.0, uSmoothness) * uSmoothness * step(0.0, ndl);
-  float edge = 1.0 - max(dot(n, v), 0.0);
-  float rim = edge * edge * edge * uRim;
-  vec3 color = albedo.rgb * (ambient + uLightColor * (diffuse * shadow)) + uLightColor * (specular * shadow) +
-               uAmbientSky * rim * (0.5 + 0.5 * shadow) + uEmission;
+#ifdef TEXTURED
+  vec3 color = albedo.rgb * (vAmbient + vDirect * shadow) + vBase + vLit * shadow;
+#else
+  vec3 color = vBase + vLit * shadow;
+#endif
   fragColor = vec4(Graded(Shoulder(color)), albedo.a);
 #endif
 }
@@ -276,7 +312,7 @@ void main() {
 }
 )";
 
-// 2D quads; with ROUNDED (the program for rounded rectangles, so plain
+// 2D quads, TEXTURED or in plain colour; with ROUNDED (the program for rounded rectangles, so plain
 // quads skip the shape's work) the coverage comes from the signed distance
 // to the rectangle's edge (x radius, y border width, z falloff, w shape),
 // softened over the falloff but never over less than a pixel so edges stay smooth.
@@ -289,7 +325,11 @@ flat in vec4 vShapeParams;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 c = texture(uTexture, vUv) * vColor;
+#else
+  vec4 c = vColor;
+#endif
 #ifdef ROUNDED
   {
     float radius = vShapeParams.x;
