@@ -323,6 +323,7 @@ class RenderSystem final : public System {
     size_t operator()(const PrimitiveKey& k) const;
   };
   std::unordered_map<PrimitiveKey, MeshHandle, PrimitiveKeyHash> primitiveMeshes_;
+  std::vector<MeshHandle> coarseMeshes_;  // the primitives' stand-ins for when they look small
   struct CustomMesh { std::shared_ptr<const MeshData> data; MeshHandle mesh; };
   std::unordered_map<const MeshData*, CustomMesh> customMeshes_;
   std::unordered_map<std::string, TextureHandle> textures_;

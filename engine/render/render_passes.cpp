@@ -104,6 +104,10 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   transparent.clear();
   casters.clear();
   outlined.clear();
+  // Pixels per world unit at unit distance (perspective) or anywhere (orthographic).
+  const float pixelsPerUnit = cam.orthographic
+                                  ? float(targetHeight) / (2 * std::max(cam.orthographicSize, 1e-6f))
+                                  : float(targetHeight) / (2 * std::tan(cam.fieldOfView * 0.5f * kDegToRad));
   for (const DrawItem& item : f.items) {
     const MeshSlot* mesh = meshes.Get(item.mesh);
     if (!mesh) continue;
@@ -114,7 +118,16 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     const Vector3 centre = item.world.MultiplyPoint3x4(mesh->bounds.Center());
     const Vector3 s = item.world.GetScale();
     const float radius = (mesh->bounds.Size() * 0.5f).Magnitude() * std::max({s.x, s.y, s.z});
-    VisibleItem v{&item, mesh, {}, Vector3::Dot(centre - cam.position, camForward), centre, radius};
+    const float viewDepth = Vector3::Dot(centre - cam.position, camForward);
+    MeshHandle drawn = item.mesh;
+    if (const MeshSlot* coarse = meshes.Get(mesh->coarse)) {
+      const float pixels = radius * pixelsPerUnit / (cam.orthographic ? 1.0f : std::max(viewDepth, cam.nearClip));
+      if (pixels < mesh->coarseBelowPixels) {
+        drawn = mesh->coarse;
+        mesh = coarse;
+      }
+    }
+    VisibleItem v{&item, drawn, mesh, {}, viewDepth, centre, radius};
     NormalMatrix(item.world, v.normalMatrix);
     if (wantShadows && item.castShadows) casters.push_back(v);
     if (!frustum.SphereVisible(centre, radius)) {
@@ -175,7 +188,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     stats.shadowCasters = int(casters.size());
     // While the light and every caster stay put the map already holds this frame's shadows.
     shadowScratch.clear();
-    for (const VisibleItem& c : casters) shadowScratch.push_back({c.item->mesh, c.mesh->version, c.item->world});
+    for (const VisibleItem& c : casters) shadowScratch.push_back({c.drawn, c.mesh->version, c.item->world});
     redrawShadows = !(shadowScratch == shadowContent && lightViewProj == shadowLightViewProj);
     std::swap(shadowScratch, shadowContent);
     shadowLightViewProj = lightViewProj;

@@ -26,11 +26,13 @@ void RenderSystem::ReleaseGpu() {
   }
   if (renderer_) {
     for (auto& [key, mesh] : primitiveMeshes_) renderer_->DestroyMesh(mesh);
+    for (MeshHandle mesh : coarseMeshes_) renderer_->DestroyMesh(mesh);
     for (auto& [key, entry] : customMeshes_) renderer_->DestroyMesh(entry.mesh);
     for (auto& [key, texture] : textures_) renderer_->DestroyTexture(texture);
     for (TextureHandle t : particleTextures_) renderer_->DestroyTexture(t);
   }
   primitiveMeshes_.clear();
+  coarseMeshes_.clear();
   customMeshes_.clear();
   textures_.clear();
   particleTextures_ = {};
@@ -69,6 +71,25 @@ MeshHandle RenderSystem::MeshFor(MeshRenderer& r) {
   }
   MeshHandle mesh = renderer_->CreateMesh(data);
   primitiveMeshes_[key] = mesh;
+  // Round shapes get a stand-in with fewer sides for when they look small:
+  // it takes over while the round outline is under belowPixels in radius,
+  // where its corners stay within half a pixel of the true curve
+  // (r (1 - cos(pi / sides)) <= 0.5).
+  MeshData coarse;
+  float belowPixels = 0;
+  switch (r.primitive) {
+    case PrimitiveKind::Sphere: coarse = MakeSphere(s.x, 10, 7), belowPixels = 10; break;
+    case PrimitiveKind::Capsule: coarse = MakeCapsule(s.x, s.y, r.axis, 8, 2), belowPixels = 6.5f; break;
+    case PrimitiveKind::Cylinder: coarse = MakeCylinder(s.x, s.y, r.axis, 8), belowPixels = 6.5f; break;
+    default: break;
+  }
+  if (belowPixels > 0 && s.x > 0) {
+    // The renderer compares the bounding sphere, which is larger than the round outline (radius s.x).
+    const float boundsRadius = (data.ComputeBounds().Size() * 0.5f).Magnitude();
+    const MeshHandle stand = renderer_->CreateMesh(coarse);
+    renderer_->SetCoarseMesh(mesh, stand, belowPixels * boundsRadius / s.x);
+    coarseMeshes_.push_back(stand);
+  }
   return mesh;
 }
 

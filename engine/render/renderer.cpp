@@ -417,6 +417,13 @@ void Renderer::DestroyMesh(MeshHandle mesh) {
 
 bool Renderer::IsValid(MeshHandle mesh) const { return impl_->meshes.Get(mesh) != nullptr; }
 
+void Renderer::SetCoarseMesh(MeshHandle mesh, MeshHandle coarse, float belowPixels) {
+  MeshSlot* slot = impl_->meshes.Get(mesh);
+  if (!slot) return;
+  slot->coarse = coarse == mesh ? MeshHandle{} : coarse;
+  slot->coarseBelowPixels = belowPixels;
+}
+
 Bounds Renderer::GetMeshBounds(MeshHandle mesh) const {
   const MeshSlot* slot = impl_->meshes.Get(mesh);
   return slot ? slot->bounds : Bounds{};

@@ -174,6 +174,11 @@ class Renderer {
   // Frees the mesh; stale or empty handles are ignored.
   void DestroyMesh(MeshHandle mesh);
   bool IsValid(MeshHandle mesh) const;
+  // Draws coarse in place of mesh (in every pass) while mesh's bounding
+  // sphere looks smaller than belowPixels in radius: small things need few
+  // triangles, and a software rasterizer pays for each one. The caller keeps
+  // and frees both; an empty coarse handle drops the stand-in.
+  void SetCoarseMesh(MeshHandle mesh, MeshHandle coarse, float belowPixels);
   // Local-space bounds; empty bounds for a stale handle.
   Bounds GetMeshBounds(MeshHandle mesh) const;
   int MeshCount() const;

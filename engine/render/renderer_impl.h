@@ -18,6 +18,8 @@ struct MeshSlot {
   GLsizei indexCount = 0;
   Bounds bounds;
   uint32_t version = 0;  // counts the updates, so a kept shadow map sees a changed shape
+  MeshHandle coarse;     // drawn instead while the bounds look smaller than coarseBelowPixels
+  float coarseBelowPixels = 0;
 };
 
 struct TextureSlot {
@@ -28,7 +30,8 @@ struct TextureSlot {
 // An item that survived culling, with what the passes need precomputed.
 struct VisibleItem {
   const DrawItem* item;
-  const MeshSlot* mesh;
+  MeshHandle drawn;       // the item's mesh or its coarse stand-in
+  const MeshSlot* mesh;   // drawn's slot
   float normalMatrix[9];
   float viewDepth;  // of the bounds' centre, along the view direction
   Vector3 centre;   // world bounding sphere

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -222,6 +223,38 @@ TEST_F(RendererTest, StaleHandlesAreInvalidAndDrawNothing) {
   renderer_->DestroyMesh(reused);
   renderer_->DestroyMesh(reused);  // twice is harmless
   EXPECT_FALSE(renderer_->CreateMesh(MeshData{}).generation) << "invalid data gives the empty handle";
+}
+
+// A mesh with a coarse stand-in is drawn coarse (lit, in the shadow map and
+// as an outline hull) only while it looks smaller than the given radius.
+TEST_F(RendererTest, CoarseStandInDrawsWhileTheMeshLooksSmall) {
+  const MeshHandle fine = renderer_->CreateMesh(MakeSphere(0.5f, 16, 12));
+  const MeshHandle coarse = renderer_->CreateMesh(MakeSphere(0.5f, 6, 4));
+  const int fineTriangles = int(MakeSphere(0.5f, 16, 12).indices.size() / 3);
+  const int coarseTriangles = int(MakeSphere(0.5f, 6, 4).indices.size() / 3);
+  RenderFrame frame = BoxOnFloorFrame(fine, plane_);
+  frame.items[1].outlineStrength = 1;
+  const Vector3 eye = frame.camera.position;
+  // The sphere's bounding radius in pixels at a distance along the view.
+  const float perUnit = float(kHeight) / (2 * std::tan(frame.camera.fieldOfView * 0.5f * 3.14159265f / 180));
+  const float boundsRadius = std::sqrt(3.0f) * 0.5f;
+  auto sphereAt = [&](float distance) {
+    frame.items[1].world = Matrix4x4::Translate(eye + frame.camera.Forward() * distance);
+    renderer_->Render(frame);
+    return renderer_->LastFrameStats().triangles - 2;  // less the floor
+  };
+  const float nearDistance = 4, farDistance = 40;
+  const float threshold = boundsRadius * perUnit / ((nearDistance + farDistance) * 0.5f);
+  EXPECT_EQ(sphereAt(nearDistance), fineTriangles) << "no stand-in set yet";
+  renderer_->SetCoarseMesh(fine, coarse, threshold);
+  EXPECT_EQ(sphereAt(nearDistance), fineTriangles) << "looks big: the mesh itself";
+  EXPECT_EQ(sphereAt(farDistance), coarseTriangles) << "looks small: the stand-in";
+  renderer_->SetCoarseMesh(fine, MeshHandle{}, threshold);
+  EXPECT_EQ(sphereAt(farDistance), fineTriangles) << "an empty stand-in is dropped";
+  renderer_->SetCoarseMesh(fine, coarse, threshold);
+  renderer_->DestroyMesh(coarse);
+  EXPECT_EQ(sphereAt(farDistance), fineTriangles) << "a freed stand-in is never drawn";
+  renderer_->DestroyMesh(fine);
 }
 
 TEST_F(RendererTest, QuadsUseBottomLeftPixelsAndClipToTheScissor) {
