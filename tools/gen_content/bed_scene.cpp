@@ -181,13 +181,15 @@ Json Binding(int target, const std::string& property, Json curve, const std::str
 }
 
 Json RoomShell(const RoomLook& look, Json decor) {
-    Json children = Json::array();
+  Json children = Json::array();
+  // Nothing stands below the floor, so neither it nor its seams cast a shadow that
+  // could show (drawn into the shadow map, the floor alone would fill most of it).
   children.push_back({{"name", "Floor"}, {"tag", "Floor"}, {"position", Vec(0, -0.5f, kRoomFloorZ)},
-                      {"components", Json::array({Mesh("Box", Vec(2 * kRoom.halfWidth, 1, kRoomFloorDepth), look.floor),
+                      {"components", Json::array({NoShadow(Mesh("Box", Vec(2 * kRoom.halfWidth, 1, kRoomFloorDepth), look.floor)),
                                                   Box(2 * kRoom.halfWidth, 1, kRoomFloorDepth), {{"$type", "Floor"}, {"spawnDust", true}}})}});
   for (int i = -4; i <= 4; ++i)
     children.push_back(Obj("Seam", Vec(i * 1.0f, 0.002f, kRoomFloorZ),
-                           Json::array({Mesh("Box", Vec(0.02f, 0.004f, kRoomFloorDepth), look.seam)})));
+                           Json::array({NoShadow(Mesh("Box", Vec(0.02f, 0.004f, kRoomFloorDepth), look.seam))})));
   children.push_back(Obj("Back Wall", Vec(0, kRoom.wallHeight / 2, kRoom.backWallZ + 0.15f),
                          Json::array({Mesh("Box", Vec(2 * kRoom.halfWidth, kRoom.wallHeight, 0.3f), look.wall), Box(2 * kRoom.halfWidth, kRoom.wallHeight, 0.3f)})));
   for (float side : {-1.0f, 1.0f})
