@@ -180,6 +180,15 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0, 4 * radius) * lightView;
     normalOffset = texel * 1.5f;
 
+    // The map has its own scale: a caster takes its coarse stand-in while it
+    // looks small in texels, whatever the camera sees of it.
+    for (VisibleItem& c : casters) {
+      const MeshSlot* fine = meshes.Get(c.item->mesh);
+      const MeshSlot* coarse = meshes.Get(fine->coarse);
+      const bool small = coarse && c.radius < fine->coarseBelowPixels * texel;
+      c.drawn = small ? fine->coarse : c.item->mesh;
+      c.mesh = small ? coarse : fine;
+    }
     // Casters sharing a mesh go in instanced batches (depth needs no order;
     // ties keep the frame's order, so a still scene lists them the same way).
     std::sort(casters.begin(), casters.end(), [](const VisibleItem& a, const VisibleItem& b) {

@@ -257,6 +257,30 @@ TEST_F(RendererTest, CoarseStandInDrawsWhileTheMeshLooksSmall) {
   renderer_->DestroyMesh(fine);
 }
 
+// The shadow map picks the stand-in by the caster's size in its own texels:
+// here a stand-in too small to shadow anything shows which one was drawn.
+TEST_F(RendererTest, ShadowMapDrawsTheStandInWhileTheCasterIsSmallInTexels) {
+  const MeshHandle box = renderer_->CreateMesh(MakeBox());
+  const MeshHandle speck = renderer_->CreateMesh(MakeBox({0.01f, 0.01f, 0.01f}));
+  renderer_->SetCoarseMesh(box, speck, 200);  // texels of bounding radius (the box's is 0.87)
+  RenderFrame frame = BoxOnFloorFrame(box, plane_);
+  frame.light.shadowCenter = {0, 0.5f, 0};
+  const Vector3 spot{0.85f, 0, 0.1f};  // in the box's shadow
+  auto spotLuma = [&](float mapRadius) {
+    frame.light.shadowRadius = mapRadius;
+    renderer_->Render(frame);
+    return Luma(PixelOf(renderer_->ReadPixels(), frame, spot));
+  };
+  const int fine = spotLuma(1.5f);   // 0.87 / (3 / 1024) = 297 texels: the box itself
+  const int coarse = spotLuma(4.0f);  // 0.87 / (8 / 1024) = 111 texels: the speck
+  frame.light.shadows = false;
+  const int lit = spotLuma(4.0f);
+  EXPECT_LT(fine * 10, lit * 8) << "the box shadows the spot";
+  EXPECT_LE(std::abs(coarse - lit), 12) << "the speck does not";
+  renderer_->DestroyMesh(speck);
+  renderer_->DestroyMesh(box);
+}
+
 TEST_F(RendererTest, QuadsUseBottomLeftPixelsAndClipToTheScissor) {
   // A 2x1 texture: red on the left, blue on the right.
   const uint8_t texels[] = {255, 0, 0, 255, 0, 0, 255, 255};
