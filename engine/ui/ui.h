@@ -862,7 +862,7 @@ class UiSystem final : public System {
             const GridLayoutGroup* grid);
   static const GridLayoutGroup* GridOn(const GameObject& go);
   void EmitQuads(const Element& e, int sort);
-  size_t AddShadow(const Graphic& g, std::vector<UiQuad>& quads);
+  size_t AddShadow(const Graphic& g, std::vector<UiQuad>& quads, bool faceOpaque);
   int Decode(const std::string& path, std::string name, std::string& why);
 
   std::vector<Canvas*> canvases_;
@@ -870,6 +870,7 @@ class UiSystem final : public System {
   std::vector<Element> elements_;
   std::vector<UiQuad> scratch_;
   std::vector<UiQuad> shadow_;
+  std::vector<Rect> rects_;  // scratch for the visible parts of a shadow
   UiDrawList drawList_;
   std::vector<UiTexture> textures_;
   std::unordered_map<std::string, int> textureNames_;

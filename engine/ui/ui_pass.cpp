@@ -476,8 +476,51 @@ bool IsAxisRect(const UiQuad& q) {
 }
 }  // namespace
 
+namespace {
+// The parts of a filled, opaque, plain-coloured rounded rectangle that cover
+// what lies under them completely: the cross of the band between the corner
+// curves and the column between them, each inside the soft edge. None when
+// the quad is anything else (textured, see-through, a ring, a part of its
+// shape, turned).
+bool OpaqueCross(const UiQuad& q, Rect& band, Rect& column) {
+  if (q.shape != UiQuad::Shape::Rounded || q.texture != 0 || q.shapeParams.y > 0 || !IsAxisRect(q)) return false;
+  for (const Color& c : q.colors)
+    if (c.a < 1) return false;
+  const Vector2 full[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int i = 0; i < 4; ++i)
+    if (!(q.shapeUv[i] == full[i])) return false;
+  const float x0 = q.corners[0].x, x1 = q.corners[2].x, y0 = q.corners[0].y, y1 = q.corners[2].y;
+  if (x1 - x0 != q.size.x || y1 - y0 != q.size.y) return false;
+  // The edge is soft over the falloff or about a pixel, whichever is more
+  // (4 units cover a pixel down to a canvas scale of 1/5).
+  const float soft = std::max(q.shapeParams.z, 4.0f), curve = q.shapeParams.x + soft;
+  band = {x0 + soft, y0 + curve, q.size.x - 2 * soft, q.size.y - 2 * curve};
+  column = {x0 + curve, y0 + soft, q.size.x - 2 * curve, q.size.y - 2 * soft};
+  return band.width > 0 && band.height > 0 && column.width > 0 && column.height > 0;
+}
+
+// a minus b, as up to four rectangles appended to out.
+void Subtract(Rect a, Rect b, std::vector<Rect>& out) {  // by value: out may hold a
+  const float ax1 = a.x + a.width, ay1 = a.y + a.height, bx1 = b.x + b.width, by1 = b.y + b.height;
+  if (b.x >= ax1 || bx1 <= a.x || b.y >= ay1 || by1 <= a.y) {
+    out.push_back(a);
+    return;
+  }
+  const float my0 = std::max(a.y, b.y), my1 = std::min(ay1, by1);
+  const Rect parts[4] = {{a.x, a.y, a.width, my0 - a.y},                // below b
+                         {a.x, my1, a.width, ay1 - my1},                // above b
+                         {a.x, my0, std::max(b.x, a.x) - a.x, my1 - my0},  // left of b
+                         {std::min(bx1, ax1), my0, ax1 - std::min(bx1, ax1), my1 - my0}};  // right of b
+  for (const Rect& p : parts)
+    if (p.width > 0 && p.height > 0) out.push_back(p);
+}
+}  // namespace
+
 // Puts the shadow copies of the graphic's quads in front of them (drawn first); returns how many.
-size_t UiSystem::AddShadow(const Graphic& g, std::vector<UiQuad>& quads) {
+// A copy under an opaque rounded face keeps only what shows around the face
+// (up to four strips round the face's opaque core): the same picture for
+// fewer pixels blended.
+size_t UiSystem::AddShadow(const Graphic& g, std::vector<UiQuad>& quads, bool faceOpaque) {
   const Shadow* shadow = g.GetComponent<Shadow>();
   if (!shadow || !shadow->IsActiveAndEnabled() || quads.empty()) return 0;
   const Vector2 d = shadow->effectDistance;
@@ -497,7 +540,21 @@ size_t UiSystem::AddShadow(const Graphic& g, std::vector<UiQuad>& quads) {
         tinted.a *= q.colors[c].a;
         q.colors[c] = tinted;
       }
-      shadow_.push_back(q);
+      Rect band, column;
+      if (!faceOpaque || !OpaqueCross(quads[i], band, column)) {
+        shadow_.push_back(q);
+        continue;
+      }
+      const float x0 = std::min(q.corners[0].x, q.corners[2].x), y0 = std::min(q.corners[0].y, q.corners[2].y);
+      const Rect whole{x0, y0, std::fabs(q.corners[2].x - q.corners[0].x), std::fabs(q.corners[2].y - q.corners[0].y)};
+      rects_.clear();
+      Subtract(whole, band, rects_);
+      const size_t aroundBand = rects_.size();
+      for (size_t r = 0; r < aroundBand; ++r) Subtract(rects_[r], column, rects_);
+      for (size_t r = aroundBand; r < rects_.size(); ++r) {
+        UiQuad piece = q;
+        if (ClipRectQuad(piece, rects_[r])) shadow_.push_back(piece);
+      }
     }
   quads.insert(quads.begin(), shadow_.begin(), shadow_.end());
   return shadow_.size();
@@ -514,7 +571,8 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
   const Rect r = e.rt->rect_;
   const GradientEffect* gradient = g.GetComponent<GradientEffect>();
   if (gradient && !gradient->IsActiveAndEnabled()) gradient = nullptr;
-  const size_t shadowQuads = AddShadow(g, scratch_);
+  // A gradient recolours the faces after this, so they may not stay opaque.
+  const size_t shadowQuads = AddShadow(g, scratch_, gradient == nullptr);
   const Affine2& m = e.rt->toCanvas_;
   const Canvas& canvas = *e.canvas;
   Rect clip = e.clip;

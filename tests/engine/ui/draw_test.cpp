@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -109,6 +110,49 @@ TEST_F(UiFixture, ShadowAndOutlineDrawMovedCopiesBehindTheGraphic) {
   EXPECT_EQ(Bounds(outlined.quads[0]), (Rect{247, 457, 50, 50}));
   EXPECT_EQ(Bounds(outlined.quads[3]), (Rect{243, 453, 50, 50}));
   EXPECT_EQ(Bounds(outlined.quads[4]), (Rect{245, 455, 50, 50}));
+}
+
+// Under an opaque rounded face a shadow keeps only the strips that show
+// around it; under a see-through face it stays whole.
+TEST_F(UiFixture, ShadowUnderAnOpaqueRoundedFaceKeepsOnlyWhatShows) {
+  GameObject* go = GameObject::Create("Button", &canvasGo->GetTransform());
+  go->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+  auto* face = go->AddComponent<RoundedImage>();
+  face->cornerRadius = 20;
+  face->falloffDistance = 1;
+  auto* shadow = go->AddComponent<Shadow>();
+  shadow->effectDistance = {0, -16};
+  auto pieces = [&](const UiDrawList& list) {
+    std::vector<UiQuad> out(list.quads.begin(), list.quads.end() - 1);  // the face is drawn last
+    return out;
+  };
+  auto covered = [](const std::vector<UiQuad>& quads, Vector2 p) {
+    return std::any_of(quads.begin(), quads.end(), [&](const UiQuad& q) {
+      const Rect b = Bounds(q);
+      return p.x > b.x && p.x < b.x + b.width && p.y > b.y && p.y < b.y + b.height;
+    });
+  };
+  const std::vector<UiQuad> trimmed = pieces(Draw());
+  const Rect faceRect = Bounds(Draw().quads.back());  // 100 x 50 px at scale 0.5
+  const Rect whole{faceRect.x, faceRect.y - 8, faceRect.width, faceRect.height};
+  float area = 0;
+  for (const UiQuad& q : trimmed) area += std::fabs(Area(q));
+  EXPECT_GT(trimmed.size(), 1u);
+  EXPECT_LT(area, whole.width * whole.height * 0.6f);
+  const float midX = whole.x + whole.width / 2;
+  EXPECT_TRUE(covered(trimmed, {midX, whole.y + 1})) << "the strip below the face";
+  EXPECT_TRUE(covered(trimmed, {whole.x + 1, whole.y + 1})) << "the corner";
+  EXPECT_TRUE(covered(trimmed, {whole.x + 1, whole.y + whole.height / 2})) << "the soft side edge";
+  EXPECT_FALSE(covered(trimmed, {midX, whole.y + whole.height / 2})) << "the middle, under the face";
+  for (const UiQuad& q : trimmed) {
+    EXPECT_EQ(q.shape, UiQuad::Shape::Rounded);
+    EXPECT_EQ(q.size, (Vector2{200, 100})) << "each piece keeps the whole shape";
+  }
+
+  face->color.a = 0.9f;
+  const std::vector<UiQuad> seeThrough = pieces(Draw());
+  ASSERT_EQ(seeThrough.size(), 1u);
+  EXPECT_EQ(Bounds(seeThrough[0]), whole);
 }
 
 TEST_F(UiFixture, AlphaCullingMaskClipAndGradientShapeTheQuads) {
