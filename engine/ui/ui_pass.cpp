@@ -474,9 +474,7 @@ bool IsAxisRect(const UiQuad& q) {
   return q.corners[0].x == q.corners[1].x && q.corners[2].x == q.corners[3].x && q.corners[0].y == q.corners[3].y &&
          q.corners[1].y == q.corners[2].y;
 }
-}  // namespace
 
-namespace {
 // The parts of a filled, opaque, plain-coloured rounded rectangle that cover
 // what lies under them completely: the cross of the band between the corner
 // curves and the column between them, each inside the soft edge. None when
@@ -517,9 +515,8 @@ void Subtract(Rect a, Rect b, std::vector<Rect>& out) {  // by value: out may ho
 }  // namespace
 
 // Puts the shadow copies of the graphic's quads in front of them (drawn first); returns how many.
-// A copy under an opaque rounded face keeps only what shows around the face
-// (up to four strips round the face's opaque core): the same picture for
-// fewer pixels blended.
+// A copy under an opaque rounded face keeps only the strips that show around
+// the face's opaque cross: the same picture for fewer pixels blended.
 size_t UiSystem::AddShadow(const Graphic& g, std::vector<UiQuad>& quads, bool faceOpaque) {
   const Shadow* shadow = g.GetComponent<Shadow>();
   if (!shadow || !shadow->IsActiveAndEnabled() || quads.empty()) return 0;
