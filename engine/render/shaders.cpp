@@ -9,13 +9,34 @@ namespace duvetta::shaders {
 // (uVignette: x, y the centre in pixels, z the square root of 1.5 over the
 // height, w the strength). Without GRADED it leaves the colour as it is, at
 // no cost: the lit programs come in both kinds.
-#define DUVETTA_GRADING_GLSL                                                            \
+//
+// The fragment programs read no uniforms: a software rasterizer fetches a
+// uniform at each pixel lane (it cannot tell that the first lane is live),
+// so values that stay the same over a draw come from the vertex program as
+// flat or folded outputs. The vertex side of the grading passes its two
+// values on (PassGrading, called by every vertex program a graded fragment
+// program follows).
+#define DUVETTA_GRADING_VERTEX_GLSL                                                     \
   "#ifdef GRADED\n"                                                                     \
   "uniform vec3 uFilter;\n"                                                             \
   "uniform vec4 uVignette;\n"                                                           \
+  "flat out vec3 vFilter;\n"                                                            \
+  "flat out vec4 vVignette;\n"                                                          \
+  "void PassGrading() {\n"                                                              \
+  "  vFilter = uFilter;\n"                                                              \
+  "  vVignette = uVignette;\n"                                                          \
+  "}\n"                                                                                 \
+  "#else\n"                                                                             \
+  "void PassGrading() {}\n"                                                             \
+  "#endif\n"
+
+#define DUVETTA_GRADING_GLSL                                                            \
+  "#ifdef GRADED\n"                                                                     \
+  "flat in vec3 vFilter;\n"                                                             \
+  "flat in vec4 vVignette;\n"                                                           \
   "vec3 Graded(vec3 c) {\n"                                                             \
-  "  vec2 d = (gl_FragCoord.xy - uVignette.xy) * uVignette.z;\n"                        \
-  "  return c * uFilter * (1.0 - uVignette.w * smoothstep(0.05, 0.6, dot(d, d)));\n"    \
+  "  vec2 d = (gl_FragCoord.xy - vVignette.xy) * vVignette.z;\n"                        \
+  "  return c * vFilter * (1.0 - vVignette.w * smoothstep(0.05, 0.6, dot(d, d)));\n"    \
   "}\n"                                                                                 \
   "#else\n"                                                                             \
   "#define Graded(c) (c)\n"                                                             \
@@ -23,7 +44,8 @@ namespace duvetta::shaders {
 
 // The lit programs come in variants chosen by TEXTURED, UNLIT, SHADOWED and GRADED
 // (see GLProgram::Build); variants keep untaken work out of the shader,
-// since a software rasterizer runs both sides of a branch.
+// since a software rasterizer runs both sides of a branch. Unlit surfaces
+// take no shadow.
 //
 // The light is worked out at the vertices (Gouraud shading) and only the
 // shadow, grading and texture at each pixel: a software rasterizer shades
@@ -31,19 +53,31 @@ namespace duvetta::shaders {
 // does not show. Wrapped Lambert from one directional light, hemispherical
 // ambient, a Blinn-Phong highlight and a soft rim; powers are products,
 // since pow() is dear on software rasterizers.
+//
+// A pixel's colour is vBase + vLit * shadow + texture * (vTint + vDirect *
+// shadow): the base colour, the shadow's strength and the parts the texture
+// scales are folded in here, so the pixel adds what it is given.
+#define DUVETTA_LIT_VARIANT_GLSL \
+  "#if defined(UNLIT) && defined(SHADOWED)\n" \
+  "#undef SHADOWED\n" \
+  "#endif\n"
+
 const char* const kLitVertex = R"(#version 330 core
+)" DUVETTA_LIT_VARIANT_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uWorld;
 uniform mat3 uNormalMatrix;
-#ifdef TEXTURED
-out vec2 vUv;
-#endif
-#ifndef UNLIT
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
+out vec4 vBase;  // rgb what neither the texture nor the shadow scales; a the alpha
+#ifdef TEXTURED
+out vec2 vUv;
+out vec3 vTint;  // what the texture scales and the shadow does not
+#endif
+#ifndef UNLIT
 uniform float uSmoothness;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -51,31 +85,37 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uRim;
 uniform vec3 uCameraPos;
-// The colour in full shadow (ambient, half the rim, emission) and what the
-// light adds where nothing shadows it; textured, the parts the albedo scales
-// come apart.
-out vec3 vBase;
-out vec3 vLit;
-#ifdef TEXTURED
-out vec3 vAmbient;
-out vec3 vDirect;
-#endif
 #endif
 #ifdef SHADOWED
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
-out vec3 vShadowPos;
+uniform float uShadowStrength;
+uniform float uShadowRadius;
+out vec3 vLit;  // what the shadow scales
+#ifdef TEXTURED
+out vec3 vDirect;  // what the shadow and the texture scale
 #endif
+out vec3 vShadowPos;
+flat out float vShadowOffset;
+#endif
+)" DUVETTA_GRADING_VERTEX_GLSL R"(
 void main() {
   vec4 world = uWorld * vec4(aPosition, 1.0);
+  PassGrading();
+  vBase.a = uBaseColor.a;
 #ifdef TEXTURED
   vUv = aUv;
 #endif
-#if !defined(UNLIT) || defined(SHADOWED)
+#ifdef UNLIT
+#ifdef TEXTURED
+  vTint = uBaseColor.rgb;
+  vBase.rgb = uEmission;
+#else
+  vBase.rgb = uBaseColor.rgb + uEmission;
+#endif
+#else
   vec3 n = uNormalMatrix * aNormal;
   n *= inversesqrt(max(dot(n, n), 1e-12));
-#endif
-#ifndef UNLIT
   vec3 v = normalize(uCameraPos - world.xyz);
   float ndl = dot(n, uLightDir);
   vec3 direct = uLightColor * clamp(ndl * 0.77 + 0.23, 0.0, 1.0);
@@ -90,21 +130,34 @@ void main() {
   float specular = mix(s16 * 0.5, s64 * 2.0, uSmoothness) * uSmoothness * step(0.0, ndl);
   float edge = 1.0 - max(dot(n, v), 0.0);
   vec3 halfRim = uAmbientSky * (edge * edge * edge * uRim * 0.5);
+  // Lit and unlit by the shadow, before the texture.
 #ifdef TEXTURED
-  vAmbient = ambient;
-  vDirect = direct;
-  vBase = halfRim + uEmission;
-  vLit = uLightColor * specular + halfRim;
+  vec3 tintFree = uBaseColor.rgb * ambient, tintLit = uBaseColor.rgb * direct;
+  vec3 base = halfRim + uEmission, lit = uLightColor * specular + halfRim;
 #else
-  vBase = uBaseColor.rgb * ambient + halfRim + uEmission;
-  vLit = uBaseColor.rgb * direct + uLightColor * specular + halfRim;
-#endif
+  vec3 base = uBaseColor.rgb * ambient + halfRim + uEmission;
+  vec3 lit = uBaseColor.rgb * direct + uLightColor * specular + halfRim;
 #endif
 #ifdef SHADOWED
+  // shadow = 1 - strength * (1 - lookup): the part that stays goes to the unshadowed terms.
+  float keep = 1.0 - uShadowStrength;
+  vBase.rgb = base + lit * keep;
+  vLit = lit * uShadowStrength;
+#ifdef TEXTURED
+  vTint = tintFree + tintLit * keep;
+  vDirect = tintLit * uShadowStrength;
+#endif
   // Shadow-map coordinates, pushed out along the normal against acne. The
   // light's projection is orthographic (affine), so they interpolate exactly;
   // back faces are culled, so the normal never needs flipping.
   vShadowPos = (uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
+  vShadowOffset = uShadowRadius * 0.5;
+#else
+  vBase.rgb = base + lit;
+#ifdef TEXTURED
+  vTint = tintFree + tintLit;
+#endif
+#endif
 #endif
   gl_Position = uViewProj * world;
 }
@@ -114,31 +167,27 @@ void main() {
 // gentle shoulder keeps bright pastels from clipping. The sRGB target
 // encodes the graded result.
 const char* const kLitFragment = R"(#version 330 core
+)" DUVETTA_LIT_VARIANT_GLSL R"(
 out vec4 fragColor;
-uniform vec4 uBaseColor;
-uniform vec3 uEmission;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;
-uniform float uShadowRadius;
+in vec4 vBase;
 )" DUVETTA_GRADING_GLSL R"(
-#ifndef UNLIT
-in vec3 vBase;
-in vec3 vLit;
-#endif
 #ifdef TEXTURED
 in vec2 vUv;
+in vec3 vTint;
 uniform sampler2D uTexture;
-#ifndef UNLIT
-in vec3 vAmbient;
-in vec3 vDirect;
-#endif
 vec3 SrgbToLinear(vec3 c) {
   return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
 }
 #endif
 
 #ifdef SHADOWED
+in vec3 vLit;
+#ifdef TEXTURED
+in vec3 vDirect;
+#endif
 in vec3 vShadowPos;
+flat in float vShadowOffset;
+uniform sampler2DShadow uShadowMap;
 float ShadowAt() {
   vec3 c = vShadowPos;
   // One bilinear compare (2x2 PCF in one fetch) half a filter radius off
@@ -147,7 +196,7 @@ float ShadowAt() {
   // edges at a quarter of the cost. Outside the map (clamped to its border)
   // nothing is in shadow.
   vec2 cell = mod(gl_FragCoord.xy, 2.0);
-  vec2 r = (step(1.0, cell) * 2.0 - 1.0) * (uShadowRadius * 0.5);
+  vec2 r = (step(1.0, cell) * 2.0 - 1.0) * vShadowOffset;
   float s = texture(uShadowMap, c + vec3(r, 0.0));
   return c.z >= 1.0 ? 1.0 : s;
 }
@@ -160,34 +209,39 @@ vec3 Shoulder(vec3 c) {
 }
 
 void main() {
-  vec4 albedo = uBaseColor;
+  vec3 color = vBase.rgb;
+  float alpha = vBase.a;
 #ifdef TEXTURED
   vec4 t = texture(uTexture, vUv);
-  albedo *= vec4(SrgbToLinear(t.rgb), t.a);
+  vec3 albedo = SrgbToLinear(t.rgb);
+  alpha *= t.a;
 #endif
-#ifdef UNLIT
-  fragColor = vec4(Graded(Shoulder(albedo.rgb + uEmission)), albedo.a);
-#else
 #ifdef SHADOWED
-  float shadow = 1.0 - uShadowStrength * (1.0 - ShadowAt());
-#else
-  float shadow = 1.0;
-#endif
+  float shadow = ShadowAt();
+  color += vLit * shadow;
 #ifdef TEXTURED
-  vec3 color = albedo.rgb * (vAmbient + vDirect * shadow) + vBase + vLit * shadow;
-#else
-  vec3 color = vBase + vLit * shadow;
+  color += albedo * (vTint + vDirect * shadow);
 #endif
-  fragColor = vec4(Graded(Shoulder(color)), albedo.a);
+#elif defined(TEXTURED)
+  color += albedo * vTint;
 #endif
+  fragColor = vec4(Graded(Shoulder(color)), alpha);
 }
 )";
 
+// The flat colour (uColor) rides along for kFlatFragment.
 const char* const kPositionVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
 uniform mat4 uWorld;
-void main() { gl_Position = uViewProj * (uWorld * vec4(aPosition, 1.0)); }
+uniform vec4 uColor;
+flat out vec4 vColor;
+)" DUVETTA_GRADING_VERTEX_GLSL R"(
+void main() {
+  vColor = uColor;
+  PassGrading();
+  gl_Position = uViewProj * (uWorld * vec4(aPosition, 1.0));
+}
 )";
 
 // Draws up to kInstanceBatch copies of a mesh, each through its own
@@ -212,7 +266,12 @@ uniform mat4 uWorld;
 uniform mat3 uNormalMatrix;
 uniform vec2 uViewport;
 uniform float uWidth;
+uniform vec4 uColor;
+flat out vec4 vColor;
+)" DUVETTA_GRADING_VERTEX_GLSL R"(
 void main() {
+  vColor = uColor;
+  PassGrading();
   vec4 clip = uViewProj * (uWorld * vec4(aPosition, 1.0));
   vec2 dir = (uViewProj * vec4(uNormalMatrix * aOutlineNormal, 0.0)).xy * uViewport;
   if (uWidth > 0.0 && dot(dir, dir) > 1e-12)
@@ -222,10 +281,10 @@ void main() {
 )";
 
 const char* const kFlatFragment = R"(#version 330 core
-uniform vec4 uColor;
+flat in vec4 vColor;
 out vec4 fragColor;
 )" DUVETTA_GRADING_GLSL R"(
-void main() { fragColor = vec4(Graded(uColor.rgb), uColor.a); }
+void main() { fragColor = vec4(Graded(vColor.rgb), vColor.a); }
 )";
 
 // Billboards (world positions) and, with SCREEN_SPACE, 2D quads (pixels).
@@ -236,6 +295,11 @@ uniform vec2 uSize;
 #else
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
+uniform int uTextured;
+uniform int uAdditive;
+flat out int vTextured;
+flat out int vAdditive;
+)" DUVETTA_GRADING_VERTEX_GLSL R"(
 #endif
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -259,6 +323,9 @@ void main() {
   vShapeParams = aShapeParams;
   gl_Position = vec4(aPosition / uSize * 2.0 - 1.0, aDepth, 1.0);
 #else
+  vTextured = uTextured;
+  vAdditive = uAdditive;
+  PassGrading();
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 #endif
 }
@@ -269,8 +336,8 @@ const char* const kBillboardFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
-uniform int uTextured;
-uniform int uAdditive;
+flat in int vTextured;
+flat in int vAdditive;
 uniform sampler2D uTexture;
 )" DUVETTA_GRADING_GLSL R"(
 vec3 SrgbToLinear(vec3 c) {
@@ -278,7 +345,7 @@ vec3 SrgbToLinear(vec3 c) {
 }
 void main() {
   vec4 c = vColor;
-  if (uTextured != 0) {
+  if (vTextured != 0) {
     vec4 t = texture(uTexture, vUv);
     c *= vec4(SrgbToLinear(t.rgb), t.a);
   } else {
@@ -287,7 +354,7 @@ void main() {
     c.a *= a * a * (3.0 - 2.0 * a);
   }
   c.rgb = Graded(c.rgb);
-  fragColor = uAdditive != 0 ? vec4(c.rgb * c.a, 1.0) : c;
+  fragColor = vAdditive != 0 ? vec4(c.rgb * c.a, 1.0) : c;
 }
 )";
 
@@ -295,7 +362,12 @@ void main() {
 // alone: drawn after the opaque objects with a depth test, it colours only
 // what nothing covers.
 const char* const kBackgroundVertex = R"(#version 330 core
+uniform vec4 uColor;
+flat out vec4 vColor;
+)" DUVETTA_GRADING_VERTEX_GLSL R"(
 void main() {
+  vColor = uColor;
+  PassGrading();
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
