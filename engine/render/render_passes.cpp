@@ -9,7 +9,7 @@ namespace duvetta {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-constexpr int kFlushEvery = 16;  // opaque draws between flushes
+constexpr int kFlushEvery = 64;  // opaque draws between flushes
 
 struct Linear {
   float r, g, b, a;
@@ -325,6 +325,9 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   // Opaque work goes to the driver in chunks: a software rasterizer bins a
   // whole submission before drawing it, so this lets it draw the first items
   // while the rest are still being sent (a GPU takes the flushes in its stride).
+  // The chunks are large: after each flush the rasterizer walks its tiles
+  // again and fetches their colour and depth anew (in 16-draw chunks level 1
+  // took a fifth longer than in 64-draw ones).
   int sinceFlush = 0;
   for (const VisibleItem& v : opaque) {
     drawLit(v, IsOutlined(*v.item) && !v.item->outlineSeeThrough);
