@@ -42,6 +42,16 @@ namespace duvetta::shaders {
   "#define Graded(c) (c)\n"                                                             \
   "#endif\n"
 
+// The vertex side of kFlatFragment: its colour (uColor) and the grading.
+#define DUVETTA_FLAT_COLOR_VERTEX_GLSL \
+  "uniform vec4 uColor;\n"          \
+  "flat out vec4 vColor;\n"         \
+  DUVETTA_GRADING_VERTEX_GLSL        \
+  "void PassFlatColor() {\n"        \
+  "  vColor = uColor;\n"            \
+  "  PassGrading();\n"              \
+  "}\n"
+
 // The lit programs come in variants chosen by TEXTURED, UNLIT, SHADOWED and GRADED
 // (see GLProgram::Build); variants keep untaken work out of the shader,
 // since a software rasterizer runs both sides of a branch. Unlit surfaces
@@ -229,17 +239,13 @@ void main() {
 }
 )";
 
-// The flat colour (uColor) rides along for kFlatFragment.
 const char* const kPositionVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
 uniform mat4 uWorld;
-uniform vec4 uColor;
-flat out vec4 vColor;
-)" DUVETTA_GRADING_VERTEX_GLSL R"(
+)" DUVETTA_FLAT_COLOR_VERTEX_GLSL R"(
 void main() {
-  vColor = uColor;
-  PassGrading();
+  PassFlatColor();
   gl_Position = uViewProj * (uWorld * vec4(aPosition, 1.0));
 }
 )";
@@ -266,12 +272,9 @@ uniform mat4 uWorld;
 uniform mat3 uNormalMatrix;
 uniform vec2 uViewport;
 uniform float uWidth;
-uniform vec4 uColor;
-flat out vec4 vColor;
-)" DUVETTA_GRADING_VERTEX_GLSL R"(
+)" DUVETTA_FLAT_COLOR_VERTEX_GLSL R"(
 void main() {
-  vColor = uColor;
-  PassGrading();
+  PassFlatColor();
   vec4 clip = uViewProj * (uWorld * vec4(aPosition, 1.0));
   vec2 dir = (uViewProj * vec4(uNormalMatrix * aOutlineNormal, 0.0)).xy * uViewport;
   if (uWidth > 0.0 && dot(dir, dir) > 1e-12)
@@ -362,12 +365,9 @@ void main() {
 // alone: drawn after the opaque objects with a depth test, it colours only
 // what nothing covers.
 const char* const kBackgroundVertex = R"(#version 330 core
-uniform vec4 uColor;
-flat out vec4 vColor;
-)" DUVETTA_GRADING_VERTEX_GLSL R"(
+)" DUVETTA_FLAT_COLOR_VERTEX_GLSL R"(
 void main() {
-  vColor = uColor;
-  PassGrading();
+  PassFlatColor();
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
