@@ -44,6 +44,32 @@ TEST_F(RendererTest, BoxOnFloorShowsItsColourTheClearColourAndAShadow) {
   EXPECT_EQ(stats.triangles, 2 + 12);
 }
 
+// The shadow's strength scales the direct light it takes away, and a white
+// texture leaves the surface as it is, in shadow or in light.
+TEST_F(RendererTest, ShadowStrengthScalesTheShadowOnPlainAndTexturedSurfaces) {
+  const uint8_t white[4] = {255, 255, 255, 255};
+  const TextureHandle tex = renderer_->CreateTexture(1, 1, white, {.smooth = false, .mipmaps = false});
+  const Vector3 inShadow{0.85f, 0, 0.1f}, inLight{-0.85f, 0, 0.1f};
+  int previous = 1 << 30;
+  for (float strength : {0.0f, 0.5f, 1.0f}) {
+    RenderFrame frame = BoxOnFloorFrame();
+    frame.light.shadowStrength = strength;
+    renderer_->Render(frame);
+    const PixelImage plain = renderer_->ReadPixels();
+    frame.items[0].material.texture = tex;
+    renderer_->Render(frame);
+    const PixelImage textured = renderer_->ReadPixels();
+
+    const int shadowed = Luma(PixelOf(plain, frame, inShadow)), lit = Luma(PixelOf(plain, frame, inLight));
+    if (strength == 0) EXPECT_LE(std::abs(shadowed - lit), 12) << shadowed << " vs " << lit;
+    EXPECT_LT(shadowed + 10, previous) << "strength " << strength;  // darker with each step
+    previous = shadowed;
+    for (Vector3 spot : {inShadow, inLight})
+      EXPECT_LE(Difference(PixelOf(textured, frame, spot), PixelOf(plain, frame, spot)), 3) << "strength " << strength;
+  }
+  renderer_->DestroyTexture(tex);
+}
+
 // The shadow map is kept while nothing changes; each change a caster can go
 // through must still move its shadow. The map's sphere is fixed, so only the
 // casters tell the frames apart.
