@@ -10,10 +10,10 @@ namespace duvetta::shaders {
 // height, w the strength). Without GRADED it leaves the colour as it is, at
 // no cost: the lit programs come in both kinds.
 //
-// The fragment programs read no uniforms: a software rasterizer fetches a
-// uniform at each pixel lane (it cannot tell that the first lane is live),
-// so values that stay the same over a draw come from the vertex program as
-// flat or folded outputs. The vertex side of the grading passes its two
+// The fragment programs read no uniforms but their samplers: a software
+// rasterizer fetches a uniform at each pixel lane (it cannot tell that the
+// first lane is live), so values that stay the same over a draw come from
+// the vertex program as flat or folded outputs. The vertex side of the grading passes its two
 // values on (PassGrading, called by every vertex program a graded fragment
 // program follows).
 #define DUVETTA_GRADING_VERTEX_GLSL                                                     \
