@@ -61,7 +61,9 @@ TEST_F(RendererTest, ShadowStrengthScalesTheShadowOnPlainAndTexturedSurfaces) {
     const PixelImage textured = renderer_->ReadPixels();
 
     const int shadowed = Luma(PixelOf(plain, frame, inShadow)), lit = Luma(PixelOf(plain, frame, inLight));
-    if (strength == 0) EXPECT_LE(std::abs(shadowed - lit), 12) << shadowed << " vs " << lit;
+    if (strength == 0) {
+      EXPECT_LE(std::abs(shadowed - lit), 12) << shadowed << " vs " << lit;
+    }
     EXPECT_LT(shadowed + 10, previous) << "strength " << strength;  // darker with each step
     previous = shadowed;
     for (Vector3 spot : {inShadow, inLight})
