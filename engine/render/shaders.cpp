@@ -13,9 +13,9 @@ namespace duvetta::shaders {
 // The fragment programs read no uniforms but their samplers: a software
 // rasterizer fetches a uniform at each pixel lane (it cannot tell that the
 // first lane is live), so values that stay the same over a draw come from
-// the vertex program as flat or folded outputs. The vertex side of the grading passes its two
-// values on (PassGrading, called by every vertex program a graded fragment
-// program follows).
+// the vertex program as flat or folded outputs. The vertex side of the
+// grading passes its two values on (PassGrading, called by every vertex
+// program a graded fragment program follows).
 #define DUVETTA_GRADING_VERTEX_GLSL                                                     \
   "#ifdef GRADED\n"                                                                     \
   "uniform vec3 uFilter;\n"                                                             \
