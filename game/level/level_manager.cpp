@@ -67,8 +67,9 @@ void LevelManager::OnEnable() {
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_START, [this] { OnLevelStart(); });
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_FAIL, [this] { OnLevelEnd(); });
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelEnd(); });
-  EventisObjectExtension::Subscribe(this, EventID::PLAYER_START_MOVE,
-                                    [this] { EventisObjectExtension::OnEvent(this, EventID::LEVEL_START); });
+  EventisObjectExtension::Subscribe(this, EventID::PLAYER_START_MOVE, [this] {
+    if (!levelStarted && !levelEndSet) EventisObjectExtension::OnEvent(this, EventID::LEVEL_START);
+  });
 }
 
 void LevelManager::OnDestroy() {
@@ -92,6 +93,7 @@ BaseLevelProgressInfo* LevelManager::GetLevelProgressInfo() const {
 }
 
 void LevelManager::OnLevelStart() {
+  levelStarted = true;
   if (BaseLevelProgressInfo* progress = GetLevelProgressInfo()) progress->SetLevelInProgress(true);
   CreateLevelData();
 }

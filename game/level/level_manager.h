@@ -3,6 +3,9 @@
 // level's shared data, starts the level on the first move, checks the win
 // every physics step and ends the level exactly once.
 //
+// A level starts once: the first move starts it unless the play button
+// already did (LEVEL_START is raised once per level either way).
+//
 // Lifetime: lives and dies with its level scene. Its subscriptions:
 // SHARED_DATA_REQUEST from creation, LEVEL_START / LEVEL_FAIL / LEVEL_DONE /
 // PLAYER_START_MOVE from enabling; all of them end when it is destroyed.
@@ -65,6 +68,7 @@ class LevelManager : public Singleton<LevelManager>, public SharedDataProvider {
   BaseLevelConfig* levelConfig = nullptr;
   Handle<BaseLevelRules> _LevelRules;
   bool levelEndSet = false;
+  bool levelStarted = false;  // LEVEL_START was raised in this level
 };
 
 }  // namespace duvetta

@@ -14,6 +14,7 @@
 #include "engine/core/core.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/ui.h"
+#include "game/control/player_movement.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/singleton.h"
 #include "game/game.h"
@@ -248,12 +249,14 @@ TEST_F(PublisherFixture, APlayedLevelReportsItsProgressAndOpensNoSocket) {
   rt.Scenes().LoadSceneNow(0);  // the start scene: loader, hooks, then the first level
   for (int i = 0; i < 10 && !LevelManager::Instance(); ++i) rt.Frame(1.0 / 60);
   ASSERT_NE(LevelManager::Instance(), nullptr);
-  EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);
+  EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);  // the play button,
+  PlayerMovementBase::SendStartMovesEvent();                       // then the first drag
   for (int i = 0; i < 30; ++i) rt.Frame(1.0 / 60);
   LevelManager::Instance()->SetLevelEnd(true);
   for (int i = 0; i < 30; ++i) rt.Frame(1.0 / 60);
   EXPECT_EQ(BrightmoorSDK::Analytics().Sent(), Events({{1, "start"}, {1, "complete"}}));
   EXPECT_EQ(ReadProgressionLog(log).size(), 2u);
+  EXPECT_NE(ProgressionReport(ReadProgressionLog(log)).find("100%"), std::string::npos);
   EXPECT_EQ(SaveManager::LevelForPlayer(), 2);
   EXPECT_EQ(OpenSockets(), before);
   EXPECT_EQ(OpenSockets(), 0);
