@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duvetta: the content's build list could not be installed\n");
     return 1;
   }
+  duvetta::Loader::DebugBuild() = options.debug;
   if (options.control != duvetta::AppOptions::Control::AsSet)
     if (duvetta::OtherSettingsSO* settings = duvetta::OtherSettingsSO::Instance())
       settings->useSwipeMovement = options.control == duvetta::AppOptions::Control::Swipes;

@@ -46,7 +46,9 @@ const char* UsageText() {
          "                      --seconds is then each level's time limit (default 90)\n"
          "  --levels A-B        the levels the bot plays (default: the starting level)\n"
          "  --control MODE      steer the player by 'swipes' or by the on-screen 'joystick'\n"
-         "                      (default: as the game's settings have it)\n";
+         "                      (default: as the game's settings have it)\n"
+         "  --debug             a test build: the debug panel's level buttons and control\n"
+         "                      switch show (a player build shows no debug buttons)\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -73,6 +75,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.progressionReport = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
+    } else if (arg == "--debug") {
+      o.debug = true;
     } else if (arg == "--level") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;

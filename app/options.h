@@ -29,6 +29,7 @@ struct AppOptions {
   int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)
   enum class Control { AsSet, Swipes, Joystick };
   Control control = Control::AsSet;  // --control: steer by swipes or the joystick (default: the settings')
+  bool debug = false;        // a test build: the debug panel's level buttons and control switch
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.

@@ -27,6 +27,7 @@ void Loader::Awake() {
 
 void Loader::Start() {
   Haptics::SetEnabled(true);
+  if (DebugBuild()) showScrollLevelButton = true;
   const std::pair<bool, const char*> switches[] = {
       {showScrollLevelButton, PrefsNames::DEBUG_SCROLL_LEVELS},
       {showHideUIButton, PrefsNames::DEBUG_HIDE_UI},

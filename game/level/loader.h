@@ -22,6 +22,10 @@ class Loader : public Singleton<Loader>, public AutoCreateSingeltonAttribute {
   // Keeps the screen from dimming or sleeping; the app installs it where a window exists
   // (per run; nothing is done while it is empty, as when running headless).
   static std::function<void()>& KeepScreenAwake() { return RunState<Slot>().keepScreenAwake; }
+  // A test build (the app's --debug, per run): the loader offers the level buttons (and the
+  // control switch shown with them) whatever its own switch says. A player build leaves the
+  // switches as the start scene has them, all off.
+  static bool& DebugBuild() { return RunState<Slot>().debugBuild; }
 
   void Awake() override;
   void Start() override;
@@ -38,6 +42,7 @@ class Loader : public Singleton<Loader>, public AutoCreateSingeltonAttribute {
  private:
   struct Slot {
     std::function<void()> keepScreenAwake;
+    bool debugBuild = false;
   };
 };
 

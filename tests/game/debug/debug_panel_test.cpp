@@ -123,14 +123,19 @@ TEST_F(PanelFixture, TheDebugKeysDecideWhichButtonsStay) {
   }
 }
 
-TEST_F(PanelFixture, TheStartScenesLoaderLeavesOnlyTheLevelButtons) {
-  SetKeys(kDebugKeys, false);  // what an earlier build with every tool stored
-  rt.Scenes().LoadSceneNow(0);
-  Frames(4);
-  ASSERT_NE(LevelManager::Instance(), nullptr);
-  EXPECT_EQ(ActiveColumn(), (std::vector<std::string>{"Level Back", "Level Forward", "Switch Control"}));
-  for (const char* key : kDebugKeys)
-    EXPECT_EQ(PlayerPrefs::HasKey(key), std::string(key) == PrefsNames::DEBUG_SCROLL_LEVELS) << key;
+TEST_F(PanelFixture, TheStartScenesLoaderOffersNothingInAPlayerBuildAndTheLevelButtonsInATestBuild) {
+  const std::vector<std::string> levelButtons{"Level Back", "Level Forward", "Switch Control"};
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "--debug" : "player build");
+    SetKeys(kDebugKeys, false);  // what an earlier build with every tool stored
+    Loader::DebugBuild() = debug;
+    rt.Scenes().LoadSceneNow(0);
+    Frames(4);
+    ASSERT_NE(LevelManager::Instance(), nullptr);
+    EXPECT_EQ(ActiveColumn(), debug ? levelButtons : std::vector<std::string>{});
+    for (const char* key : kDebugKeys)
+      EXPECT_EQ(PlayerPrefs::HasKey(key), debug && std::string(key) == PrefsNames::DEBUG_SCROLL_LEVELS) << key;
+  }
 }
 
 TEST_F(PanelFixture, LevelButtonsMoveOneLevelAndLoadItsSceneAtOnce) {
