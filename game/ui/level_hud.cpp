@@ -1,16 +1,27 @@
 #include "game/ui/level_hud.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/animation.h"
+#include "engine/render/components.h"
+#include "game/characters/character.h"
+#include "game/characters/limbs.h"
 #include "game/control/colors_config.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/save_manager.h"
+#include "game/rules/clean_bed_rules.h"
+#include "game/rules/reach_xpos_rules.h"
+#include "game/rules/throw_partners_rules.h"
+#include "game/rules/time_level_rules.h"
 
 namespace duvetta {
 
@@ -90,13 +101,167 @@ void TutorController::Awake() {
   if (OtherSettingsSO* settings = OtherSettingsSO::Instance()) timeToDisable = settings->TutorialDuration();
 }
 
+void TutorController::OnEnable() { heldBeforeShown_ = Input::GetMouseButton(0); }
+
 void TutorController::Update() {
-  if (Input::GetMouseButton(0))
+  const bool held = Input::GetMouseButton(0);
+  if (!held) heldBeforeShown_ = false;
+  if ((held && !heldBeforeShown_) || PlayerMovementBase::playerStartMoveEventFiered())
     touchRecorded = true;
   else if (!touchRecorded)
     return;
   timeToDisable -= Time::DeltaTime();
   if (timeToDisable <= 0) GetGameObject().SetActive(false);
+}
+
+// --- tutorial hand ------------------------------------------------------------------------
+
+namespace {
+
+float SqrDistanceXZ(Vector3 a, Vector3 b) { return Vector2{a.x - b.x, a.z - b.z}.SqrMagnitude(); }
+
+// The point of `items` (by pointOf; items without one are skipped) nearest to `at` in the XZ plane.
+template <class Range, class PointOf>
+bool NearestPoint(const Range& items, PointOf pointOf, Vector3 at, Vector3& nearest) {
+  bool found = false;
+  for (const auto& item : items) {
+    Vector3 p;
+    if (!pointOf(item, p) || (found && SqrDistanceXZ(p, at) >= SqrDistanceXZ(nearest, at))) continue;
+    nearest = p;
+    found = true;
+  }
+  return found;
+}
+
+float SmoothStep01(float t) { return t * t * (3 - 2 * t); }
+
+// How far past a partner (or a thing to clean off) the hand's drag goes, world units.
+constexpr float kShoveBeyond = 0.45f;
+
+}  // namespace
+
+void TutorHand::Describe(TypeBuilder<TutorHand>& t) {
+  t.Field("group", &TutorHand::group);
+  t.Field("pressSeconds", &TutorHand::pressSeconds);
+  t.Field("dragSeconds", &TutorHand::dragSeconds);
+  t.Field("cycleSeconds", &TutorHand::cycleSeconds);
+}
+
+bool TutorHand::DragPoints(Vector3& from, Vector3& to) {
+  PlayerMovementBase* movement = PlayerMovementBase::_instance().Get();
+  LevelManager* level = LevelManager::Instance();
+  if (!movement || !movement->PlayerHips() || !level) return false;
+  const Vector3 hips = movement->PlayerHips()->Position();
+  BaseLevelRules* rules = level->LevelRules();
+  bool target = false;
+  if (auto* reach = dynamic_cast<ReachXPosRules*>(rules); reach && reach->targetTransfrom) {
+    to = reach->targetTransfrom->Position();
+    target = true;
+  } else if (auto* clean = dynamic_cast<CleanBedFromObjectRules*>(rules)) {
+    target = NearestPoint(clean->objectsToClean, [](const Handle<ObjectOnBedToClean>& h, Vector3& p) {
+      if (!h || !h->isOnBed()) return false;
+      p = h->GetTransform().Position();
+      return true;
+    }, hips, to);
+  } else {
+    target = NearestPoint(FindObjectsOfType<Character>(), [](Character* c, Vector3& p) {
+      if (c->IsPlayer() || c->Failed() || !c->HipsBone()) return false;
+      p = c->HipsBone()->GetTransform().Position();
+      return true;
+    }, hips, to);
+  }
+  if (!target) return false;
+  bool found = false;
+  for (LimbsChain* chain : movement->AffectedChains())
+    found = NearestPoint(chain->chain, [](const CharacterBone& b, Vector3& p) {
+      if (!b.bone) return false;
+      p = b.position();
+      return true;
+    }, to, from) || found;
+  if (!found) return false;
+  // A partner or a thing on the bed is shoved: the drag goes on through it, the star is reached.
+  const Vector2 way = Vector2{to.x - from.x, to.z - from.z}.Normalized();
+  if (!dynamic_cast<ReachXPosRules*>(rules)) to += Vector3{way.x, 0, way.y} * kShoveBeyond;
+  return true;
+}
+
+void TutorHand::LateUpdate() {
+  if (PlayerMovementBase::playerStartMoveEventFiered()) {  // the player has the move: the hand's job is done
+    GetGameObject().SetActive(false);
+    return;
+  }
+  time_ = std::fmod(time_ + Time::DeltaTime(), cycleSeconds);
+  Vector3 from, to;
+  Camera* camera = Camera::Main();
+  RectTransform* rect = GetComponent<RectTransform>();
+  RectTransform* parent = GetTransform().Parent() ? GetTransform().Parent()->GetGameObject().GetComponent<RectTransform>() : nullptr;
+  const bool shown = camera && rect && parent && DragPoints(from, to);
+  Vector2 local;
+  if (shown) {
+    const Vector3 a = camera->WorldToScreenPoint(from), b = camera->WorldToScreenPoint(to);
+    const float along = SmoothStep01(Mathf::Clamp01((time_ - pressSeconds) / dragSeconds));
+    const Vector3 at = a + (b - a) * along;
+    if (parent->ScreenToLocal({at.x, at.y}, local)) rect->anchoredPosition = local;
+  }
+  // In over the press (coming down from a little larger), out over the last third of the rest.
+  const float press = Mathf::Clamp01(time_ / pressSeconds);
+  const float restEnd = cycleSeconds - 0.25f, fadeStart = pressSeconds + dragSeconds + (restEnd - pressSeconds - dragSeconds) * 0.4f;
+  const float alpha = std::min(press, 1 - Mathf::Clamp01((time_ - fadeStart) / (restEnd - fadeStart)));
+  if (CanvasGroup* g = group.Get()) g->alpha = shown ? alpha : 0;
+  const float scale = 1.25f - 0.25f * SmoothStep01(press);
+  GetTransform().SetLocalScale({scale, scale, 1});
+}
+
+// --- goal text fade ------------------------------------------------------------------------
+
+void FadeOutInLevel::Describe(TypeBuilder<FadeOutInLevel>& t) {
+  t.Field("group", &FadeOutInLevel::group);
+  t.Field("delay", &FadeOutInLevel::delay);
+  t.Field("duration", &FadeOutInLevel::duration);
+}
+
+void FadeOutInLevel::Update() {
+  BaseLevelProgressInfo* progress = LevelProgress();
+  if (!progress || !progress->GetLevelInProgress()) return;
+  inLevel_ += Time::DeltaTime();
+  const float left = 1 - Mathf::Clamp01((inLevel_ - delay) / std::max(duration, 1e-3f));
+  if (CanvasGroup* g = group.Get()) g->alpha = left;
+  if (left <= 0) GetGameObject().SetActive(false);
+}
+
+// --- progress label ------------------------------------------------------------------------
+
+void LevelProgressLabel::Describe(TypeBuilder<LevelProgressLabel>& t) { t.Field("label", &LevelProgressLabel::label); }
+
+std::string LevelProgressLabel::TextFor(const BaseLevelRules* rules) {
+  if (auto* throwing = dynamic_cast<const ThrowPartnersRules*>(rules)) {
+    int others = 0, off = 0;
+    for (const Handle<Character>& handle : throwing->charactersOnLevel)
+      if (Character* c = handle.Get(); c && !c->IsPlayer()) {
+        ++others;
+        off += c->Failed();
+      }
+    return "PARTNERS OFF " + std::to_string(off) + "/" + std::to_string(others);
+  }
+  if (dynamic_cast<const TimeLevelRules*>(rules)) return "TIME LEFT";
+  if (auto* reach = dynamic_cast<const ReachXPosRules*>(rules)) {
+    const Transform* hips = reach->playerHips.Get();
+    const float left = hips ? std::max(0.0f, std::abs(reach->needToReachXPos - hips->Position().x) - reach->gapToWin) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "DISTANCE %.1f m", left);
+    return text;
+  }
+  if (auto* clean = dynamic_cast<const CleanBedFromObjectRules*>(rules)) {
+    int left = 0;
+    for (const Handle<ObjectOnBedToClean>& h : clean->objectsToClean) left += h && h->isOnBed();
+    return "OBJECTS LEFT " + std::to_string(left);
+  }
+  return "";
+}
+
+void LevelProgressLabel::SetProgress() {
+  LevelManager* level = LevelManager::Instance();
+  if (Text* text = label.Get(); text && level) text->SetText(TextFor(level->LevelRules()));
 }
 
 // --- ticker -------------------------------------------------------------------------------
@@ -210,6 +375,9 @@ DUVETTA_REGISTER(LevelProgessBar, BaseWinConditionUI, "_Scripts.UI.LevelProgessB
 DUVETTA_REGISTER(SecondsTimerText, BaseWinConditionUI, "_Scripts.UI.SecondsTimerText");
 DUVETTA_REGISTER(GoalTextSetter, Component, "_Scripts.UI.GoalTextSetter");
 DUVETTA_REGISTER(TutorController, Component, "_Scripts.UI.TutorController");
+DUVETTA_REGISTER(TutorHand, Component, "_Scripts.UI.TutorHand");
+DUVETTA_REGISTER(FadeOutInLevel, Component, "_Scripts.UI.FadeOutInLevel");
+DUVETTA_REGISTER(LevelProgressLabel, BaseWinConditionUI, "_Scripts.UI.LevelProgressLabel");
 DUVETTA_REGISTER(TickerText, Component, "_Scripts.UI.TickerText");
 DUVETTA_REGISTER(PositionScrollbar, Component, "_Scripts.UI.PositionScrollbar");
 DUVETTA_REGISTER(LevelRewardText, Component, "_Scripts.UI.LevelRewardText");

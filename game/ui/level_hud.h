@@ -10,12 +10,16 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
+
+class BaseLevelRules;
 
 class BaseWinConditionUI : public Component {
  public:
@@ -58,14 +62,67 @@ class GoalTextSetter : public Component {
 };
 
 // The tutorial hint: stays up until the first touch, then goes timeToDisable seconds later
-// (also when the finger was lifted meanwhile).
+// (also when the finger was lifted meanwhile). The press that showed the hint (on the play
+// button) is no touch on the level: it counts once lifted and pressed again, or once it has
+// made the player's first move (a drag begun before the level started).
 class TutorController : public Component {
  public:
   static void Describe(TypeBuilder<TutorController>& t);
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   float timeToDisable = 3;
   bool touchRecorded = false;
+
+ private:
+  bool heldBeforeShown_ = false;
+};
+
+// The hint's hand until the player's first drag: it presses on the player's limb nearest to
+// the target (the nearest partner; the star on reach levels; the nearest thing still to clean
+// off the bed) and drags it there (through a partner or a thing, as a shove), again and again, following both on screen as they move.
+// Its pivot is the fingertip; its parent must be centred on its anchors (the hint spans the
+// screen). The canvas group fades it in at the press and out after the drag.
+class TutorHand : public Component {
+ public:
+  static void Describe(TypeBuilder<TutorHand>& t);
+  void LateUpdate() override;
+  // Where the drag starts (a bone of the player's) and ends (world: through a partner or a
+  // thing to clean off, on the star); false without a player or with nothing left to go for.
+  static bool DragPoints(Vector3& from, Vector3& to);
+
+  Handle<CanvasGroup> group;
+  float pressSeconds = 0.3f;  // the fingertip comes down on the limb
+  float dragSeconds = 1.1f;   // and drags it to the target,
+  float cycleSeconds = 2.4f;  // rests, fades out and starts again
+
+ private:
+  float time_ = 0;
+};
+
+// Fades its canvas group out once the level has been in progress for delay seconds, over
+// duration seconds, then switches its object off: the goal text goes a few seconds into the level.
+class FadeOutInLevel : public Component {
+ public:
+  static void Describe(TypeBuilder<FadeOutInLevel>& t);
+  void Update() override;
+  Handle<CanvasGroup> group;
+  float delay = 3;
+  float duration = 0.6f;
+
+ private:
+  float inLevel_ = 0;
+};
+
+// The words over the progress bar: what it counts and how far the level is ("PARTNERS OFF 1/2",
+// "TIME LEFT", "DISTANCE 1.4 m", "OBJECTS LEFT 3"); empty for a rule kind it does not know.
+class LevelProgressLabel : public BaseWinConditionUI {
+ public:
+  static void Describe(TypeBuilder<LevelProgressLabel>& t);
+  bool CheckIsRightWinCondition() override { return true; }
+  void SetProgress() override;
+  static std::string TextFor(const BaseLevelRules* rules);
+  Handle<Text> label;
 };
 
 // "Level N      WAKE UP PLEASE" scrolling to the left across its parent, wrapping round.

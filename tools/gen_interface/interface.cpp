@@ -228,8 +228,11 @@ Json MenuWindow() {
 
 Json GameWindow(const Json& barGradient) {
   const int level = NewId(), seconds = NewId(), fill = NewId(), goal = NewId(), ticker = NewId();
-  const int hintId = NewId(), stickId = NewId(), knob = NewId();
+  const int hintId = NewId(), stickId = NewId(), knob = NewId(), counts = NewId(), goalGroup = NewId(), handGroup = NewId();
   g_levelLabels.push_back(level);
+  // The bar says what it counts ("PARTNERS OFF 0/1") over its fill.
+  Json countsLabel = SceneLabel("Counts", "", 38, Fill(), counts);
+  countsLabel["components"].push_back({{"$type", "LevelProgressLabel"}, {"label", Ref(counts)}});
   Json bar = Node("Progress Bar", At(0.5f, 1, 0, -240, 780, 60),
                   Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.45f), 30, false), OutlineOf(3),
                                {{"$type", "LevelProgessBar"}, {"progressImage", Ref(fill)}, {"progressbarGradient", Ref(fill)}}}),
@@ -237,11 +240,16 @@ Json GameWindow(const Json& barGradient) {
                                     Json::array({{{"$type", "RoundedImage"}, {"color", kWhite}, {"cornerRadius", 22}, {"type", kFilled},
                                                   {"fillMethod", 0}, {"fillAmount", 0}, {"raycastTarget", false}},
                                                  {{"$type", "GradientEffect"}, {"gradient", barGradient}}}),
-                                    Json::array(), fill)}));
+                                    Json::array(), fill),
+                               std::move(countsLabel)}));
   Json timer = Node("Seconds", At(0.5f, 1, 0, -330, 300, 80),
                     Json::array({{{"$type", "SecondsTimerText"}, {"secondsText", Ref(seconds)}}}),
                     Json::array({SceneLabel("Label", "00:30", 64, Fill(), seconds)}));
-  Json goalText = Node("Goal", At(0.5f, 1, 0, -425, 1000, 100), Json::array({{{"$type", "GoalTextSetter"}, {"text", Ref(goal)}}}),
+  // The goal, over the hint's hand; it fades a few seconds into the level.
+  Json goalFade{{"$type", "CanvasGroup"}, {"$id", goalGroup}, {"blocksRaycasts", false}};
+  Json goalText = Node("Goal", At(0.5f, 1, 0, -425, 1000, 100),
+                       Json::array({{{"$type", "GoalTextSetter"}, {"text", Ref(goal)}}, goalFade,
+                                    {{"$type", "FadeOutInLevel"}, {"group", Ref(goalGroup)}, {"delay", 3}, {"duration", 0.6f}}}),
                        Json::array({SceneLabel("Label", "Throw them off the bed!", 66, Fill(), goal)}));
   Json tickerStrip = Node("Clock Ticker", At(0.5f, 1, 0, -525, 700, 72),
                           Json::array({Rounded(Rgba(0.1f, 0.08f, 0.2f, 0.6f), 20, false), {{"$type", "Mask"}}}),
@@ -251,17 +259,16 @@ Json GameWindow(const Json& barGradient) {
                                                           {"raycastTarget", false}},
                                                          {{"$type", "TickerText"}, {"text", Ref(ticker)}, {"scrollSpeed", 220}}}),
                                             Json::array(), ticker)}));
-  // The hint: a finger swiping to and fro over "SWIPE TO FIGHT!".
-  Json sway{{"$type", "Animator"},
-            {"bindings", Json::array({{{"property", "LocalPositionX"},
-                                       {"curve", {{"keys", Json::array({{{"time", 0}, {"value", -150}}, {{"time", 0.9f}, {"value", 150}},
-                                                                        {{"time", 1.8f}, {"value", -150}}})},
-                                                  {"wrap", "Loop"}}}}})}};
-  Json hand = Icon("Hand", "Hand", kWhite, Center(0, 60, 170, 170));
+  // The hint over the whole screen: a finger that drags the player's limb to the partner (the
+  // hand places itself, its pivot on the fingertip), and "SWIPE TO FIGHT!" low on the screen.
+  Place handPlace = Center(0, 0, 170, 170);
+  handPlace.pivot = V2(0.46f, 0.91f);
+  Json hand = Icon("Hand", "Hand", kWhite, handPlace);
   hand["components"].push_back(OutlineOf(4));
-  hand["components"].push_back(sway);
-  Json hint = Node("Tutorial", At(0.5f, 0, 0, 330, 900, 360), Json::array({{{"$type", "TutorController"}}}),
-                   Json::array({std::move(hand), SceneLabel("Label", "SWIPE TO FIGHT!", 70, Center(0, -120, 900, 100))}), hintId);
+  hand["components"].push_back({{"$type", "CanvasGroup"}, {"$id", handGroup}, {"alpha", 0}, {"blocksRaycasts", false}});
+  hand["components"].push_back({{"$type", "TutorHand"}, {"group", Ref(handGroup)}});
+  Json hint = Node("Tutorial", Fill(), Json::array({{{"$type", "TutorController"}}}),
+                   Json::array({std::move(hand), SceneLabel("Label", "SWIPE TO FIGHT!", 70, At(0.5f, 0, 0, 210, 900, 100))}), hintId);
   // The joystick: a translucent ring low in the middle with a white knob; shown instead of the
   // swipe hint while the player is steered by it.
   Json stick = Node("Joystick", At(0.5f, 0, 0, 330, 400, 400),

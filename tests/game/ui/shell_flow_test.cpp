@@ -2,6 +2,7 @@
 // data folder, play pressed with a finger, level 1 won, next level pressed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,15 +11,19 @@
 #include "engine/input/input.h"
 #include "engine/json/json.h"
 #include "engine/physics/components.h"
+#include "engine/render/components.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
+#include "game/characters/limbs.h"
+#include "game/control/player_movement.h"
 #include "game/game.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/save_manager.h"
 #include "game/meta/money.h"
+#include "game/ui/level_hud.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/window_screenshots.h"
 
@@ -152,6 +157,77 @@ TEST_F(ShellFlow, RetryReplaysTheSameConfiguration) {
   EXPECT_EQ(replay->LevelConfig(), config);
   EXPECT_EQ(SaveManager::LevelForPlayer(), 3);
   EXPECT_EQ(SaveManager::PlayerMoney(), 0);
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// The fingertip of the hint's hand in screen pixels (the hand's pivot).
+Vector2 Fingertip(const GameObject& hand) {
+  const RectTransform* rect = hand.GetComponent<RectTransform>();
+  Vector2 corners[4];
+  rect->ScreenCorners(corners);
+  return corners[0] + Vector2{(corners[2].x - corners[0].x) * rect->pivot.x, (corners[2].y - corners[0].y) * rect->pivot.y};
+}
+
+Vector2 OnScreen(Vector3 world) {
+  const Vector3 p = Camera::Main()->WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+TEST_F(ShellFlow, TheHintsHandDragsThePlayersLimbThroughThePartnerUntilTheFirstDrag) {
+  rt.Scenes().LoadSceneNow(0);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  rt.RunFrames(30);
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  GameObject* hint = FindInCurrentWindow("Tutorial");
+  GameObject* hand = FindInCurrentWindow("Tutorial/Hand");
+  GameObject* goal = FindInCurrentWindow("Goal");
+  ASSERT_TRUE(hint && hand && goal);
+
+  // Over one round the fingertip comes down on the player's limb nearest to the partner and
+  // goes on through the partner, wherever the two lie.
+  Vector3 from, to;
+  ASSERT_TRUE(TutorHand::DragPoints(from, to));
+  Character* partner = nullptr;
+  for (Character* c : FindObjectsOfType<Character>())
+    if (!c->IsPlayer()) partner = c;
+  ASSERT_NE(partner, nullptr);
+  const Vector3 partnerHips = partner->HipsBone()->GetTransform().Position();
+  float onLimb = 1e9f, pastPartner = 1e9f;
+  for (int frame = 0; frame < 150; ++frame) {
+    rt.RunFrames(1);
+    ASSERT_TRUE(TutorHand::DragPoints(from, to));
+    if (hand->GetComponent<TutorHand>()->group->alpha < 0.5f) continue;
+    onLimb = std::min(onLimb, Vector2::Distance(Fingertip(*hand), OnScreen(from)));
+    pastPartner = std::min(pastPartner, Vector2::Distance(Fingertip(*hand), OnScreen(to)));
+  }
+  EXPECT_LT(onLimb, 6.0f);
+  EXPECT_LT(pastPartner, 40.0f);  // it fades out as it arrives
+  PlayerMovementBase* player = PlayerMovementBase::_instance().Get();
+  float boneDistance = 1e9f;
+  for (LimbsChain* chain : player->AffectedChains())
+    for (const CharacterBone& bone : chain->chain) boneDistance = std::min(boneDistance, Vector3::Distance(bone.position(), from));
+  EXPECT_LT(boneDistance, 1e-4f) << "the drag starts on a limb of the player's";
+  EXPECT_GT(Vector3::Distance(from, to), Vector3::Distance(from, partnerHips)) << "and goes on through the partner";
+
+  // The bar says what it counts; the goal has faded a few seconds into the level; the hint
+  // stays: the press on PLAY is no touch on the level.
+  EXPECT_EQ(FindInCurrentWindow("Progress Bar/Counts")->GetComponent<Text>()->text, "PARTNERS OFF 0/1");
+  rt.RunFrames(60 * 6);
+  EXPECT_FALSE(goal->ActiveSelf());
+  EXPECT_TRUE(hand->ActiveSelf());
+  EXPECT_TRUE(hint->ActiveSelf());
+
+  PlayerMovementBase::SendStartMovesEvent();  // the first drag
+  rt.RunFrames(1);
+  EXPECT_FALSE(hand->ActiveSelf());
+  rt.RunFrames(60 * 5 + 5);
+  EXPECT_FALSE(hint->ActiveSelf());
 }
 
 }  // namespace
