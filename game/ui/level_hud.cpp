@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -252,9 +253,11 @@ std::string LevelProgressLabel::TextFor(const BaseLevelRules* rules) {
     return text;
   }
   if (auto* clean = dynamic_cast<const CleanBedFromObjectRules*>(rules)) {
-    int left = 0;
-    for (const Handle<ObjectOnBedToClean>& h : clean->objectsToClean) left += h && h->isOnBed();
-    return "OBJECTS LEFT " + std::to_string(left);
+    // The rule lists an object once more as a part of itself: count each thing once.
+    std::vector<const ObjectOnBedToClean*> left;
+    for (const Handle<ObjectOnBedToClean>& h : clean->objectsToClean)
+      if (h && h->isOnBed() && std::find(left.begin(), left.end(), h.Get()) == left.end()) left.push_back(h.Get());
+    return "OBJECTS LEFT " + std::to_string(left.size());
   }
   return "";
 }

@@ -230,5 +230,21 @@ TEST_F(ShellFlow, TheHintsHandDragsThePlayersLimbThroughThePartnerUntilTheFirstD
   EXPECT_FALSE(hint->ActiveSelf());
 }
 
+
+TEST_F(ShellFlow, TheProgressBarSaysWhatItCountsOnEveryKindOfLevel) {
+  struct Case { int level; const char* counts; };
+  for (const Case& c : {Case{3, "TIME LEFT"}, Case{4, "OBJECTS LEFT 3"}, Case{6, "DISTANCE 1.9 m"}}) {
+    SCOPED_TRACE(c.level);
+    SaveManager::savedData().LevelForPlayer = c.level;
+    rt.Scenes().LoadSceneNow(0);
+    ASSERT_TRUE(WaitFor(eWindowType::Menu));
+    rt.RunFrames(30);
+    Tap("Play Button");
+    ASSERT_TRUE(WaitFor(eWindowType::Game));
+    rt.RunFrames(10);
+    EXPECT_EQ(FindInCurrentWindow("Progress Bar/Counts")->GetComponent<Text>()->text, c.counts);
+  }
+}
+
 }  // namespace
 }  // namespace duvetta
