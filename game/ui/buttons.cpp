@@ -33,10 +33,12 @@ void ShowWindow(eWindowType type) {
   if (UIManager* ui = UIManager::Instance()) ui->ShowWindow(type);
 }
 
-// The attention animation runs until the window was opened once.
-bool StartAttention(const char* key, Animator* animator) {
+// The attention animation and its badge show until the window was opened once (the scene
+// has the badge hidden, so it stays hidden from then on).
+bool StartAttention(const char* key, Animator* animator, GameObject* attention) {
   const bool opened = PlayerPrefs::HasKey(key);
   if (!opened && animator) animator->SetEnabled(true);
+  if (!opened && attention) attention->SetActive(true);
   return opened;
 }
 
@@ -110,7 +112,7 @@ void OpenShopButton::Describe(TypeBuilder<OpenShopButton>& t) {
   t.Field("attentionObject", &OpenShopButton::attentionObject);
 }
 
-void OpenShopButton::OnEnable() { _playerOpenShopFirstTime = StartAttention(kShopOpenedKey, _animator.Get()); }
+void OpenShopButton::OnEnable() { _playerOpenShopFirstTime = StartAttention(kShopOpenedKey, _animator.Get(), attentionObject.Get()); }
 
 void OpenShopButton::OnClick() {
   BaseButton::OnClick();
@@ -124,7 +126,7 @@ void OpenUpgradeWindowButton::Describe(TypeBuilder<OpenUpgradeWindowButton>& t) 
 }
 
 void OpenUpgradeWindowButton::OnEnable() {
-  _playerOpenUpgradeWindowFirstTime = StartAttention(kUpgradeWindowOpenedKey, _animator.Get());
+  _playerOpenUpgradeWindowFirstTime = StartAttention(kUpgradeWindowOpenedKey, _animator.Get(), attentionObject.Get());
 }
 
 void OpenUpgradeWindowButton::OnClick() {

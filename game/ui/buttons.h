@@ -62,8 +62,9 @@ class OpenPreviousWindowButton : public BaseButton {
   void OnClick() override;
 };
 
-// Shop and upgrade-window buttons: an attention animation plays on every enable until the
-// player has opened that window once (a preference-store marker, kept for good).
+// Shop and upgrade-window buttons: an attention animation and its badge show on every enable
+// until the player has opened that window once (a preference-store marker, kept for good);
+// the scene has the badge hidden.
 class OpenShopButton : public BaseButton {
  public:
   static void Describe(TypeBuilder<OpenShopButton>& t);

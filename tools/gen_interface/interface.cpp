@@ -184,9 +184,12 @@ Json Attention() {
                                                                       {{"time", 0.7f}, {"value", 1}}, {{"time", 1.4f}, {"value", 1}}})},
                                                 {"wrap", "Loop"}}}}})}};
 }
+// Hidden: the button shows it while its window was never opened.
 Json Badge(int id) {
-  return Node("Badge", Center(74, 74, 64, 64), Json::array({Rounded(Rgba(0.95f, 0.26f, 0.3f), 32, false), OutlineOf(3)}),
-              Json::array({Label("Mark", "!", 44, kWhite, Fill())}), id);
+  Json badge = Node("Badge", Center(74, 74, 64, 64), Json::array({Rounded(Rgba(0.95f, 0.26f, 0.3f), 32, false), OutlineOf(3)}),
+                    Json::array({Label("Mark", "!", 44, kWhite, Fill())}), id);
+  badge["active"] = false;
+  return badge;
 }
 
 std::vector<int> g_levelLabels;

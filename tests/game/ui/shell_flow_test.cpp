@@ -246,5 +246,26 @@ TEST_F(ShellFlow, TheProgressBarSaysWhatItCountsOnEveryKindOfLevel) {
   }
 }
 
+
+TEST_F(ShellFlow, TheShopAndRoomBadgesGoForGoodOnceTheirWindowsWereOpened) {
+  rt.Scenes().LoadSceneNow(0);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  rt.RunFrames(2);
+  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"}) EXPECT_TRUE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
+  Tap("Shop Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Shop));
+  Tap("Back Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  Tap("Upgrade Button");
+  ASSERT_TRUE(WaitFor(eWindowType::ItemsUI));
+  Tap("Close Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"}) EXPECT_FALSE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
+  rt.Scenes().LoadSceneNow(rt.Scenes().ActiveScene().BuildIndex());  // the next level, or a new run
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  rt.RunFrames(2);
+  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"}) EXPECT_FALSE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
+}
+
 }  // namespace
 }  // namespace duvetta
