@@ -1,6 +1,10 @@
 #include "game/ui/room_buttons.h"
 
+#include <cmath>
+
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/tween/tweens.h"
 #include "game/framework/action_list.h"
 #include "game/level/save_manager.h"
 #include "game/meta/room_upgrades.h"
@@ -85,6 +89,7 @@ void RoomPreviewButton::Update() {
 void RoomUpgradeButton::Describe(TypeBuilder<RoomUpgradeButton>& t) {
   t.Field("roomID", &RoomUpgradeButton::roomID);
   t.Field("costText", &RoomUpgradeButton::costText);
+  t.Field("notEnoughMoneyNotice", &RoomUpgradeButton::notEnoughMoneyNotice);
   t.Method("SetInteractable", &RoomUpgradeButton::SetInteractable);
 }
 
@@ -98,6 +103,45 @@ void RoomUpgradeButton::SetInteractable() {
   if (Text* label = costText.Get()) label->SetText(std::to_string(upgradeCost));
   if (Button* b = button.Get())
     b->interactable = SaveManager::PlayerHasMoney(upgradeCost) && !OnPressUpgradeRoomButton().IsEmpty();
+}
+
+// A disabled button takes no click: a press over it while the money falls short is answered here.
+void RoomUpgradeButton::Update() {
+  Button* b = button.Get();
+  if (!b || b->IsInteractable() || SaveManager::PlayerHasMoney(upgradeCost) || !Input::GetMouseButtonDown(0)) return;
+  for (GameObject* over = EventSystem::PointerOverObject(); over;
+       over = over->GetTransform().Parent() ? &over->GetTransform().Parent()->GetGameObject() : nullptr)
+    if (over == &GetGameObject()) {
+      ShowNotEnoughMoney();
+      return;
+    }
+}
+
+void RoomUpgradeButton::ShowNotEnoughMoney() {
+  if (RectTransform* rect = GetComponent<RectTransform>()) {
+    Tweens::Kill(*rect, true);  // a shake still running ends where it began
+    const Vector2 rest = rect->anchoredPosition;
+    Tweens::Get()
+        .To<float>([] { return 0.0f; },
+                   [rect, rest](float p) { rect->anchoredPosition = rest + Vector2{18 * std::sin(p * 6 * Mathf::PI) * (1 - p), 0}; },
+                   1.0f, kShakeSeconds)
+        .SetEase(Ease::Linear)
+        .SetTarget(static_cast<const Object*>(rect));
+  }
+  GameObject* notice = notEnoughMoneyNotice.Get();
+  CanvasGroup* group = notice ? notice->GetComponent<CanvasGroup>() : nullptr;
+  if (!notice) return;
+  notice->SetActive(true);
+  if (!group) return;
+  Tweens::Kill(*group);
+  group->alpha = 1;
+  Tweens::Get()
+      .To<float>([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, 0.3f)
+      .SetDelay(kNoticeSeconds - 0.3f)
+      .SetTarget(static_cast<const Object*>(group))
+      .OnComplete([notice = notEnoughMoneyNotice] {
+        if (GameObject* n = notice.Get()) n->SetActive(false);
+      });
 }
 
 void RoomUpgradeButton::OnClick() {

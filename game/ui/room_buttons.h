@@ -11,7 +11,9 @@
 //   charges the price it showed when it last refreshed (when enabled, after
 //   its own clicks, and when content calls SetInteractable). It is
 //   interactable while the money covers that price and a room takes
-//   purchases; without a room it buys nothing and charges nothing.
+//   purchases; without a room it buys nothing and charges nothing. While the
+//   money falls short, a press on it shakes it and shows the notice object
+//   ("Not enough coins") for a moment.
 // - CloseRoomPreviewButton closes the window: it ends a running preview
 //   (the room returns to its bought state) and shows the previous window.
 //
@@ -71,16 +73,22 @@ class RoomUpgradeButton : public BaseButton {
  public:
   static void Describe(TypeBuilder<RoomUpgradeButton>& t);
   void OnEnable() override;
+  void Update() override;
   void OnClick() override;
   // Takes the current price, shows it and makes the button interactable when it can be paid.
   void SetInteractable();
+  // The answer to a press while the money falls short: a short shake and the notice.
+  void ShowNotEnoughMoney();
 
   // The purchase of a room variant's next prop (the room listens).
   static Multicast<const std::string&>& OnPressUpgradeRoomButton() { return RunState<Slot>().OnPressUpgradeRoomButton; }
 
   std::string roomID;
   Handle<Text> costText;
+  Handle<GameObject> notEnoughMoneyNotice;  // shown for a moment, faded by its canvas group
   int upgradeCost = 0;
+
+  static constexpr float kShakeSeconds = 0.4f, kNoticeSeconds = 1.2f;
 
  private:
   struct Slot {

@@ -106,6 +106,10 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   TapInterfaceObject(FindInCurrentWindow("Card/COSY/Preview COSY"), driver);
   driver.runFrames(20);
   shoot("upgrades");
+  // A press on a price the money does not cover: the button shakes and says so.
+  TapInterfaceObject(FindInCurrentWindow("Card/COSY/Buy COSY"), driver);
+  driver.runFrames(6);
+  shoot("upgrades_short");
   TapInterfaceObject(FindInCurrentWindow("Close Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 

@@ -436,7 +436,8 @@ Json ShopWindow() {
 // the bottom with a preview and a buy button for each room variant. The buy buttons refresh
 // their price whenever the money changes, and hiding the window returns the room to its
 // bought look ("UPGRADE_WINDOW_CLOSED").
-Json RoomVariantColumn(const std::string& variant, const std::string& word, float x, const Json& face, const Json& lip, int& buyId) {
+Json RoomVariantColumn(const std::string& variant, const std::string& word, float x, const Json& face, const Json& lip, int noticeId,
+                       int& buyId) {
   const int outline = NewId(), price = NewId();
   buyId = NewId();
   Json ring = Node("Outline", Center(0, 0, 470, 182),
@@ -446,18 +447,31 @@ Json RoomVariantColumn(const std::string& variant, const std::string& word, floa
   Json preview = WideButton("Preview " + word, Center(x, 40, 440, 150), face, lip, word, "Eye",
                             {{"$type", "RoomPreviewButton"}, {"roomID", variant}, {"outlineImage", Ref(outline)}});
   preview["children"].push_back(std::move(ring));
-  Json buy = WideButton("Buy " + word, Center(x, -150, 440, 150), kGreen, kGreenDark, "200", "Coin",
-                        {{"$type", "RoomUpgradeButton"}, {"roomID", variant}, {"costText", Ref(price)}}, buyId);
+  // A white face tinted green, and grey while the money falls short: plainly disabled.
+  Json buy = WideButton("Buy " + word, Center(x, -150, 440, 150), kWhite, Rgba(0.1f, 0.12f, 0.2f, 0.3f), "200", "Coin",
+                        {{"$type", "RoomUpgradeButton"}, {"roomID", variant}, {"costText", Ref(price)},
+                         {"notEnoughMoneyNotice", Ref(noticeId)}},
+                        buyId);
   buy["children"][1]["id"] = price;
   for (Json& c : buy["components"])
-    if (c["$type"] == "Button") c["colors"]["disabledColor"] = Rgba(0.85f, 0.85f, 0.85f, 0.45f);
+    if (c["$type"] == "Button")
+      c["colors"] = {{"normalColor", kGreen}, {"highlightedColor", Rgba(0.3f, 0.76f, 0.44f)}, {"pressedColor", Rgba(0.25f, 0.63f, 0.36f)},
+                     {"selectedColor", kGreen}, {"disabledColor", Rgba(0.7f, 0.71f, 0.76f)}, {"fadeDuration", 0.06f}};
   return Node(word, Fill(), Json::array(), Json::array({std::move(preview), std::move(buy)}));
 }
 
 Json RoomUpgradesWindow() {
   int buyCosy = 0, buyModern = 0;
-  Json cosy = RoomVariantColumn(RoomVariants::kCosy, "COSY", -250, Rgba(0.9f, 0.55f, 0.42f), Rgba(0.74f, 0.4f, 0.3f), buyCosy);
-  Json modern = RoomVariantColumn(RoomVariants::kModern, "MODERN", 250, Rgba(0.24f, 0.55f, 0.6f), Rgba(0.15f, 0.4f, 0.45f), buyModern);
+  const int notice = NewId();
+  Json cosy = RoomVariantColumn(RoomVariants::kCosy, "COSY", -250, Rgba(0.9f, 0.55f, 0.42f), Rgba(0.74f, 0.4f, 0.3f), notice, buyCosy);
+  Json modern = RoomVariantColumn(RoomVariants::kModern, "MODERN", 250, Rgba(0.24f, 0.55f, 0.6f), Rgba(0.15f, 0.4f, 0.45f), notice, buyModern);
+  // What a press on a price the money does not cover says, over the card for a moment.
+  Json noticeNode = Node("Not Enough Coins", At(0.5f, 0, 0, 800, 640, 110),
+                         Json::array({Rounded(Rgba(0.14f, 0.12f, 0.3f, 0.88f), 55, false), {{"$type", "CanvasGroup"}, {"blocksRaycasts", false}}}),
+                         Json::array({Icon("Coin", "Coin", kWhite, At(0, 0.5f, 70, 0, 84, 84)),
+                                      Label("Label", "Not enough coins", 50, kWhite, At(0, 0.5f, 360, 0, 500, 90))}),
+                         notice);
+  noticeNode["active"] = false;
   Json card = Card(At(0.5f, 0, 0, 350, 1020, 600), kBlue,
                    Label("Label", "ROOM UPGRADES", 64, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
                    Json::array({Label("Hint", "Preview a look, then buy the next piece", 40, kInkSoft, Center(0, 170, 940, 60)),
@@ -471,7 +485,7 @@ Json RoomUpgradesWindow() {
                      {"eventId", "PLAYER_MONEY_CHANGED"},
                      {"TalvoEvent", {{"calls", Json::array({{{"target", Ref(buyCosy)}, {"operation", "RoomUpgradeButton.SetInteractable"}},
                                                             {{"target", Ref(buyModern)}, {"operation", "RoomUpgradeButton.SetInteractable"}}})}}}};
-  return Window("Room Upgrades", "ItemsUI", Json::array({std::move(card), std::move(close), MoneyPill()}),
+  return Window("Room Upgrades", "ItemsUI", Json::array({std::move(card), std::move(close), MoneyPill(), std::move(noticeNode)}),
                 Json::array({std::move(raiseClosed), std::move(refreshPrices)}));
 }
 

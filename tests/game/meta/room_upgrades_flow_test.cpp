@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +44,13 @@ struct RoomFlow : testing::Test {
     ASSERT_TRUE(WaitForWindow(frames, eWindowType::Menu));
     rt.RunFrames(2);  // the room's first frame
   }
+  // The same on save data at level 1 holding this much money.
+  void StartWithMoney(Runtime& rt, int money) {
+    ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
+    PlayerPrefs::SetString(PrefsNames::MAIN_DATA_SAVE, R"({"LevelForPlayer":1,"PlayerMoney":)" + std::to_string(money) +
+                                                           R"(,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+    Start(rt);
+  }
   void Tap(const std::string& path) { ASSERT_TRUE(TapInterfaceObject(FindInCurrentWindow(path), frames)) << path; }
   static std::string Text(const std::string& path) {
     GameObject* go = FindInCurrentWindow(path);
@@ -66,10 +75,7 @@ struct RoomFlow : testing::Test {
 TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
   {
     Runtime rt;
-    ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
-    PlayerPrefs::SetString(PrefsNames::MAIN_DATA_SAVE,
-                           R"({"LevelForPlayer":1,"PlayerMoney":1000,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
-    Start(rt);
+    StartWithMoney(rt, 1000);
     EXPECT_EQ(PlayerPrefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA), R"({"BoughtUpgradesIDs":[]})");
     EXPECT_EQ(Shown(), "");
 
@@ -108,6 +114,41 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
     EXPECT_EQ(SaveManager::PlayerMoney(), 520);
     rt.Quit();
   }
+}
+
+
+TEST_F(RoomFlow, APriceTheMoneyDoesNotCoverLooksDisabledAndAPressOnItSaysSo) {
+  Runtime rt;
+  StartWithMoney(rt, 150);
+  Tap("Upgrade Button");
+  ASSERT_TRUE(WaitForWindow(frames, eWindowType::ItemsUI));
+  rt.RunFrames(10);
+  GameObject* buy = FindInCurrentWindow("Card/COSY/Buy COSY");
+  GameObject* notice = FindInCurrentWindow("Not Enough Coins");
+  ASSERT_TRUE(buy && notice);
+  // Grey, not a paler green: the face's colour comes out with its channels close together.
+  const Color face = buy->GetComponent<Graphic>()->color * buy->GetComponent<Graphic>()->Tint();
+  EXPECT_FALSE(buy->GetComponent<Button>()->IsInteractable());
+  EXPECT_LT(std::max({face.r, face.g, face.b}) - std::min({face.r, face.g, face.b}), 0.1f);
+  EXPECT_FALSE(notice->ActiveSelf());
+
+  const float rest = buy->GetComponent<RectTransform>()->anchoredPosition.x;
+  float farthest = 0;
+  Input::PointerDown(0, buy->GetComponent<RectTransform>()->ScreenRect().Center());
+  for (int i = 0; i < 20; ++i) {
+    rt.RunFrames(1);
+    if (i == 1) Input::PointerUp(0, buy->GetComponent<RectTransform>()->ScreenRect().Center());
+    farthest = std::max(farthest, std::abs(buy->GetComponent<RectTransform>()->anchoredPosition.x - rest));
+  }
+  EXPECT_GT(farthest, 5.0f) << "a short shake";
+  EXPECT_TRUE(notice->ActiveSelf());
+  EXPECT_EQ(notice->GetTransform().Find("Label")->GetGameObject().GetComponent<duvetta::Text>()->text, "Not enough coins");
+  EXPECT_EQ(SaveManager::PlayerMoney(), 150);
+  EXPECT_EQ(Shown(), "");
+  rt.RunGameSeconds(1.5f);
+  EXPECT_FALSE(notice->ActiveSelf());
+  EXPECT_EQ(buy->GetComponent<RectTransform>()->anchoredPosition.x, rest);
+  rt.Quit();
 }
 
 }  // namespace
