@@ -114,9 +114,10 @@ void WriteCampaign(Writer& writer) {
   // On the truck the player starts on the right of the bed (hips near x = -1) and drags the
   // sliding bed joint along; the star's x says how far.
   const std::vector<Level> levels = {
-      // First lap only: one partner, then two; the first night, the first clean-up.
-      {"Level_01", bedroom, 100, normal, Throw(), {}, {calm30}},
-      {"Level_02", bedroom, 120, normal, Throw(), {}, {calm30, calm30}},
+      // First lap only: one partner, then two; the first night, the first clean-up. The first
+      // win pays for the first room piece (200) and the third brings the second (280).
+      {"Level_01", bedroom, 200, normal, Throw(), {}, {calm30}},
+      {"Level_02", bedroom, 140, normal, Throw(), {}, {calm30, calm30}},
       {"Time_01", night, 150, normal, Time(20), {}, {calm30}},
       {"Clean_02", kids, 150, normal, Clean(2, 1, 0, 0.7f), {}, {}},
       {"Level_03", bedroom, 140, normal, Throw(), {}, {calm35}, {Params("CatAttack", 16)}},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
+#include "game/level/level_config.h"
 #include "game/level/prefs_names.h"
 #include "game/level/save_manager.h"
 #include "game/meta/money.h"
@@ -149,6 +151,28 @@ TEST_F(RoomFlow, APriceTheMoneyDoesNotCoverLooksDisabledAndAPressOnItSaysSo) {
   EXPECT_FALSE(notice->ActiveSelf());
   EXPECT_EQ(buy->GetComponent<RectTransform>()->anchoredPosition.x, rest);
   rt.Quit();
+}
+
+
+// The meta loop starts at once: the first win pays for the first room piece (bought in level
+// 2's menu), and the second piece takes more wins than the one after.
+TEST(RoomRewards, TheFirstWinPaysForTheFirstPieceAndTheSecondComesTwoWinsLater) {
+  Runtime rt;
+  ASSERT_TRUE(InstallGame(rt));
+  const RoomUpgradesConfig* prices = RoomUpgradesConfig::Instance();
+  const std::vector<BaseLevelConfig*>& levels = LevelOrder::Instance()->LevelConfigs();
+  ASSERT_TRUE(prices && levels.size() >= 3);
+  auto price = [&](int bought) {
+    return int(std::ceil(std::pow(prices->RoomUpgradeCostMultiplayer(), float(bought)) * float(prices->DefaultRoomUpgradeCost())));
+  };
+  auto wins = [&](int n) {
+    int money = 0;
+    for (int i = 0; i < n; ++i) money += levels[size_t(i)]->LevelMoneyReward();
+    return money;
+  };
+  EXPECT_GE(wins(1), price(0));
+  EXPECT_LT(wins(2), price(0) + price(1));
+  EXPECT_GE(wins(3), price(0) + price(1));
 }
 
 }  // namespace
