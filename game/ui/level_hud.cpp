@@ -204,7 +204,8 @@ void TutorHand::LateUpdate() {
     const Vector3 at = a + (b - a) * along;
     if (parent->ScreenToLocal({at.x, at.y}, local)) rect->anchoredPosition = local;
   }
-  // In over the press (coming down from a little larger), out over the last third of the rest.
+  // In over the press (coming down from a little larger), out over most of the rest after the
+  // drag, then a quarter second unseen before the next round.
   const float press = Mathf::Clamp01(time_ / pressSeconds);
   const float restEnd = cycleSeconds - 0.25f, fadeStart = pressSeconds + dragSeconds + (restEnd - pressSeconds - dragSeconds) * 0.4f;
   const float alpha = std::min(press, 1 - Mathf::Clamp01((time_ - fadeStart) / (restEnd - fadeStart)));
