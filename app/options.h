@@ -28,7 +28,9 @@ struct AppOptions {
   bool autoplay = false;     // headless: the bot plays levelsFrom..levelsTo
   int levelsFrom = 0, levelsTo = 0;  // --levels A-B (0: the starting level only)
   enum class Control { AsSet, Swipes, Joystick };
-  Control control = Control::AsSet;  // --control: steer by swipes or the joystick (default: the settings')
+  Control control = Control::AsSet;
+  bool humanPace = false;    // --pace human: the bot moves at a person's pace (default: exact)
+  bool paceGiven = false;  // --control: steer by swipes or the joystick (default: the settings')
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.
