@@ -28,6 +28,7 @@ int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
   autoplay.firstLevel = options.levelsFrom > 0 ? options.levelsFrom : duvetta::SaveManager::LevelForPlayer();
   autoplay.lastLevel = options.levelsFrom > 0 ? options.levelsTo : autoplay.firstLevel;
   autoplay.seed = options.seed;
+  autoplay.pace = options.humanPace ? duvetta::AutoplayPace::Human : duvetta::AutoplayPace::Exact;
   if (options.seconds > 0) autoplay.levelSeconds = options.seconds;
   int won = 0;
   const auto results = duvetta::RunAutoplay(runtime, autoplay, [&](const duvetta::AutoplayResult& r) {

@@ -47,6 +47,8 @@ const char* UsageText() {
          "  --levels A-B        the levels the bot plays (default: the starting level)\n"
          "  --control MODE      steer the player by 'swipes' or by the on-screen 'joystick'\n"
          "                      (default: as the game's settings have it)\n"
+         "  --pace PACE         (with --autoplay) the bot's finger: 'exact' (default: fast and\n"
+         "                      precise) or 'human' (a person's reaction, aim and drag speed)\n"
          "  --debug             a test build: the debug panel's level buttons and control\n"
          "                      switch show (a player build shows no debug buttons)\n";
 }
@@ -114,6 +116,12 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         o.control = AppOptions::Control::Joystick;
       else
         return error = "--control needs 'swipes' or 'joystick', not '" + mode + "'", false;
+    } else if (arg == "--pace") {
+      if (!value(v)) return false;
+      const std::string pace = v;
+      if (pace != "exact" && pace != "human") return error = "--pace needs 'exact' or 'human', not '" + pace + "'", false;
+      o.humanPace = pace == "human";
+      o.paceGiven = true;
     } else if (arg == "--scene") {
       if (!value(v)) return false;
       o.scene = v;
@@ -152,6 +160,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   if (!o.screenshotRooms.empty() && o.mode != RunMode::Offscreen)
     return error = "--screenshot-rooms runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
+  if (o.paceGiven && !o.autoplay) return error = "--pace is for --autoplay", false;
   if (!o.levelConfig.empty() && (o.autoplay || o.level > 0))
     return error = "--level-config plays one level configuration: not with --autoplay or --level", false;
   return true;

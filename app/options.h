@@ -30,6 +30,8 @@ struct AppOptions {
   enum class Control { AsSet, Swipes, Joystick };
   Control control = Control::AsSet;  // --control: steer by swipes or the joystick (default: the settings')
   bool debug = false;        // a test build: the debug panel's level buttons and control switch
+  bool humanPace = false;    // --pace human: the bot moves at a person's pace (default: exact)
+  bool paceGiven = false;
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.

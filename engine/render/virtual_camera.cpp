@@ -48,12 +48,23 @@ CameraNoise* VirtualCamera::Noise() const {
   return n && n->Enabled() ? n : nullptr;
 }
 
+namespace {
+// tracked moved the least that brings target within the dead zone's box around it.
+Vector3 KeepInDeadZone(Vector3 tracked, Vector3 target, Vector3 zone) {
+  auto axis = [](float t, float p, float half) { return p > t + half ? p - half : p < t - half ? p + half : t; };
+  return {axis(tracked.x, target.x, zone.x), axis(tracked.y, target.y, zone.y), axis(tracked.z, target.z, zone.z)};
+}
+}  // namespace
+
 void VirtualCamera::UpdateCameraState(float dt) {
   Transform& t = GetTransform();
   const bool snap = !hasState_ || dt < 0;
   Vector3 position = hasState_ ? state_.position : t.Position();
+  const bool recentre = snap || recentre_;
+  recentre_ = false;
   if (const Transform* f = follow.Get()) {
-    const Vector3 want = f->Position() + followOffset;
+    followPoint_ = recentre ? f->Position() : KeepInDeadZone(followPoint_, f->Position(), deadZone);
+    const Vector3 want = followPoint_ + followOffset;
     if (snap) {
       position = want;
     } else {
@@ -67,7 +78,8 @@ void VirtualCamera::UpdateCameraState(float dt) {
   }
   Quaternion rotation = t.Rotation();
   if (const Transform* l = lookAt.Get()) {
-    const Vector3 to = l->Position() - position;
+    lookAtPoint_ = recentre ? l->Position() : KeepInDeadZone(lookAtPoint_, l->Position(), deadZone);
+    const Vector3 to = lookAtPoint_ - position;
     if (to.SqrMagnitude() > 1e-10f) {
       const Quaternion want = Quaternion::LookRotation(to);
       rotation = snap ? want : Quaternion::Slerp(state_.rotation, want, DampFactor(lookAtDamping, dt));
@@ -237,6 +249,7 @@ void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
   t.Field("followOffset", &VirtualCamera::followOffset);
   t.Field("damping", &VirtualCamera::damping);
   t.Field("lookAtDamping", &VirtualCamera::lookAtDamping);
+  t.Field("deadZone", &VirtualCamera::deadZone);
 }
 DUVETTA_REGISTER(VirtualCamera, Component, "Engine.VirtualCamera");
 

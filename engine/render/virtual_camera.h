@@ -1,7 +1,7 @@
 /*
  * Virtual cameras: several authored camera rigs, each with a priority, a lens,
- * follow and look-at targets with damping and an optional noise (shake)
- * component; the CameraBrain on the main camera makes the one with the
+ * follow and look-at targets with a dead zone and damping, and an optional
+ * noise (shake) component; the CameraBrain on the main camera makes the one with the
  * highest priority live (on equal priorities the live one stays live; among
  * others, the one enabled last) and drives
  * the main camera from it, blending over its default blend (ease in and out,
@@ -59,6 +59,10 @@ class VirtualCamera : public Component {
   Vector3 followOffset = {0, 2, -6};  // world space
   Vector3 damping = {1, 1, 1};    // seconds per axis to close most of the gap to the follow point; 0 snaps
   float lookAtDamping = 0.5f;     // seconds, 0 snaps
+  // Half size per axis (world units) of a box around the point the camera tracks: a target
+  // moving inside it moves neither the camera nor its aim; one that leaves it drags the
+  // tracked point along by the overshoot. Zero: the target itself is tracked.
+  Vector3 deadZone = {0, 0, 0};
 
   int Priority() const { return priority; }
   void SetPriority(int p) { priority = p; }
@@ -66,6 +70,9 @@ class VirtualCamera : public Component {
   const CameraState& State() const { return state_; }
   // The enabled noise component on the same object, or null.
   CameraNoise* Noise() const;
+  // Centres the dead zone on the targets again at the next update (after a target was
+  // moved or replaced); the camera then closes the gap with its damping.
+  void RecentreDeadZone() { recentre_ = true; }
   // Moves the camera's transform towards its targets by deltaTime (negative: snap).
   void UpdateCameraState(float deltaTime);
   // True when a brain shows this camera as its live one.
@@ -78,6 +85,8 @@ class VirtualCamera : public Component {
   friend class VirtualCameraSystem;
   CameraState state_;
   bool hasState_ = false;
+  bool recentre_ = false;
+  Vector3 followPoint_, lookAtPoint_;  // the tracked points, inside the dead zone of their targets
   uint64_t enableOrder_ = 0;
 };
 

@@ -37,6 +37,12 @@ constexpr float kObjectEdge = 0.85f;   // and the finger stays this share of the
 constexpr float kHomeShare = 0.4f;  // on a time level the hips go back sooner
 constexpr float kTooClose = 0.9f;   // on a time level a partner's hips this near get a shove
 
+// A person's finger, as measured on phones: reaction before each new press, aim, drag speed.
+constexpr int kReactionFramesMin = 15, kReactionFramesMax = 25;  // 250 to 400 ms (upper end excluded)
+constexpr float kAimErrorShare = 0.02f;                           // of the screen's width, one sigma
+constexpr float kDragSpeedMin = 0.3f, kDragSpeedMax = 1.5f;       // screen heights a second
+constexpr int kHumanHoldFramesMin = 3, kHumanHoldFramesMax = 12;  // the rest at the end of a drag
+
 // Counts the run's physics steps.
 struct StepCounter final : System {
   int64_t steps = 0;
@@ -147,6 +153,20 @@ Vector2 AutoplayBot::ClampToScreen(Vector2 p) const {
   return {Mathf::Clamp(p.x, 1.0f, size.x - 1), Mathf::Clamp(p.y, 1.0f, size.y - 1)};
 }
 
+Vector2 AutoplayBot::Aim(Vector2 p) {
+  // The sum of three uniform draws in [-1, 1] is close to a normal draw of sigma 1.
+  auto normal = [this] { return random_.Range(-1.0f, 1.0f) + random_.Range(-1.0f, 1.0f) + random_.Range(-1.0f, 1.0f); };
+  const float sigma = kAimErrorShare * Input::ScreenSize().x;
+  const float dx = normal() * sigma;
+  const float dy = normal() * sigma;
+  return ClampToScreen({p.x + dx, p.y + dy});
+}
+
+int AutoplayBot::HumanDragFrames(float pixels) {
+  const float speed = random_.Range(kDragSpeedMin, kDragSpeedMax) * Input::ScreenSize().y;
+  return std::max(1, int(std::ceil(pixels / speed / kFrameSeconds)));
+}
+
 void AutoplayBot::PushOff(Vector3 at, float beyond, float edge, Vector3 middle, Vector2 half, Move& move) {
   PlayerMovementBase* movement = PlayerMovement();
   Vector2 out = (Xz(at) - Xz(middle)).Normalized();
@@ -220,6 +240,13 @@ bool AutoplayBot::PlanDrag() {
   const CharacterBone& bone = move.chain->chain[size_t(random_.Range(0, int(move.chain->chain.size())))];
   Vector2 from, to;
   if (!ScreenPointOf(bone.position(), from) || !ScreenPointOf(move.target, to)) return false;
+  if (pace_ == AutoplayPace::Human) {
+    from_ = Aim(from);
+    to_ = Aim(to);
+    dragFrames_ = HumanDragFrames((to_ - from_).Magnitude());
+    holdFrames_ = random_.Range(kHumanHoldFramesMin, kHumanHoldFramesMax);
+    return true;
+  }
   from_ = ClampToScreen(from);
   to_ = ClampToScreen(to);
   // One drag at a hand's pace: a pull far ahead of the limb flings the whole body.
@@ -236,7 +263,7 @@ bool AutoplayBot::PlanStick() {
     // Before the stick shows (the level has not started): a finger held on the player starts it.
     Vector2 hips;
     if (!movement || !movement->PlayerHips() || !ScreenPointOf(movement->PlayerHips()->Position(), hips)) return false;
-    from_ = to_ = ClampToScreen(hips);
+    from_ = to_ = pace_ == AutoplayPace::Human ? Aim(hips) : ClampToScreen(hips);
     dragFrames_ = 1;
     holdFrames_ = random_.Range(10, 20);
     return true;
@@ -253,7 +280,13 @@ bool AutoplayBot::PlanStick() {
   const float reach = random_.Range(0.7f, 1.0f);
   from_ = centre;
   to_ = centre + (right * way.x + up * way.y) * reach;
-  dragFrames_ = random_.Range(4, 8);
+  if (pace_ == AutoplayPace::Human) {
+    from_ = Aim(centre);
+    to_ = Aim(to_);
+    dragFrames_ = HumanDragFrames((to_ - from_).Magnitude());
+  } else {
+    dragFrames_ = random_.Range(4, 8);
+  }
   holdFrames_ = random_.Range(15, 50);
   return true;
 }
@@ -274,7 +307,8 @@ void AutoplayBot::Think() {
       if (frame_ > dragFrames_ + holdFrames_) {
         Release();
         phase_ = Phase::Waiting;
-        frame_ = -random_.Range(4, 16);
+        frame_ = pace_ == AutoplayPace::Human ? -random_.Range(kReactionFramesMin, kReactionFramesMax)
+                                              : -random_.Range(4, 16);
       }
       break;
     case Phase::Waiting:
@@ -295,7 +329,7 @@ std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions&
   StepCounter& counter = runtime.Get<StepCounter>();
   for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
     // Each level's finger has its own sequence, so a level plays alike whatever came before it.
-    AutoplayBot bot(options.seed * 1000003u + uint64_t(level));
+    AutoplayBot bot(options.seed * 1000003u + uint64_t(level), options.pace);
     // Start the level as if the save record held its number.
     SaveManager::savedData().LevelForPlayer = level;
     SaveManager::Save();

@@ -19,6 +19,13 @@
  * choices come from its own seeded random source, so the same seed and
  * content play the same game.
  *
+ * Its pace is exact (the default: the finger lands on the bone's pixel and
+ * drags at a fixed speed over the bed, for tests that need speed) or human:
+ * a reaction time of 250 to 400 ms before each press, an aim error of about
+ * 2% of the screen's width where it presses and where it lets go, drags at
+ * 0.3 to 1.5 screen heights a second, short rests. It only aims at what a
+ * player sees on screen: limbs, partners, objects, the star.
+ *
  * RunAutoplay plays the levels first..last one after the other: each level
  * is started as if the save record held its number (the start scene's loader
  * loads it), played until LEVEL_DONE ("won"), LEVEL_FAIL ("lost") or the time
@@ -42,7 +49,11 @@ namespace duvetta {
 class Character;
 struct LimbsChain;
 
+// How the finger moves: exactly and fast, or as a person does.
+enum class AutoplayPace { Exact, Human };
+
 struct AutoplayOptions {
+  AutoplayPace pace = AutoplayPace::Exact;
   int firstLevel = 1;
   int lastLevel = 1;
   uint64_t seed = 1;
@@ -64,7 +75,7 @@ std::string FormatAutoplayResult(const AutoplayResult& result);
 // The finger: call Think once before every frame while a level is played.
 class AutoplayBot {
  public:
-  explicit AutoplayBot(uint64_t seed) : random_(seed) {}
+  explicit AutoplayBot(uint64_t seed, AutoplayPace pace = AutoplayPace::Exact) : random_(seed), pace_(pace) {}
 
   void Think();
   // Lifts the finger if it is down (queued for the next frame).
@@ -88,8 +99,13 @@ class AutoplayBot {
   // bed's edge, but no farther out than `edge` times the bed's half size.
   void PushOff(Vector3 at, float beyond, float edge, Vector3 middle, Vector2 half, Move& move);
   Vector2 ClampToScreen(Vector2 p) const;
+  // At human pace: p moved by a person's aim error (normal, about 2% of the screen's width), on screen.
+  Vector2 Aim(Vector2 p);
+  // At human pace: the frames a drag of `pixels` takes at a finger's speed.
+  int HumanDragFrames(float pixels);
 
   RandomSource random_;
+  AutoplayPace pace_;
   Phase phase_ = Phase::Idle;
   int frame_ = 0;      // frames into the current phase
   int dragFrames_ = 0;  // frames the finger takes to its end point

@@ -1,6 +1,7 @@
 #include "game/camera/camera_target.h"
 
 #include "engine/render/animation.h"
+#include "engine/render/virtual_camera.h"
 
 namespace duvetta {
 
@@ -11,6 +12,9 @@ void CameraTarget::SetupParentConstraint(Transform* playerHips) {
   source.sourceTransform = playerHips;
   source.weight = 1;
   constraint->AddSource(source);
+  // The cameras' dead zones were set around the placeholder: centre them on the player.
+  for (VirtualCamera* camera : FindObjectsOfType<VirtualCamera>())
+    if (camera->follow.Get() == &GetTransform() || camera->lookAt.Get() == &GetTransform()) camera->RecentreDeadZone();
 }
 
 DUVETTA_REGISTER_PLAIN(CameraTarget, Component, "_Scripts.Camera.CameraTarget");

@@ -16,6 +16,8 @@ void PlayerConfig::Describe(TypeBuilder<PlayerConfig>& t) {
   t.Field("additionalGravity", &PlayerConfig::additionalGravity);
   t.Field("massScale", &PlayerConfig::massScale);
   t.Field("limbsChainsParams", &PlayerConfig::limbsChainsParams);
+  t.Field("bodyDrag", &PlayerConfig::bodyDrag);
+  t.Field("bodyAngularDrag", &PlayerConfig::bodyAngularDrag);
 }
 
 void PlayerConfig::ResetConfig() {

@@ -3,7 +3,7 @@
 //
 // Joystick fields: yForceRange, impulseDelay, forceMultJoystick. Swipe fields:
 // dragMultiplayerForHips, forceMultSwipes, additionalGravity,
-// limbsChainsParams. massScale applies to both. The defaults are the values a
+// limbsChainsParams. massScale and the body drags apply to both. The defaults are the values a
 // freshly made asset has. ResetConfig (the debug panel's) restores the swipe
 // pull and the mass scale to forceMultDefault and massScaleDefault.
 #pragma once
@@ -35,6 +35,8 @@ class PlayerConfig : public Asset {
   float ForceMultSwipes() const { return forceMultSwipes; }
   bool AdditionalGravity() const { return additionalGravity; }
   float MassScale() const { return massScale; }
+  float BodyDrag() const { return bodyDrag; }
+  float BodyAngularDrag() const { return bodyAngularDrag; }
   const std::vector<PlayerLimbsChainParam>& LimbsChainParams() const { return limbsChainsParams; }
 
   // forceMultSwipes := forceMultDefault, massScale := massScaleDefault.
@@ -47,6 +49,11 @@ class PlayerConfig : public Asset {
   float forceMultSwipes = 1.6f;      // swipes: pull multiplier
   bool additionalGravity = false;    // swipes: weak pull outside the win trigger
   float massScale = 1;               // both: factor on every body's mass at Init
+  // Both: the least linear and angular drag of every body of the player, set at Init (0 keeps
+  // the bodies' own). The pull is a spring; this is its damper, so a held limb follows the
+  // finger without swinging past it and the body stops soon after the finger lets go.
+  float bodyDrag = 0;
+  float bodyAngularDrag = 0;
   std::vector<PlayerLimbsChainParam> limbsChainsParams;
 
   float forceMultDefault = 1.6f;  // not serialized

@@ -43,7 +43,11 @@ void PlayerMovementBase::Init(PlayerConfig* playerConfig, Transform* hipsBone, C
     return;
   }
   for (const Handle<Rigidbody>& h : childRbs)
-    if (Rigidbody* body = h.Get()) body->SetMass(body->Mass() * config->MassScale());
+    if (Rigidbody* body = h.Get()) {
+      body->SetMass(body->Mass() * config->MassScale());
+      body->SetDrag(std::max(body->Drag(), config->BodyDrag()));
+      body->SetAngularDrag(std::max(body->AngularDrag(), config->BodyAngularDrag()));
+    }
 }
 
 Character* PlayerMovementBase::ThisCharacter() const { return thisCharacter.Get(); }

@@ -64,12 +64,14 @@ Json Bed(int bedId, const BedLook& look, bool sliding) {
           {"components", Json::array({{{"$type", "LevelBed"}}})}, {"children", children}};
 }
 
-Json VirtualCamera(int id, int priority, Json position, int target, Json offset, float damping, float lookAtDamping, float farClip) {
+Json VirtualCamera(int id, int priority, Json position, int target, Json offset, float damping, float lookAtDamping, float farClip,
+                   Json deadZone = Vec(0, 0, 0)) {
   return {{"id", id}, {"name", priority >= 10 ? "VCam Level" : "VCam Win"}, {"position", std::move(position)},
           {"components", Json::array({{{"$type", "VirtualCamera"}, {"priority", priority},
                                        {"lens", {{"fieldOfView", 91.5f}, {"nearClipPlane", 0.1f}, {"farClipPlane", farClip}}},
                                        {"follow", Ref(target)}, {"lookAt", Ref(target)}, {"followOffset", std::move(offset)},
-                                       {"damping", Vec(damping, damping, damping)}, {"lookAtDamping", lookAtDamping}},
+                                       {"damping", Vec(damping, damping, damping)}, {"lookAtDamping", lookAtDamping},
+                                       {"deadZone", std::move(deadZone)}},
                                       {{"$type", "CameraFOVSetter"}, {"m_fieldOfView", 60}}})}};
 }
 
@@ -252,7 +254,7 @@ void WriteBedScene(Writer& writer, const BedScene& scene) {
                                                   {"farClipPlane", scene.farClip}, {"backgroundColor", scene.background}},
                                                  {{"$type", "CameraBrain"}, {"defaultBlend", {{"style", "EaseInOut"}, {"time", 1.2f}}}}})}});
   const int levelCam = NewId(), winCam = NewId();
-  Json level = VirtualCamera(levelCam, 10, cameraAt, cameraTarget, offset, 1.2f, 0.6f, scene.farClip);
+  Json level = VirtualCamera(levelCam, 10, cameraAt, cameraTarget, offset, 1.2f, 0.6f, scene.farClip, scene.cameraDeadZone);
   if (scene.shakingCamera) {
     level["components"].push_back({{"$type", "CameraNoise"}, {"positionAmplitude", Vec(0.012f, 0.018f, 0)},
                                     {"rotationAmplitude", Vec(0.25f, 0.2f, 0.35f)}, {"frequency", 1.6f}});

@@ -82,6 +82,9 @@ struct BedScene {
   Json background;   // the camera's clear colour
   // The level camera sits `up` over and `back` behind the player's hips, looking at them.
   float cameraUp = 3.8f, cameraBack = -2.6f;
+  // How far (half size per axis) the hips may go before the camera follows: farther than the
+  // mattress reaches, so the bed holds still under the finger; only a journey leaves it.
+  Json cameraDeadZone = Vec(2.2f, 1.0f, 1.8f);
   float farClip = 60;
   bool shakingCamera = false;  // a steady shake, switched off when the level is lost
   // The light: colour, intensity, rotation (Euler degrees), shadow strength.

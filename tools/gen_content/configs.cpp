@@ -42,6 +42,11 @@ Json AttackAsset(const Attack& a) {
           {"bigJumpsDelayRange", Json::array({a.bigJumpMin, a.bigJumpMax})}, {"chainsParams", chains}};
 }
 
+// The pull is a spring towards the point under the finger (pull is its strength); every body
+// of the player gets a drag of 4 as its damper, so a limb keeps up with a finger at 0.3 to 1.5
+// screen heights a second without swinging past it, and the body comes to rest within about
+// a third of a second after the finger lets go instead of sliding off the bed. The mass scale
+// makes the player's shove count against partners (the pull itself ignores mass).
 Json PlayerConfigAsset(float pull, float massScale) {
   // Joystick impulses: 20 split over the four or so arm and leg bones on the stick's side, about
   // 2 to 5 m/s on each; at 2 a limb twitches by millimetres.
@@ -53,7 +58,8 @@ Json PlayerConfigAsset(float pull, float massScale) {
   for (const auto& [type, range] : lifts) chains.push_back({{"chainType", type}, {"yForceRange", range}});
   return {{"$type", "PlayerConfig"}, {"yForceRange", Json::array({0.1f, 0.3f})}, {"impulseDelay", 0.2f},
           {"forceMultJoystick", 20}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
-          {"additionalGravity", false}, {"massScale", massScale}, {"limbsChainsParams", chains}};
+          {"additionalGravity", false}, {"massScale", massScale}, {"limbsChainsParams", chains},
+          {"bodyDrag", 4}, {"bodyAngularDrag", 4}};
 }
 
 }  // namespace
@@ -114,8 +120,8 @@ void WriteConfigs(Writer& writer, const CharacterPaths& characters) {
                 {"boneTrackerHandleColor", Json::array({1.0f, 0.78f, 0.2f, 1.0f})},
                 {"boneTrackerPulsingSpeed", 1.5f}, {"boneTrackerHandledChangeColorSpeed", 3}});
 
-  writer.Write("control/PlayerConfig.asset.json", PlayerConfigAsset(1.6f, 1));
-  writer.Write("control/PlayerConfig_Heavy.asset.json", PlayerConfigAsset(1.7f, 1.4f));
+  writer.Write("control/PlayerConfig.asset.json", PlayerConfigAsset(2.0f, 2.5f));
+  writer.Write("control/PlayerConfig_Heavy.asset.json", PlayerConfigAsset(2.1f, 3));
 
   const std::vector<Attack> attacks = {
       {"PartnerAttack_Calm", 14, 6, 9, {2.0f, 3.5f}, {1.6f, 2.4f}, {2.5f, 4.0f}, {1.4f, 2.0f}, {3.0f, 5.0f}, {0.12f, 0.16f},

@@ -173,6 +173,7 @@ void WriteTruck(Writer& writer) {
   scene.cameraBack = -3.8f;
   scene.farClip = 140;
   scene.shakingCamera = true;
+  scene.cameraDeadZone = Vec(0.35f, 1.0f, 1.8f);  // the ride to the star moves the view along
   scene.slidingBedJoint = true;
   scene.bed.legs = false;
   scene.bed.blanket = Color3(0.95f, 0.62f, 0.32f);

@@ -139,6 +139,29 @@ TEST_F(VirtualCameras, FollowDampingClosesMostOfTheGapInTheDampingTime) {
   EXPECT_NEAR(CameraPosition().x, 9.9f, 0.02f);  // 99% after one damping time
 }
 
+TEST_F(VirtualCameras, ATargetInsideTheDeadZoneMovesNeitherTheCameraNorItsAim) {
+  GameObject* target = GameObject::Create("target");
+  VirtualCamera* v = Make("v", 10, {});
+  v->follow = v->lookAt = &target->GetTransform();
+  v->followOffset = {0, 3, -2};
+  v->damping = {0, 0, 0};
+  v->lookAtDamping = 0;
+  v->deadZone = {1, 0.5f, 1};
+  runtime_->RunFrames(1);
+  const Quaternion aim = camera_->GetTransform().Rotation();
+  target->GetTransform().SetPosition({0.9f, 0.4f, -0.9f});  // a drag across the bed
+  runtime_->RunFrames(3);
+  EXPECT_NEAR((CameraPosition() - Vector3{0, 3, -2}).Magnitude(), 0, 1e-5f);
+  EXPECT_GT(Quaternion::Dot(camera_->GetTransform().Rotation(), aim), 0.99999f) << "the aim held too";
+  target->GetTransform().SetPosition({3, 0, 0.5f});  // a real journey along x
+  runtime_->RunFrames(1);
+  EXPECT_NEAR(CameraPosition().x, 2, 1e-4f) << "dragged along by the overshoot beyond the zone";
+  EXPECT_NEAR(CameraPosition().z, -2, 1e-4f) << "z still inside the zone";
+  v->RecentreDeadZone();
+  runtime_->RunFrames(1);
+  EXPECT_NEAR((CameraPosition() - Vector3{3, 3, -1.5f}).Magnitude(), 0, 1e-4f) << "centred on the target again";
+}
+
 TEST_F(VirtualCameras, NoiseShakesTheLiveCameraUntilSwitchedOff) {
   VirtualCamera* v = Make("v", 10, {0, 1, 0});
   CameraNoise* noise = v->GetGameObject().AddComponent<CameraNoise>();
