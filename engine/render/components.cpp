@@ -214,7 +214,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
   t.Field("cornerRadius", &MeshRenderer::cornerRadius);
   t.Field("axis", &MeshRenderer::axis);
   t.Field("center", &MeshRenderer::center);
-  t.Field("baseColor", &MeshRenderer::baseColor);
+  t.Field("baseColor", &MeshRenderer::baseColor).Range(0, 1);
   t.Field("emission", &MeshRenderer::emission);
   t.Field("texture", &MeshRenderer::texture);
   t.Field("smoothness", &MeshRenderer::smoothness);
