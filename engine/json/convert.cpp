@@ -662,7 +662,7 @@ bool JsonReader::ReadRangedField(const Json& j, const FieldInfo& field, void* va
       return false;
     }
     DepthGuard guard(depth_);
-    ok &= ReadList(j, value, type, limit);
+    if (!ReadList(j, value, type, limit)) return false;  // its line is given; one is enough
     return CheckCount(field, value) && ok;
   }
   if (type.kind == FieldKind::Int) {
