@@ -624,12 +624,15 @@ std::string FloatsText(const float* f, size_t n) {
   return text + ")";
 }
 
+// The colours, alphas and times of every key (times run over 0..1 whatever the range).
 bool GradientHolds(const Gradient& g, const FieldRange& range) {
+  auto time = [](float t) { return t >= 0 && t <= 1; };
   for (const GradientColorKey& k : g.colorKeys)
-    if (!range.Holds(k.color.r) || !range.Holds(k.color.g) || !range.Holds(k.color.b) || !range.Holds(k.color.a))
+    if (!range.Holds(k.color.r) || !range.Holds(k.color.g) || !range.Holds(k.color.b) || !range.Holds(k.color.a) ||
+        !time(k.time))
       return false;
   for (const GradientAlphaKey& k : g.alphaKeys)
-    if (!range.Holds(k.alpha)) return false;
+    if (!range.Holds(k.alpha) || !time(k.time)) return false;
   return true;
 }
 
@@ -679,7 +682,7 @@ bool JsonReader::ReadRangedField(const Json& j, const FieldInfo& field, void* va
     Gradient before = *static_cast<Gradient*>(value);
     if (!ReadValue(j, value, type)) return false;
     if (GradientHolds(*static_cast<Gradient*>(value), range)) return true;
-    Error("a key of the gradient is not " + range.Describe(), "left at its default");
+    Error("a key's colour, alpha or time is not " + range.Describe(), "left at its default");
     *static_cast<Gradient*>(value) = std::move(before);
     return false;
   }

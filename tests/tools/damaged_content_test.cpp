@@ -120,92 +120,71 @@ std::vector<Case> Cases() {
        "/components/0/height: -0.4 is not a positive number (2 used instead)", "2",
        [=](auto& db) { return Text(capsule(db)->Height()); }},
       {"B.template.json", OneObject(R"({"$type": "BoxCollider", "size": [1, -1, 1]})"),
-       "/components/0/size: (1, -1, 1) has a component that is not a positive "
-       "number ((1, 1, 1) used instead)",
+       "/components/0/size: (1, -1, 1) has a component that is not a positive number ((1, 1, 1) used instead)",
        "(1, 1, 1)",
        [](auto& db) {
          const Vector3 s = Component<BoxCollider>(db)->Size();
          return "(" + Text(s.x) + ", " + Text(s.y) + ", " + Text(s.z) + ")";
        }},
       {"B.template.json", OneObject(R"({"$type": "ConfigurableJoint", "lowAngularXLimit": {"limit": "NaN"}})"),
-       "/components/0/lowAngularXLimit/limit: NaN is not a finite number (0 "
-       "used instead)",
-       "0", [](auto& db) { return Text(Component<ConfigurableJoint>(db)->LowAngularXLimit().limit); }},
+       "/components/0/lowAngularXLimit/limit: NaN is not a finite number (0 used instead)", "0",
+       [](auto& db) { return Text(Component<ConfigurableJoint>(db)->LowAngularXLimit().limit); }},
       {"B.template.json", OneObject(R"({"$type": "ChainController", "bonesChains": []})"),
-       "/components/0/bonesChains: empty, where at least 1 item is needed "
-       "(left empty)",
-       "0 chains", chains},
+       "/components/0/bonesChains: empty, where at least 1 item is needed (left empty)", "0 chains", chains},
       {"B.template.json", OneObject(R"({"$type": "ChainController"})"),
-       "/components/0/bonesChains: empty, where at least 1 item is needed "
-       "(left empty)",
-       "0 chains", chains},
+       "/components/0/bonesChains: empty, where at least 1 item is needed (left empty)", "0 chains", chains},
       {"B.template.json",
        OneObject(R"({"$type": "ChainController", "bonesChains": [{"chainType": "head", "chain": []}]})"),
-       "/components/0/bonesChains/0/chain: empty, where at least 1 item is "
-       "needed (left empty)",
-       "1 chains, 0 bones", chains},
+       "/components/0/bonesChains/0/chain: empty, where at least 1 item is needed (left empty)", "1 chains, 0 bones",
+       chains},
       {"L.asset.json", Level(R"("partnerConfigs": [{"partnerHealth": -5}])"),
-       "/partnerConfigs/0/partnerHealth: -5 is not a positive number (40 used "
-       "instead)",
-       "40", [=](auto& db) { return Text(partner(db)->partnerHealth); }},
+       "/partnerConfigs/0/partnerHealth: -5 is not a positive number (40 used instead)", "40",
+       [=](auto& db) { return Text(partner(db)->partnerHealth); }},
       {"L.asset.json", Level(R"("partnerConfigs": [{"partnerHealth": "NaN"}])"),
-       "/partnerConfigs/0/partnerHealth: NaN is not a positive number (40 used "
-       "instead)",
-       "40", [=](auto& db) { return Text(partner(db)->partnerHealth); }},
+       "/partnerConfigs/0/partnerHealth: NaN is not a positive number (40 used instead)", "40",
+       [=](auto& db) { return Text(partner(db)->partnerHealth); }},
       {"L.asset.json", Level(R"("partnerConfigs": [{"partnerSizeScale": -1}])"),
-       "/partnerConfigs/0/partnerSizeScale: -1 is not a positive number (1 "
-       "used instead)",
-       "1", [=](auto& db) { return Text(partner(db)->partnerSizeScale); }},
+       "/partnerConfigs/0/partnerSizeScale: -1 is not a positive number (1 used instead)", "1",
+       [=](auto& db) { return Text(partner(db)->partnerSizeScale); }},
       {"L.asset.json", Level(R"("partnerConfigs": [{"partnerSizeScale": 0}])"),
-       "/partnerConfigs/0/partnerSizeScale: 0 is not a positive number (1 used "
-       "instead)",
-       "1", [=](auto& db) { return Text(partner(db)->partnerSizeScale); }},
+       "/partnerConfigs/0/partnerSizeScale: 0 is not a positive number (1 used instead)", "1",
+       [=](auto& db) { return Text(partner(db)->partnerSizeScale); }},
       {"L.asset.json", Level(R"("partnerConfigs": [{"partnerMassScale": "NaN"}])"),
-       "/partnerConfigs/0/partnerMassScale: NaN is not a positive number (1 "
-       "used instead)",
-       "1", [=](auto& db) { return Text(partner(db)->partnerMassScale); }},
+       "/partnerConfigs/0/partnerMassScale: NaN is not a positive number (1 used instead)", "1",
+       [=](auto& db) { return Text(partner(db)->partnerMassScale); }},
       {"L.asset.json", Level(throwLevel + R"(, "partnerConfigs": [])"),
-       "/partnerConfigs: 0 partners, where the level's rule needs at least 1 "
-       "(a default partner added)",
-       "1", [](auto& db) { return std::to_string(LevelOf(db)->PartnersCount()); }},
+       "/partnerConfigs: 0 partners, where the level's rule needs at least 1 (a default partner added)", "1",
+       [](auto& db) { return std::to_string(LevelOf(db)->PartnersCount()); }},
       {"L.asset.json", Level(R"("levelMoneyReward": -100)"),
        "/levelMoneyReward: -100 is not a number of at least 0 (0 used instead)", "0",
        [](auto& db) { return std::to_string(LevelOf(db)->LevelMoneyReward()); }},
       {"L.asset.json",
        Level(
            R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectAmounts": [{"size": "small", "amount": -3}]})"),
-       "/RulesInfo/objectAmounts/0/amount: -3 is not a number in 0 .. 32 (0 "
-       "used instead)",
-       "0", [](auto& db) { return std::to_string(RulesOf<CleanBedFromObjectsRuleInfo>(db)->objectAmounts[0].amount); }},
+       "/RulesInfo/objectAmounts/0/amount: -3 is not a number in 0 .. 32 (0 used instead)", "0",
+       [](auto& db) { return std::to_string(RulesOf<CleanBedFromObjectsRuleInfo>(db)->objectAmounts[0].amount); }},
       {"L.asset.json", Level(R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectsMassScale": "NaN"})"),
-       "/RulesInfo/objectsMassScale: NaN is not a positive number (1 used "
-       "instead)",
-       "1", [](auto& db) { return Text(RulesOf<CleanBedFromObjectsRuleInfo>(db)->objectsMassScale); }},
+       "/RulesInfo/objectsMassScale: NaN is not a positive number (1 used instead)", "1",
+       [](auto& db) { return Text(RulesOf<CleanBedFromObjectsRuleInfo>(db)->objectsMassScale); }},
       {"L.asset.json", withBedScale("-0.5"),
-       "/RulesInfo/RuleModifiersInfo/0/minBedScale: -0.5 is not a positive "
-       "number (0.5 used instead)",
-       "0.5", [=](auto& db) { return Text(bedScale(db)->minBedScale); }},
+       "/RulesInfo/RuleModifiersInfo/0/minBedScale: -0.5 is not a positive number (0.5 used instead)", "0.5",
+       [=](auto& db) { return Text(bedScale(db)->minBedScale); }},
       {"L.asset.json", withBedScale("\"NaN\""),
-       "/RulesInfo/RuleModifiersInfo/0/minBedScale: NaN is not a positive "
-       "number (0.5 used instead)",
-       "0.5", [=](auto& db) { return Text(bedScale(db)->minBedScale); }},
+       "/RulesInfo/RuleModifiersInfo/0/minBedScale: NaN is not a positive number (0.5 used instead)", "0.5",
+       [=](auto& db) { return Text(bedScale(db)->minBedScale); }},
       {"L.asset.json", Level(R"("RulesInfo": {"$type": "TimeRuleInfo", "levelDuration": -10})"),
-       "/RulesInfo/levelDuration: -10 is not a positive number (30 used "
-       "instead)",
-       "30", [](auto& db) { return Text(RulesOf<TimeRuleInfo>(db)->levelDuration); }},
+       "/RulesInfo/levelDuration: -10 is not a positive number (30 used instead)", "30",
+       [](auto& db) { return Text(RulesOf<TimeRuleInfo>(db)->levelDuration); }},
       {"L.asset.json", Level(R"("RulesInfo": {"$type": "TimeRuleInfo", "levelDuration": "NaN"})"),
-       "/RulesInfo/levelDuration: NaN is not a positive number (30 used "
-       "instead)",
-       "30", [](auto& db) { return Text(RulesOf<TimeRuleInfo>(db)->levelDuration); }},
+       "/RulesInfo/levelDuration: NaN is not a positive number (30 used instead)", "30",
+       [](auto& db) { return Text(RulesOf<TimeRuleInfo>(db)->levelDuration); }},
       {"C.asset.json", R"({"$type": "ColorsConfig", "partnerHighlightColor": ["NaN", 0.5, 2, 1]})",
-       "/partnerHighlightColor: (NaN, 0.5, 2, 1) has a component that is not a "
-       "number in 0 .. 1 ((0, 0.5, 1, 1) used instead)",
+       "/partnerHighlightColor: (NaN, 0.5, 2, 1) has a component that is not a number in 0 .. 1 ((0, 0.5, 1, 1) used instead)",
        "(0, 0.5, 1, 1)",
        [](auto& db) { return Text(Asset<ColorsConfig>(db, "C.asset.json")->PartnerHighlightColor()); }},
       {"C.asset.json",
        R"({"$type": "LevelColorPaletteSO", "progressbarBackgroundGradient": {"colorKeys": [{"color": ["NaN", 0, 0], "time": 0}]}})",
-       "/progressbarBackgroundGradient: a key of the gradient is not a number "
-       "in 0 .. 1 (left at its default)",
+       "/progressbarBackgroundGradient: a key's colour, alpha or time is not a number in 0 .. 1 (left at its default)",
        "0 keys",
        [](auto& db) {
          return std::to_string(
@@ -223,25 +202,20 @@ std::vector<Case> Cases() {
        [](auto& db) { return Text(Component<AudioSource>(db)->volume); }},
       {"P.asset.json",
        R"({"$type": "PartnerConfigSO", "chainsParams": [{"chainType": "l_arm", "attackDelay": ["NaN", 2]}]})",
-       "/chainsParams/0/attackDelay: (NaN, 2) has a component that is not a "
-       "number of at least 0 ((0, 2) used instead)",
+       "/chainsParams/0/attackDelay: (NaN, 2) has a component that is not a number of at least 0 ((0, 2) used instead)",
        "(0, 2)", [=](auto& db) { return Text(attack(db)->attackDelay); }},
       {"P.asset.json",
        R"({"$type": "PartnerConfigSO", "chainsParams": [{"chainType": "l_arm", "attackDelay": [-1, 2]}]})",
-       "/chainsParams/0/attackDelay: (-1, 2) has a component that is not a "
-       "number of at least 0 ((0, 2) used instead)",
+       "/chainsParams/0/attackDelay: (-1, 2) has a component that is not a number of at least 0 ((0, 2) used instead)",
        "(0, 2)", [=](auto& db) { return Text(attack(db)->attackDelay); }},
       // Counts past their caps: the rest is not read.
       {"L.asset.json", Level(R"("catConfigs": )" + Many("{}", 10000)),
-       "/catConfigs: 10000 items, more than the 4 the game takes (the first 4 "
-       "read)",
-       "4", [](auto& db) { return std::to_string(LevelOf(db)->CatsCount()); }},
+       "/catConfigs: 10000 items, more than the 4 the game takes (the first 4 read)", "4",
+       [](auto& db) { return std::to_string(LevelOf(db)->CatsCount()); }},
       {"L.asset.json",
        Level(
            R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectAmounts": [{"size": "small", "amount": 1000000}]})"),
-       "/RulesInfo/objectAmounts/0/amount: 1000000 is not a number in 0 .. 32 "
-       "(32 used instead)",
-       "32",
+       "/RulesInfo/objectAmounts/0/amount: 1000000 is not a number in 0 .. 32 (32 used instead)", "32",
        [](auto& db) { return std::to_string(RulesOf<CleanBedFromObjectsRuleInfo>(db)->objectAmounts[0].amount); }},
   };
 }
