@@ -183,11 +183,13 @@ struct FieldRange {
            atMost < std::numeric_limits<size_t>::max();
   }
   bool HasNumberRange() const { return finite || positive; }  // every number bound implies finite
-  // Whether one number lies inside; the value the loader uses instead when not.
+  // Whether one number lies inside.
   bool Holds(double value) const {
     if (!HasNumberRange()) return true;
     return std::isfinite(value) && (!positive || value > 0) && value >= min && value <= max;
   }
+  // What the loader uses instead of a number outside: the bound it passed, else before (the
+  // value the field held), else a bound or 1 or 0 when before is outside too.
   double Replacement(double value, double before) const;
   // "a positive number", "a number in 0 .. 1", ...
   std::string Describe() const;
