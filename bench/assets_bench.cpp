@@ -14,6 +14,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/assets/assets.h"
 #include "engine/core/core.h"
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 
 namespace {
@@ -182,11 +183,47 @@ void BM_SceneLoadCold(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
 
+// A level configuration asking for 10,000 cats and a million objects on the bed, against the
+// same level asking for 4 cats and 32 objects (the caps): the loader reads no more than the caps.
+std::string CountsLevel(int cats, int amount) {
+  std::string list;
+  for (int i = 0; i < cats; ++i) list += (i ? ", " : "") + std::string(R"({"partnerHealth": 30})");
+  return R"({"$type": "BaseLevelConfig", "catConfigs": [)" + list +
+         R"(], "RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectAmounts": [{"size": "small", "amount": )" +
+         std::to_string(amount) + "}]}}";
+}
+
+void BM_LevelCountsLoad(benchmark::State& state) {
+  const bool huge = state.range(0) != 0;
+  const fs::path root = Content().Root() / (huge ? "huge" : "capped");
+  fs::create_directories(root);
+  std::ofstream(root / "L.asset.json") << (huge ? CountsLevel(10000, 1000000) : CountsLevel(4, 32));
+  const size_t bytes = fs::file_size(root / "L.asset.json");
+  CaptureLog quiet;  // the huge level's two lines, once per load
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rt = std::make_unique<Runtime>();
+    AssetDatabase& db = rt->Get<AssetDatabase>();
+    db.SetRoot(root);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(db.LoadPath("L"));
+    state.PauseTiming();
+    rt.reset();
+    quiet.Clear();
+    state.ResumeTiming();
+  }
+  state.SetLabel(huge ? "10000 cats, 1e6 objects" : "4 cats, 32 objects (reference)");
+  state.counters["file_kB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_LevelCountsLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::printf("target: loading a scene of %d objects (templates included) < 20 ms (Time column, ms)\n", kObjects);
+  std::printf("target: a level asking for 10000 cats and 1e6 objects loads in well under a second, "
+              "beside the same level at the caps\n");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -23,6 +23,9 @@
  * e.g. "config/LevelOrder.asset.json: /levels/3/scene: expected a string, got
  * 12 (left at its default)", and the load carries on with defaults, leaves
  * the piece out, or gives none. Nothing here throws or reads outside the folder.
+ * A value outside its field's declared range (FieldRange, engine/core/reflect.h) is
+ * one such line, "levels/L.asset.json: /partnerConfigs/0/partnerHealth: -5 is not a
+ * positive number (40 used instead)", and the load goes on with the value named.
  *
  * File format (content/README.md has examples):
  * - Asset, "<name>.asset.json": {"$type": "LevelOrder", <field>: <value>, ...}.

@@ -154,7 +154,7 @@ void ObjectFileReader::ReadComponents(const Json& list, GameObject& go, bool isI
     const bool copied = component != nullptr;
     if (!component) component = go.AddComponentObject(type->createComponent(), *type->componentKind);
     if (entryPaths) entryPaths->push_back({component->Id(), Path().Text(), copied});
-    ReadRecord(entry, type->fromComponent(component), *type);
+    ReadRecord(entry, type->fromComponent(component), *type, !copied);  // a copy's other fields are the template's
     if (auto it = entry.find("$enabled"); it != entry.end()) {
       Path().PushKey("$enabled");
       if (it->is_boolean())

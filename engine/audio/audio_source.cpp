@@ -1,7 +1,6 @@
 #include "engine/audio/audio_source.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace duvetta {
 
@@ -30,19 +29,9 @@ void Audio::Close() {
   if (a.device_) a.device_->Close();
 }
 
-namespace {
-
-std::string Number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", double(value));
-  return text;
-}
-
-}  // namespace
-
 void ValidatePitchRange(Vector2 range, std::string_view field, ValidateContext& context) {
   if (!(std::min(range.x, range.y) > 0))
-    context.Problem(field, "the pitch range " + Number(range.x) + " .. " + Number(range.y) +
+    context.Problem(field, "the pitch range " + NumberText(range.x) + " .. " + NumberText(range.y) +
                                " can give a pitch of 0 or less, where the clip stands still",
                     false);
 }
@@ -50,13 +39,13 @@ void ValidatePitchRange(Vector2 range, std::string_view field, ValidateContext& 
 DUVETTA_REGISTER(AudioSource, Component, "Engine.AudioSource");
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip);
-  t.Field("volume", &AudioSource::volume);
+  t.Field("volume", &AudioSource::volume).Range(0, 1);
   t.Field("pitch", &AudioSource::pitch);
   t.Field("loop", &AudioSource::loop);
   t.Field("playOnAwake", &AudioSource::playOnAwake);
   t.Validate([](AudioSource& source, ValidateContext& context) {
     if (!(source.pitch > 0))
-      context.Problem("pitch", "a pitch of " + Number(source.pitch) + " holds the clip still", false);
+      context.Problem("pitch", "a pitch of " + NumberText(source.pitch) + " holds the clip still", false);
   });
 }
 

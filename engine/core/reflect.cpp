@@ -1,5 +1,7 @@
 #include "engine/core/reflect.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <typeindex>
 #include <unordered_map>
 
@@ -40,6 +42,32 @@ const char* FieldKindName(FieldKind kind) {
                                 "Quaternion", "Color", "Gradient", "LayerMask", "list", "map", "record", "poly",
                                 "object reference", "asset reference", "file"};
   return names[int(kind)];
+}
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+double FieldRange::Replacement(double value, double before) const {
+  if (value > max) return max;  // +Infinity too
+  if (value < min) return min;
+  if (Holds(before)) return before;  // NaN, or 0 and below for a positive field
+  if (std::isfinite(min) && Holds(min)) return min;
+  if (std::isfinite(max) && Holds(max)) return max;
+  return positive ? std::min(1.0, max) : std::max(0.0, min);
+}
+
+std::string FieldRange::Describe() const {
+  const bool low = std::isfinite(min), high = std::isfinite(max);
+  if (positive) return high ? "a positive number of at most " + NumberText(max) : "a positive number";
+  if (low && high) return "a number in " + NumberText(min) + " .. " + NumberText(max);
+  if (low) return "a number of at least " + NumberText(min);
+  if (high) return "a number of at most " + NumberText(max);
+  return "a finite number";
 }
 
 void TypeRegistry::Add(TypeInfo* type) {

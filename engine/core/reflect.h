@@ -27,6 +27,13 @@
  * values read from a file of the content folder and named by its path (an
  * AudioClip, say: see ContentFileValue).
  *
+ * What a field's values may be is declared beside it, and the loader checks
+ * every value it reads against that (see FieldRange):
+ *
+ *     t.Field("mass", &Body::mass).Positive();
+ *     t.Field("volume", &Source::volume).Range(0, 1);
+ *     t.Field("cats", &Level::cats).AtMost(8);
+ *
  * Methods that content may call by name (a control's authored calls) are
  * declared beside the fields: t.Method("Open", &Door::Open). A method takes
  * no argument or one bool, int, float or string (by value or const&); its
@@ -37,9 +44,11 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,6 +162,43 @@ struct ValueType {
   const std::vector<std::string>* EnumNames() const { return enumNamesSlot ? *enumNamesSlot : enumNames; }
 };
 
+// What a field's values may be. Numbers are the value of an int or float field and every
+// component of a vector, quaternion or colour field and of a gradient's keys; counts are the
+// items of a list field. Content that breaks a range is damaged: the loader (engine/json's
+// reader, so the game and `duvetta-content validate` alike) writes one error line naming the
+// file, the field's path and the value used instead, and uses a number's nearest bound when
+// the range has one on that side, else the value the field held before it was read (its
+// default, or the template's value in a copy); items past atMost are not read at all.
+struct FieldRange {
+  bool finite = false;         // no NaN, no infinity
+  bool positive = false;       // above 0 (0 itself is outside)
+  double min = -std::numeric_limits<double>::infinity();  // closed bounds
+  double max = std::numeric_limits<double>::infinity();
+  size_t atLeast = 0;                                // list items, at least
+  size_t atMost = std::numeric_limits<size_t>::max();  // list items, at most
+
+  bool Constrains() const {
+    return finite || positive || min > -std::numeric_limits<double>::infinity() ||
+           max < std::numeric_limits<double>::infinity() || atLeast > 0 ||
+           atMost < std::numeric_limits<size_t>::max();
+  }
+  bool HasNumberRange() const { return finite || positive; }  // every number bound implies finite
+  // Whether one number lies inside.
+  bool Holds(double value) const {
+    if (!HasNumberRange()) return true;
+    return std::isfinite(value) && (!positive || value > 0) && value >= min && value <= max;
+  }
+  // What the loader uses instead of a number outside: the bound it passed, else before (the
+  // value the field held), else a bound or 1 or 0 when before is outside too.
+  double Replacement(double value, double before) const;
+  // "a positive number", "a number in 0 .. 1", ...
+  std::string Describe() const;
+};
+
+// A number as lines about content show it: "%g", and "NaN", "Infinity", "-Infinity" as
+// content files write them.
+std::string NumberText(double value);
+
 struct FieldInfo {
   std::string name;
   std::vector<std::string> formerNames;
@@ -160,6 +206,7 @@ struct FieldInfo {
   void* (*address)(void* object, const void* member) = nullptr;
   std::shared_ptr<const void> member;  // the member pointer, type-erased
   bool hidden = false;                 // serialized but not shown by the inspector
+  FieldRange range;                    // what its values may be (see FieldRange)
 
   void* Address(void* object) const { return address(object, member.get()); }
   const void* Address(const void* object) const { return address(const_cast<void*>(object), member.get()); }
@@ -415,6 +462,20 @@ class TypeBuilder {
     explicit FieldRef(FieldInfo& f) : f_(f) {}
     FieldRef& Former(std::string oldName) { f_.formerNames.push_back(std::move(oldName)); return *this; }
     FieldRef& Hidden() { f_.hidden = true; return *this; }
+    // Numbers (see FieldRange): finite; finite and above 0; finite and at least 0; finite
+    // and in [lo, hi].
+    FieldRef& Finite() { f_.range.finite = true; return *this; }
+    FieldRef& Positive() { f_.range.finite = f_.range.positive = true; return *this; }
+    FieldRef& NonNegative() { return Range(0, std::numeric_limits<double>::infinity()); }
+    FieldRef& Range(double lo, double hi) {
+      f_.range.finite = true;
+      f_.range.min = lo;
+      f_.range.max = hi;
+      return *this;
+    }
+    // Lists: at least n items; at most n items (the loader reads the first n).
+    FieldRef& AtLeast(size_t n) { f_.range.atLeast = n; return *this; }
+    FieldRef& AtMost(size_t n) { f_.range.atMost = n; return *this; }
    private:
     FieldInfo& f_;
   };

@@ -452,9 +452,9 @@ bool JsonReader::ReadGradient(const Json& j, Gradient& out) {
   return ok;
 }
 
-bool JsonReader::ReadList(const Json& j, void* value, const ValueType& type) {
+bool JsonReader::ReadList(const Json& j, void* value, const ValueType& type, size_t limit) {
   if (!j.is_array()) return Mismatch("an array", j);
-  size_t n = j.size();
+  size_t n = std::min(j.size(), limit);
   bool ok = true;
   if (type.fixedSize) {
     if (n != type.fixedSize) {
@@ -575,7 +575,139 @@ bool JsonReader::ReadFileRef(const Json& j, void* slot, const ValueType& type) {
   return false;
 }
 
-bool JsonReader::ReadRecord(const Json& j, void* record, const TypeInfo& type) {
+namespace {
+
+// The float numbers of a value of a number kind, by index (Int and Gradient are apart).
+size_t FloatCount(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Float: return 1;
+    case FieldKind::Vector2: return 2;
+    case FieldKind::Vector3: return 3;
+    case FieldKind::Vector4:
+    case FieldKind::Quaternion:
+    case FieldKind::Color: return 4;
+    default: return 0;
+  }
+}
+
+float& FloatAt(void* value, FieldKind kind, size_t i) {
+  auto pick = [i](float& a, float& b, float& c, float& d) -> float& { return i == 0 ? a : i == 1 ? b : i == 2 ? c : d; };
+  switch (kind) {
+    case FieldKind::Vector2: {
+      auto& v = *static_cast<Vector2*>(value);
+      return pick(v.x, v.y, v.y, v.y);
+    }
+    case FieldKind::Vector3: {
+      auto& v = *static_cast<Vector3*>(value);
+      return pick(v.x, v.y, v.z, v.z);
+    }
+    case FieldKind::Vector4: {
+      auto& v = *static_cast<Vector4*>(value);
+      return pick(v.x, v.y, v.z, v.w);
+    }
+    case FieldKind::Quaternion: {
+      auto& q = *static_cast<Quaternion*>(value);
+      return pick(q.x, q.y, q.z, q.w);
+    }
+    case FieldKind::Color: {
+      auto& c = *static_cast<Color*>(value);
+      return pick(c.r, c.g, c.b, c.a);
+    }
+    default: return *static_cast<float*>(value);
+  }
+}
+
+std::string FloatsText(const float* f, size_t n) {
+  if (n == 1) return NumberText(f[0]);
+  std::string text = "(";
+  for (size_t i = 0; i < n; ++i) text += (i ? ", " : "") + NumberText(f[i]);
+  return text + ")";
+}
+
+// The colours, alphas and times of every key (times run over 0..1 whatever the range).
+bool GradientHolds(const Gradient& g, const FieldRange& range) {
+  auto time = [](float t) { return t >= 0 && t <= 1; };
+  for (const GradientColorKey& k : g.colorKeys)
+    if (!range.Holds(k.color.r) || !range.Holds(k.color.g) || !range.Holds(k.color.b) || !range.Holds(k.color.a) ||
+        !time(k.time))
+      return false;
+  for (const GradientAlphaKey& k : g.alphaKeys)
+    if (!range.Holds(k.alpha) || !time(k.time)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool JsonReader::CheckCount(const FieldInfo& field, const void* value) {
+  const size_t n = field.type->size(value);
+  if (n >= field.range.atLeast) return true;
+  const size_t least = field.range.atLeast;
+  Error((n == 0 ? std::string("empty") : std::to_string(n) + " items") + ", where at least " +
+            std::to_string(least) + (least == 1 ? " item is" : " items are") + " needed",
+        n == 0 ? "left empty" : "left with " + std::to_string(n));
+  return false;
+}
+
+bool JsonReader::ReadRangedField(const Json& j, const FieldInfo& field, void* value) {
+  const FieldRange& range = field.range;
+  const ValueType& type = *field.type;
+  if (type.kind == FieldKind::List) {
+    bool ok = true;
+    size_t limit = SIZE_MAX;
+    if (!type.fixedSize && j.is_array() && j.size() > range.atMost) {
+      limit = range.atMost;
+      Error(std::to_string(j.size()) + " items, more than the " + std::to_string(limit) + " the game takes",
+            "the first " + std::to_string(limit) + " read");
+      ok = false;
+    }
+    if (depth_ >= kMaxDepth) {
+      Error("nested deeper than " + std::to_string(kMaxDepth) + " levels", "left at its default");
+      return false;
+    }
+    DepthGuard guard(depth_);
+    if (!ReadList(j, value, type, limit)) return false;  // its line is given; one is enough
+    return CheckCount(field, value) && ok;
+  }
+  if (type.kind == FieldKind::Int) {
+    const int before = *static_cast<int*>(value);
+    if (!ReadValue(j, value, type)) return false;
+    int& v = *static_cast<int*>(value);
+    if (range.Holds(v)) return true;
+    const int used = int(range.Replacement(v, before));
+    Error(std::to_string(v) + " is not " + range.Describe(), std::to_string(used) + " used instead");
+    v = used;
+    return false;
+  }
+  if (type.kind == FieldKind::Gradient) {
+    Gradient before = *static_cast<Gradient*>(value);
+    if (!ReadValue(j, value, type)) return false;
+    if (GradientHolds(*static_cast<Gradient*>(value), range)) return true;
+    Error("a key's colour, alpha or time is not " + range.Describe(), "left at its default");
+    *static_cast<Gradient*>(value) = std::move(before);
+    return false;
+  }
+  const size_t n = FloatCount(type.kind);
+  if (n == 0) return ReadValue(j, value, type);  // no numbers to check
+  float before[4] = {}, now[4] = {};
+  for (size_t i = 0; i < n; ++i) before[i] = FloatAt(value, type.kind, i);
+  if (!ReadValue(j, value, type)) return false;
+  bool holds = true;
+  for (size_t i = 0; i < n; ++i) {
+    now[i] = FloatAt(value, type.kind, i);
+    holds &= range.Holds(now[i]);
+  }
+  if (holds) return true;
+  float used[4] = {};
+  for (size_t i = 0; i < n; ++i) {
+    used[i] = range.Holds(now[i]) ? now[i] : float(range.Replacement(now[i], before[i]));
+    FloatAt(value, type.kind, i) = used[i];
+  }
+  Error(FloatsText(now, n) + (n > 1 ? " has a component that is not " : " is not ") + range.Describe(),
+        FloatsText(used, n) + " used instead");
+  return false;
+}
+
+bool JsonReader::ReadRecord(const Json& j, void* record, const TypeInfo& type, bool ownDefaults) {
   if (!j.is_object()) return Mismatch("an object", j);
   if (depth_ >= kMaxDepth) {
     Error("nested deeper than " + std::to_string(kMaxDepth) + " levels", "left at its default");
@@ -601,10 +733,27 @@ bool JsonReader::ReadRecord(const Json& j, void* record, const TypeInfo& type) {
     } else if (twice) {
       ok = false;
       Error("field '" + f->name + "' is given twice (once under a former name)", "the later one ignored");
+    } else if (f->range.Constrains()) {
+      ok &= ReadRangedField(it.value(), *f, f->Address(owner));
     } else {
       ok &= ReadValue(it.value(), f->Address(owner), *f->type);
     }
     path_.Pop();
+  }
+  if (ownDefaults) {  // a list left out holds its default: it may still be too short
+    void* owner = record;
+    for (const TypeInfo* t = &type; t;) {
+      for (const FieldInfo& f : t->fields) {
+        if (f.range.atLeast == 0 || f.type->kind != FieldKind::List) continue;
+        if (std::find(seen.begin(), seen.end(), &f) != seen.end()) continue;
+        path_.PushKey(f.name);
+        ok &= CheckCount(f, f.Address(owner));
+        path_.Pop();
+      }
+      if (!t->base || !t->toBase) break;
+      owner = t->toBase(owner);
+      t = t->base;
+    }
   }
   return ok;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,8 +78,11 @@ class JsonReader {
   // Reads j into the value; false when anything inside was wrong.
   bool ReadValue(const Json& j, void* value, const ValueType& type);
   // Reads an object's members into a record of the given type; the members
-  // "$type", "$id" and "$enabled" belong to the caller and are skipped.
-  bool ReadRecord(const Json& j, void* record, const TypeInfo& type);
+  // "$type", "$id" and "$enabled" belong to the caller and are skipped. Every field is
+  // checked against its declared range (FieldRange) as it is read; with ownDefaults, the
+  // fields j leaves out hold this record's defaults (not a template's values), and their
+  // item counts are checked too.
+  bool ReadRecord(const Json& j, void* record, const TypeInfo& type, bool ownDefaults = true);
 
   // Reports a problem at the current path, or at a path remembered earlier.
   void Error(std::string_view what, std::string_view done);
@@ -101,7 +105,12 @@ class JsonReader {
 
  private:
   bool ReadFloats(const Json& j, float* out, const char* const* names, size_t count, size_t minCount);
-  bool ReadList(const Json& j, void* value, const ValueType& type);
+  bool ReadList(const Json& j, void* value, const ValueType& type, size_t limit = SIZE_MAX);
+  // One field with a declared range: read, then checked (one line and the replacement
+  // when outside); a list past its cap has only its first items read.
+  bool ReadRangedField(const Json& j, const FieldInfo& field, void* value);
+  // A list field holding fewer items than its range asks for gives a line.
+  bool CheckCount(const FieldInfo& field, const void* value);
   bool ReadIntMap(const Json& j, void* value, const ValueType& type);
   bool ReadPoly(const Json& j, void* value, const ValueType& type);
   bool ReadColor(const Json& j, Color& out);

@@ -20,48 +20,48 @@ void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {
 
 DUVETTA_REGISTER(SoftJointLimit, void, "Engine.SoftJointLimit");
 void SoftJointLimit::Describe(TypeBuilder<SoftJointLimit>& t) {
-  t.Field("limit", &SoftJointLimit::limit);
-  t.Field("bounciness", &SoftJointLimit::bounciness);
-  t.Field("contactDistance", &SoftJointLimit::contactDistance);
+  t.Field("limit", &SoftJointLimit::limit).Finite();
+  t.Field("bounciness", &SoftJointLimit::bounciness).Range(0, 1);
+  t.Field("contactDistance", &SoftJointLimit::contactDistance).NonNegative();
 }
 
 DUVETTA_REGISTER(JointDrive, void, "Engine.JointDrive");
 void JointDrive::Describe(TypeBuilder<JointDrive>& t) {
-  t.Field("spring", &JointDrive::spring);
-  t.Field("damper", &JointDrive::damper);
-  t.Field("maximumForce", &JointDrive::maximumForce);
+  t.Field("spring", &JointDrive::spring).NonNegative();
+  t.Field("damper", &JointDrive::damper).NonNegative();
+  t.Field("maximumForce", &JointDrive::maximumForce).NonNegative();
 }
 
 DUVETTA_REGISTER(Rigidbody, Component, "Engine.Rigidbody");
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-  t.Field("mass", &Rigidbody::mass_);
-  t.Field("drag", &Rigidbody::drag_);
-  t.Field("angularDrag", &Rigidbody::angularDrag_);
+  t.Field("mass", &Rigidbody::mass_).Positive();
+  t.Field("drag", &Rigidbody::drag_).NonNegative();
+  t.Field("angularDrag", &Rigidbody::angularDrag_).NonNegative();
   t.Field("useGravity", &Rigidbody::useGravity_);
   t.Field("isKinematic", &Rigidbody::isKinematic_);
-  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_);
-  t.Field("sleepThreshold", &Rigidbody::sleepThreshold_);
+  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_).NonNegative();
+  t.Field("sleepThreshold", &Rigidbody::sleepThreshold_).NonNegative();
   t.Field("solverIterations", &Rigidbody::solverIterations_);
   t.Field("solverVelocityIterations", &Rigidbody::solverVelocityIterations_);
 }
 
 DUVETTA_REGISTER(Collider, Component, "Engine.Collider");
 void Collider::Describe(TypeBuilder<Collider>& t) {
-  t.Field("center", &Collider::center_);
+  t.Field("center", &Collider::center_).Finite();
   t.Field("isTrigger", &Collider::isTrigger_);
   t.Field("material", &Collider::material_);
 }
 
 DUVETTA_REGISTER(BoxCollider, Collider, "Engine.BoxCollider");
-void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { t.Field("size", &BoxCollider::size_); }
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { t.Field("size", &BoxCollider::size_).Positive(); }
 
 DUVETTA_REGISTER(SphereCollider, Collider, "Engine.SphereCollider");
-void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) { t.Field("radius", &SphereCollider::radius_); }
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) { t.Field("radius", &SphereCollider::radius_).Positive(); }
 
 DUVETTA_REGISTER(CapsuleCollider, Collider, "Engine.CapsuleCollider");
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
-  t.Field("radius", &CapsuleCollider::radius_);
-  t.Field("height", &CapsuleCollider::height_);
+  t.Field("radius", &CapsuleCollider::radius_).Positive();
+  t.Field("height", &CapsuleCollider::height_).Positive();
   t.Field("direction", &CapsuleCollider::direction_);
 }
 
@@ -78,11 +78,11 @@ void FixedJoint::Describe(TypeBuilder<FixedJoint>&) {}
 
 DUVETTA_REGISTER(ConfigurableJoint, Joint, "Engine.ConfigurableJoint");
 void ConfigurableJoint::Describe(TypeBuilder<ConfigurableJoint>& t) {
-  t.Field("anchor", &ConfigurableJoint::anchor);
-  t.Field("connectedAnchor", &ConfigurableJoint::connectedAnchor);
+  t.Field("anchor", &ConfigurableJoint::anchor).Finite();
+  t.Field("connectedAnchor", &ConfigurableJoint::connectedAnchor).Finite();
   t.Field("autoConfigureConnectedAnchor", &ConfigurableJoint::autoConfigureConnectedAnchor);
-  t.Field("axis", &ConfigurableJoint::axis);
-  t.Field("secondaryAxis", &ConfigurableJoint::secondaryAxis);
+  t.Field("axis", &ConfigurableJoint::axis).Finite();
+  t.Field("secondaryAxis", &ConfigurableJoint::secondaryAxis).Finite();
   t.Field("configuredInWorldSpace", &ConfigurableJoint::configuredInWorldSpace);
   t.Field("xMotion", &ConfigurableJoint::xMotion_);
   t.Field("yMotion", &ConfigurableJoint::yMotion_);
@@ -95,7 +95,7 @@ void ConfigurableJoint::Describe(TypeBuilder<ConfigurableJoint>& t) {
   t.Field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit_);
   t.Field("angularYLimit", &ConfigurableJoint::angularYLimit_);
   t.Field("angularZLimit", &ConfigurableJoint::angularZLimit_);
-  t.Field("targetRotation", &ConfigurableJoint::targetRotation_);
+  t.Field("targetRotation", &ConfigurableJoint::targetRotation_).Finite();
   t.Field("slerpDrive", &ConfigurableJoint::slerpDrive_);
 }
 

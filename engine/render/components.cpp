@@ -214,7 +214,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
   t.Field("cornerRadius", &MeshRenderer::cornerRadius);
   t.Field("axis", &MeshRenderer::axis);
   t.Field("center", &MeshRenderer::center);
-  t.Field("baseColor", &MeshRenderer::baseColor);
+  t.Field("baseColor", &MeshRenderer::baseColor).Range(0, 1);
   t.Field("emission", &MeshRenderer::emission);
   t.Field("texture", &MeshRenderer::texture);
   t.Field("smoothness", &MeshRenderer::smoothness);
@@ -266,10 +266,10 @@ DUVETTA_REGISTER(HighlightEffect, Component, "Engine.HighlightEffect");
 void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
   t.Field("playOnAwake", &ParticleEmitter::playOnAwake);
   t.Field("looping", &ParticleEmitter::looping);
-  t.Field("duration", &ParticleEmitter::duration);
-  t.Field("burstCount", &ParticleEmitter::burstCount);
-  t.Field("rateOverTime", &ParticleEmitter::rateOverTime);
-  t.Field("startLifetime", &ParticleEmitter::startLifetime);
+  t.Field("duration", &ParticleEmitter::duration).Positive();
+  t.Field("burstCount", &ParticleEmitter::burstCount).Range(0, kMostParticles);
+  t.Field("rateOverTime", &ParticleEmitter::rateOverTime).NonNegative();
+  t.Field("startLifetime", &ParticleEmitter::startLifetime).NonNegative();
   t.Field("startSpeed", &ParticleEmitter::startSpeed);
   t.Field("startSize", &ParticleEmitter::startSize);
   t.Field("startColor", &ParticleEmitter::startColor);
@@ -280,7 +280,7 @@ void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
   t.Field("fadeOut", &ParticleEmitter::fadeOut);
   t.Field("additive", &ParticleEmitter::additive);
   t.Field("texture", &ParticleEmitter::texture);
-  t.Field("maxParticles", &ParticleEmitter::maxParticles);
+  t.Field("maxParticles", &ParticleEmitter::maxParticles).Range(0, kMostParticles);
 }
 DUVETTA_REGISTER(ParticleEmitter, Component, "Engine.ParticleEmitter");
 

@@ -191,6 +191,8 @@ class ParticleEmitter : public Component {
   bool additive = false;
   ParticleTexture texture = ParticleTexture::SoftDot;
   int maxParticles = 200;
+  // Content asks for at most this many particles alive and per burst; the loader takes no more.
+  static constexpr int kMostParticles = 1000;
 
   struct Particle {
     Vector3 position, velocity;

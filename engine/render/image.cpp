@@ -9,8 +9,27 @@
 
 namespace duvetta {
 
+bool CheckImageSize(const std::string& path, int& width, int& height, std::string& why) {
+  int channels = 0;
+  if (!stbi_info(path.c_str(), &width, &height, &channels)) {
+    why = stbi_failure_reason() ? stbi_failure_reason() : "not a picture";
+    return false;
+  }
+  if (width > kMaxImageSide || height > kMaxImageSide) {
+    why = std::to_string(width) + "x" + std::to_string(height) + " pixels, larger than " +
+          std::to_string(kMaxImageSide) + " on a side";
+    return false;
+  }
+  return true;
+}
+
 PixelImage LoadPng(const std::string& path) {
   int width = 0, height = 0, channels = 0;
+  std::string why;
+  if (!CheckImageSize(path, width, height, why)) {
+    Log::Error(path + ": cannot read image (" + why + ")");
+    return {};
+  }
   stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (!pixels) {
     Log::Error(path + ": cannot read image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");

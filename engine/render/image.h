@@ -22,7 +22,15 @@ struct PixelImage {
   const uint8_t* Pixel(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
 };
 
-// Reads a PNG (any channel count, expanded to RGBA8); logs and returns empty on failure.
+// The widest and tallest picture read, in pixels: a file's header is checked before any
+// pixel is decoded, so a huge picture costs no memory (GLES 3.0 devices take 4096 at least
+// on most phones; the game's sprites are far smaller).
+inline constexpr int kMaxImageSide = 4096;
+// Reads only the header of the picture at path: true with its size when it is a picture
+// within kMaxImageSide on both sides; else false with the reason (nothing logged).
+bool CheckImageSize(const std::string& path, int& width, int& height, std::string& why);
+// Reads a PNG (any channel count, expanded to RGBA8) after CheckImageSize; logs and returns
+// empty on failure.
 PixelImage LoadPng(const std::string& path);
 // Writes an RGBA8 PNG; logs and returns false on failure.
 bool SavePng(const std::string& path, const PixelImage& image);

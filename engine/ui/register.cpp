@@ -83,7 +83,7 @@ void Mask::Describe(TypeBuilder<Mask>& t) { t.Field("showMaskGraphic", &Mask::sh
 DUVETTA_REGISTER(Mask, Component, "UI.Mask");
 
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
-  t.Field("color", &Graphic::color);
+  t.Field("color", &Graphic::color).Range(0, 1);
   t.Field("raycastTarget", &Graphic::raycastTarget);
   t.Field("cullTransparentMesh", &Graphic::cullTransparentMesh);
   t.Method("SetRenderAlpha", &Graphic::SetRenderAlpha);

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 
@@ -199,6 +200,7 @@ int UiSystem::Decode(const std::string& path, std::string name, std::string& why
     return -1;
   }
   int w = 0, h = 0, n = 0;
+  if (!CheckImageSize(path, w, h, why)) return -1;  // the header only: a huge picture is never decoded
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
     why = stbi_failure_reason();

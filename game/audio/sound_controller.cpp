@@ -31,8 +31,8 @@ void InGameSoundConfig::Describe(TypeBuilder<InGameSoundConfig>& t) {
   t.Field("soundType", &InGameSoundConfig::soundType);
   t.Field("clips", &InGameSoundConfig::clips);
   t.Field("randomPitchRange", &InGameSoundConfig::randomPitchRange);
-  t.Field("defaultVolume", &InGameSoundConfig::defaultVolume);
-  t.Field("volumeForceMultiplayer", &InGameSoundConfig::volumeForceMultiplayer);
+  t.Field("defaultVolume", &InGameSoundConfig::defaultVolume).Range(0, 1);
+  t.Field("volumeForceMultiplayer", &InGameSoundConfig::volumeForceMultiplayer).NonNegative();
 }
 DUVETTA_REGISTER(InGameSoundConfig, Asset, "_Scripts.Sound.InGameSoundConfig");
 

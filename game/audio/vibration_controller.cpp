@@ -7,7 +7,7 @@
 namespace duvetta {
 
 void VibrationController::Describe(TypeBuilder<VibrationController>& t) {
-  t.Field("lightHapticDelay", &VibrationController::lightHapticDelay);
+  t.Field("lightHapticDelay", &VibrationController::lightHapticDelay).NonNegative();
 }
 DUVETTA_REGISTER(VibrationController, Component, "_Scripts.Vibration.VibrationController");
 

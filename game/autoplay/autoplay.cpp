@@ -88,11 +88,13 @@ Character* NearestPartner(Vector3 point) {
   return best;
 }
 
-// The limb chain of `chains` with the bone nearest to `at` in the horizontal plane.
+// The limb chain of `chains` with the bone nearest to `at` in the horizontal plane (chains
+// without bones, which damaged content can hold, are passed over).
 LimbsChain* NearestChain(const std::vector<LimbsChain*>& chains, Vector3 at) {
   LimbsChain* best = nullptr;
   float bestDistance = 0;
   for (LimbsChain* c : chains) {
+    if (c->chain.empty()) continue;
     const float d = c->GetSqrDistToClosestBoneInXZPlane(Xz(at));
     if (!best || d < bestDistance) {
       best = c;

@@ -27,8 +27,8 @@ void PartnersHealthController::GetDamage(int damage) {
 
 void BalanceConfigSO::Describe(TypeBuilder<BalanceConfigSO>& t) {
   t.Field("partnerHealthToDisableBedJoint", &BalanceConfigSO::partnerHealthToDisableBedJoint);
-  t.Field("minMultiplayerOfAttackDelay", &BalanceConfigSO::minMultiplayerOfAttackDelay);
-  t.Field("minMultiplayerOfAttackForce", &BalanceConfigSO::minMultiplayerOfAttackForce);
+  t.Field("minMultiplayerOfAttackDelay", &BalanceConfigSO::minMultiplayerOfAttackDelay).NonNegative();
+  t.Field("minMultiplayerOfAttackForce", &BalanceConfigSO::minMultiplayerOfAttackForce).NonNegative();
 }
 
 void CharacterBodyPart::Describe(TypeBuilder<CharacterBodyPart>& t) {

@@ -8,7 +8,7 @@ namespace duvetta {
 
 void CharacterBone::Describe(TypeBuilder<CharacterBone>& t) {
   t.Field("bone", &CharacterBone::bone);
-  t.Field("forcePortion", &CharacterBone::forcePortion);
+  t.Field("forcePortion", &CharacterBone::forcePortion).Finite();
   t.Field("trackBone", &CharacterBone::trackBone);
   t.Field("mainTracker", &CharacterBone::mainTracker);
 }
@@ -28,7 +28,7 @@ Vector3 CharacterBone::position() const {
 
 void LimbsChain::Describe(TypeBuilder<LimbsChain>& t) {
   t.Field("chainType", &LimbsChain::chainType);
-  t.Field("chain", &LimbsChain::chain);
+  t.Field("chain", &LimbsChain::chain).AtLeast(1);
 }
 
 Vector2 LimbsChain::GetAvgPosOfChainInXZPlane() const {
@@ -62,7 +62,7 @@ float LimbsChain::GetSqrDistToClosestBoneInXZPlane(Vector2 pos) const {
 }
 
 void ChainController::Describe(TypeBuilder<ChainController>& t) {
-  t.Field("bonesChains", &ChainController::bonesChains);
+  t.Field("bonesChains", &ChainController::bonesChains).AtLeast(1);
 }
 
 LimbsChain& ChainController::GetChainByType(eBonesChain type) {

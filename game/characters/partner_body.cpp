@@ -22,13 +22,13 @@ constexpr eBonesChain kChainOrder[6] = {eBonesChain::l_arm, eBonesChain::r_arm, 
 
 void AttackParamsForChain::Describe(TypeBuilder<AttackParamsForChain>& t) {
   t.Field("chainType", &AttackParamsForChain::chainType);
-  t.Field("attackDelay", &AttackParamsForChain::attackDelay);
-  t.Field("forceRange", &AttackParamsForChain::forceRange);
+  t.Field("attackDelay", &AttackParamsForChain::attackDelay).NonNegative();
+  t.Field("forceRange", &AttackParamsForChain::forceRange).Finite();
 }
 
 void PartnerConfigSO::Describe(TypeBuilder<PartnerConfigSO>& t) {
-  t.Field("bigJumpsForceMultiplayer", &PartnerConfigSO::bigJumpsForceMultiplayer);
-  t.Field("bigJumpsDelayRange", &PartnerConfigSO::bigJumpsDelayRange);
+  t.Field("bigJumpsForceMultiplayer", &PartnerConfigSO::bigJumpsForceMultiplayer).Finite();
+  t.Field("bigJumpsDelayRange", &PartnerConfigSO::bigJumpsDelayRange).NonNegative();
   t.Field("chainsParams", &PartnerConfigSO::chainsParams);
 }
 
@@ -40,9 +40,9 @@ const AttackParamsForChain* PartnerConfigSO::GetParams(eBonesChain type) const {
 
 void PartnerParams::Describe(TypeBuilder<PartnerParams>& t) {
   t.Field("сonfig", &PartnerParams::сonfig).Former("partnerConfig");
-  t.Field("partnerSizeScale", &PartnerParams::partnerSizeScale);
-  t.Field("partnerMassScale", &PartnerParams::partnerMassScale);
-  t.Field("partnerHealth", &PartnerParams::partnerHealth);
+  t.Field("partnerSizeScale", &PartnerParams::partnerSizeScale).Positive();
+  t.Field("partnerMassScale", &PartnerParams::partnerMassScale).Positive();
+  t.Field("partnerHealth", &PartnerParams::partnerHealth).Positive();
 }
 
 int PartnerParams::PartnerHealth() const { return Mathf::RoundHalfToEven(partnerHealth); }

@@ -6,7 +6,7 @@ namespace duvetta {
 
 void LevelColorPaletteSO::Describe(TypeBuilder<LevelColorPaletteSO>& t) {
   t.Field("sceneName", &LevelColorPaletteSO::sceneName);
-  t.Field("progressbarBackgroundGradient", &LevelColorPaletteSO::progressbarBackgroundGradient);
+  t.Field("progressbarBackgroundGradient", &LevelColorPaletteSO::progressbarBackgroundGradient).Range(0, 1);
 }
 
 std::vector<std::string> LevelColorPaletteSO::GetAllScenesNames() { return ScenesDropdown::GetScenesInBuildSettings(); }
@@ -17,13 +17,13 @@ void CheckPalettes(ColorsConfig& config, ValidateContext& context);
 
 void ColorsConfig::Describe(TypeBuilder<ColorsConfig>& t) {
   t.Field("levelPalettes", &ColorsConfig::levelPalettes);
-  t.Field("partnerHighlightColor", &ColorsConfig::partnerHighlightColor);
-  t.Field("highlightDisableDuration", &ColorsConfig::highlightDisableDuration);
-  t.Field("boneTrackerCalmColor1", &ColorsConfig::boneTrackerCalmColor1);
-  t.Field("boneTrackerCalmColor2", &ColorsConfig::boneTrackerCalmColor2);
-  t.Field("boneTrackerHandleColor", &ColorsConfig::boneTrackerHandleColor);
-  t.Field("boneTrackerPulsingSpeed", &ColorsConfig::boneTrackerPulsingSpeed);
-  t.Field("boneTrackerHandledChangeColorSpeed", &ColorsConfig::boneTrackerHandledChangeColorSpeed);
+  t.Field("partnerHighlightColor", &ColorsConfig::partnerHighlightColor).Range(0, 1);
+  t.Field("highlightDisableDuration", &ColorsConfig::highlightDisableDuration).NonNegative();
+  t.Field("boneTrackerCalmColor1", &ColorsConfig::boneTrackerCalmColor1).Range(0, 1);
+  t.Field("boneTrackerCalmColor2", &ColorsConfig::boneTrackerCalmColor2).Range(0, 1);
+  t.Field("boneTrackerHandleColor", &ColorsConfig::boneTrackerHandleColor).Range(0, 1);
+  t.Field("boneTrackerPulsingSpeed", &ColorsConfig::boneTrackerPulsingSpeed).Finite();
+  t.Field("boneTrackerHandledChangeColorSpeed", &ColorsConfig::boneTrackerHandledChangeColorSpeed).Finite();
   t.Validate(&CheckPalettes);
 }
 

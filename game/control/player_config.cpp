@@ -4,17 +4,17 @@ namespace duvetta {
 
 void PlayerConfig::PlayerLimbsChainParam::Describe(TypeBuilder<PlayerLimbsChainParam>& t) {
   t.Field("chainType", &PlayerLimbsChainParam::chainType);
-  t.Field("yForceRange", &PlayerLimbsChainParam::yForceRange);
+  t.Field("yForceRange", &PlayerLimbsChainParam::yForceRange).Finite();
 }
 
 void PlayerConfig::Describe(TypeBuilder<PlayerConfig>& t) {
-  t.Field("yForceRange", &PlayerConfig::yForceRange);
-  t.Field("impulseDelay", &PlayerConfig::impulseDelay);
-  t.Field("forceMultJoystick", &PlayerConfig::forceMultJoystick);
-  t.Field("dragMultiplayerForHips", &PlayerConfig::dragMultiplayerForHips);
-  t.Field("forceMultSwipes", &PlayerConfig::forceMultSwipes);
-  t.Field("additionalGravity", &PlayerConfig::additionalGravity);
-  t.Field("massScale", &PlayerConfig::massScale);
+  t.Field("yForceRange", &PlayerConfig::yForceRange).Finite();
+  t.Field("impulseDelay", &PlayerConfig::impulseDelay).NonNegative();
+  t.Field("forceMultJoystick", &PlayerConfig::forceMultJoystick).Finite();
+  t.Field("dragMultiplayerForHips", &PlayerConfig::dragMultiplayerForHips).NonNegative();
+  t.Field("forceMultSwipes", &PlayerConfig::forceMultSwipes).Finite();
+  t.Field("additionalGravity", &PlayerConfig::additionalGravity).Finite();
+  t.Field("massScale", &PlayerConfig::massScale).Positive();
   t.Field("limbsChainsParams", &PlayerConfig::limbsChainsParams);
   t.Field("bodyDrag", &PlayerConfig::bodyDrag);
   t.Field("bodyAngularDrag", &PlayerConfig::bodyAngularDrag);

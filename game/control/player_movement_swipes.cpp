@@ -105,6 +105,7 @@ LimbsChain* PlayerMovementSwipes::GetClosestLimbsChainInXZPlane(Vector2 pos) con
   LimbsChain* best = nullptr;
   float bestDistance = 0;
   for (LimbsChain* chain : _affectedChains) {
+    if (chain->chain.empty()) continue;  // damaged content (the loader reported it): no bone to grab
     const float distance = chain->GetSqrDistToClosestBoneInXZPlane(pos);
     if (!best || bestDistance > distance) {
       best = chain;

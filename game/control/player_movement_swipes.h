@@ -56,6 +56,7 @@ class PlayerMovementSwipes : public PlayerMovementBase {
   // False while the interface claims the pointer (see the header comment).
   bool RaycastHitIsValid() const;
   // The affected chain whose closest bone is nearest to pos (world x, z); null when its mean is farther than 1.
+  // Chains without bones are passed over.
   LimbsChain* GetClosestLimbsChainInXZPlane(Vector2 pos) const;
   // Pulls every bone of the held chain towards the hit point, lifted along the normal.
   void ControlClosestLimbsChain(const RaycastHit& hit);

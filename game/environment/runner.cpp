@@ -103,8 +103,8 @@ void ChunkController::RecycleChunks() {
 
 void Truck::Describe(TypeBuilder<Truck>& t) {
   t.Field("shakePosYRange", &Truck::shakePosYRange);
-  t.Field("delayBetweenShakes", &Truck::delayBetweenShakes);
-  t.Field("shakeDurationRange", &Truck::shakeDurationRange);
+  t.Field("delayBetweenShakes", &Truck::delayBetweenShakes).NonNegative();
+  t.Field("shakeDurationRange", &Truck::shakeDurationRange).Positive();
   t.Field("_impulseSource", &Truck::_impulseSource);
 }
 

@@ -63,7 +63,7 @@ void OnTalvoEventBase::Describe(TypeBuilder<OnTalvoEventBase>& t) { t.Field("eve
 // --- ActiveAfterEnable ------------------------------------------------------------
 
 void ActiveAfterEnable::Describe(TypeBuilder<ActiveAfterEnable>& t) {
-  t.Field("activeAfterEnableTime", &ActiveAfterEnable::activeAfterEnableTime);
+  t.Field("activeAfterEnableTime", &ActiveAfterEnable::activeAfterEnableTime).NonNegative();
 }
 
 void ActiveAfterEnable::OnEnable() { enableTime = Time::Now(); }

@@ -15,7 +15,7 @@ IPooled* FindPooled(const GameObject& object) {
 
 void PooledFX::Describe(TypeBuilder<PooledFX>& t) {
   t.Field("poolName", &PooledFX::poolName);
-  t.Field("lifeTime", &PooledFX::lifeTime);
+  t.Field("lifeTime", &PooledFX::lifeTime).NonNegative();
 }
 
 void PooledFX::OnEnable() { timeToLive = Time::Now() + lifeTime; }
@@ -33,7 +33,7 @@ void PooledFX::ResetObject() {
 void PoolInfo::Describe(TypeBuilder<PoolInfo>& t) {
   t.Field("poolName", &PoolInfo::poolName);
   t.Field("prefab", &PoolInfo::prefab);
-  t.Field("poolSize", &PoolInfo::poolSize);
+  t.Field("poolSize", &PoolInfo::poolSize).Range(0, kMostObjects);
   t.Field("fixedSize", &PoolInfo::fixedSize);
   t.Field("parentForPoolParent", &PoolInfo::parentForPoolParent);
 }

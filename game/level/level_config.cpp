@@ -1,5 +1,7 @@
 #include "game/level/level_config.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/player_prefs.h"
@@ -29,13 +31,13 @@ std::vector<std::string> BaseGameModeConfig::GetScenesInBuildSettingsNames() {
 
 void BaseLevelConfig::Describe(TypeBuilder<BaseLevelConfig>& t) {
   t.Field("playerConfig", &BaseLevelConfig::playerConfig);
-  t.Field("levelMoneyReward", &BaseLevelConfig::levelMoneyReward);
+  t.Field("levelMoneyReward", &BaseLevelConfig::levelMoneyReward).NonNegative();
   t.Field("rules", &BaseLevelConfig::rules);
   t.Field("scene", &BaseLevelConfig::scene);
   t.Field("RulesInfo", &BaseLevelConfig::_RulesInfo);
-  t.Field("catConfigs", &BaseLevelConfig::catConfigs);
-  t.Field("babyConfigs", &BaseLevelConfig::babyConfigs);
-  t.Field("partnerConfigs", &BaseLevelConfig::partnerConfigs);
+  t.Field("catConfigs", &BaseLevelConfig::catConfigs).AtMost(kMaxBotsOfAKind);
+  t.Field("babyConfigs", &BaseLevelConfig::babyConfigs).AtMost(kMaxBotsOfAKind);
+  t.Field("partnerConfigs", &BaseLevelConfig::partnerConfigs).AtMost(kMaxBotsOfAKind);
 }
 
 const PartnerParams& BaseLevelConfig::NextOf(const std::vector<PartnerParams>& list, int& cursor,
@@ -104,6 +106,17 @@ void BaseLevelConfig::OnLoaded() {
   loadTimeEdits = ApplyEditingRule();
   for (const std::string& edit : loadTimeEdits)
     Log::Warning(AssetPath() + ": " + edit + " (fix the file with duvetta-content fix)");
+  if (const BaseLevelRules* rulesTemplate = rules.Get()) {
+    const size_t needed = size_t(std::max(rulesTemplate->PartnersNeeded(), 0));
+    if (partnerConfigs.size() < needed) {
+      const size_t added = needed - partnerConfigs.size();
+      Log::Error(AssetPath() + ": /partnerConfigs: " + std::to_string(partnerConfigs.size()) +
+                 " partners, where the level's rule needs at least " + std::to_string(needed) + " (" +
+                 (added == 1 ? std::string("a default partner") : std::to_string(added) + " default partners") +
+                 " added)");
+      partnerConfigs.resize(needed);
+    }
+  }
 }
 
 // --- level order -------------------------------------------------------------------
@@ -174,9 +187,9 @@ void AllowedCharacterTypesCombination::Describe(TypeBuilder<AllowedCharacterType
 void OtherSettingsSO::Describe(TypeBuilder<OtherSettingsSO>& t) {
   t.Field("useSwipeMovement", &OtherSettingsSO::useSwipeMovement);
   t.Field("allowedCharacterCombinations", &OtherSettingsSO::allowedCharacterCombinations);
-  t.Field("delayLoadingNextLevel", &OtherSettingsSO::delayLoadingNextLevel);
+  t.Field("delayLoadingNextLevel", &OtherSettingsSO::delayLoadingNextLevel).NonNegative();
   t.Field("textTickerEnabledOnClock", &OtherSettingsSO::textTickerEnabledOnClock);
-  t.Field("tutorialDuration", &OtherSettingsSO::tutorialDuration);
+  t.Field("tutorialDuration", &OtherSettingsSO::tutorialDuration).Positive();
 }
 
 std::vector<eCharacterType> OtherSettingsSO::GetAllowedCharacterTypes(eCharacterType type) const {

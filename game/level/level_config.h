@@ -52,6 +52,10 @@ class ReachXPosModeConfig : public BaseGameModeConfig {};
 // and the enemy bots' parameters.
 class BaseLevelConfig : public Asset {
  public:
+  // A level lists at most this many partners, cats and babies each (every cat and baby
+  // entry spawns one, and a scene has two spots of each); the loader reads no more.
+  static constexpr size_t kMaxBotsOfAKind = 4;
+
   static void Describe(TypeBuilder<BaseLevelConfig>& t);
 
   RulesInfoBase* RulesInfo() const { return _RulesInfo.Get(); }

@@ -89,6 +89,9 @@ class BaseLevelRules : public SharedDataUserBehaviour {
   // The RulesInfoBase kind this rule reads; each kind fills it when constructed.
   virtual const TypeInfo* rulesInfoType() const = 0;
   virtual void rulesInfoType(const TypeInfo* type) = 0;
+  // The partners a level of this rule must list (a level's configuration is checked against
+  // it when loaded): 0 unless the rule is won by dealing with them.
+  virtual int PartnersNeeded() const { return 0; }
 
   void SetRuleModifiers(std::vector<Handle<RuleModifierBase>> modifiers) { ruleModifiers = std::move(modifiers); }
   const std::vector<Handle<RuleModifierBase>>& GetRuleModifiers() const { return ruleModifiers; }

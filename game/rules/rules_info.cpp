@@ -7,7 +7,7 @@ namespace duvetta {
 
 void CleanObjectsOnLevelAmount::Describe(TypeBuilder<CleanObjectsOnLevelAmount>& t) {
   t.Field("size", &CleanObjectsOnLevelAmount::size);
-  t.Field("amount", &CleanObjectsOnLevelAmount::amount);
+  t.Field("amount", &CleanObjectsOnLevelAmount::amount).Range(0, kMaxObjectsOfASize);
 }
 
 void NormaliseObjectAmounts(std::vector<CleanObjectsOnLevelAmount>& objectAmounts) {
@@ -41,37 +41,37 @@ void RulesInfoBase::OnModifiersChanged() {
   }
 }
 
-void TimeRuleInfo::Describe(TypeBuilder<TimeRuleInfo>& t) { t.Field("levelDuration", &TimeRuleInfo::levelDuration); }
+void TimeRuleInfo::Describe(TypeBuilder<TimeRuleInfo>& t) { t.Field("levelDuration", &TimeRuleInfo::levelDuration).Positive(); }
 
 void ReachXPosRuleInfo::Describe(TypeBuilder<ReachXPosRuleInfo>& t) {
-  t.Field("xPosToReach", &ReachXPosRuleInfo::xPosToReach);
-  t.Field("gapToPosToWin", &ReachXPosRuleInfo::gapToPosToWin);
+  t.Field("xPosToReach", &ReachXPosRuleInfo::xPosToReach).Finite();
+  t.Field("gapToPosToWin", &ReachXPosRuleInfo::gapToPosToWin).NonNegative();
   t.Field("targetPrefab", &ReachXPosRuleInfo::targetPrefab);
 }
 
 void CleanBedFromObjectsRuleInfo::Describe(TypeBuilder<CleanBedFromObjectsRuleInfo>& t) {
-  t.Field("objectAmounts", &CleanBedFromObjectsRuleInfo::objectAmounts);
-  t.Field("objectsMassScale", &CleanBedFromObjectsRuleInfo::objectsMassScale);
+  t.Field("objectAmounts", &CleanBedFromObjectsRuleInfo::objectAmounts).AtMost(kMaxAmountEntries);
+  t.Field("objectsMassScale", &CleanBedFromObjectsRuleInfo::objectsMassScale).Positive();
 }
 
 void BedGettingSmallerRuleInfo::Describe(TypeBuilder<BedGettingSmallerRuleInfo>& t) {
-  t.Field("minBedScale", &BedGettingSmallerRuleInfo::minBedScale);
+  t.Field("minBedScale", &BedGettingSmallerRuleInfo::minBedScale).Positive();
 }
 
 void PartnersJumpsToBedRuleInfo::Describe(TypeBuilder<PartnersJumpsToBedRuleInfo>& t) {
-  t.Field("spawnDistance", &PartnersJumpsToBedRuleInfo::spawnDistance);
-  t.Field("spawnY", &PartnersJumpsToBedRuleInfo::spawnY);
-  t.Field("targetY", &PartnersJumpsToBedRuleInfo::targetY);
-  t.Field("targetRandomness", &PartnersJumpsToBedRuleInfo::targetRandomness);
-  t.Field("jumpForce", &PartnersJumpsToBedRuleInfo::jumpForce);
-  t.Field("waitBeforeJumpRange", &PartnersJumpsToBedRuleInfo::waitBeforeJumpRange);
-  t.Field("jumpDuration", &PartnersJumpsToBedRuleInfo::jumpDuration);
+  t.Field("spawnDistance", &PartnersJumpsToBedRuleInfo::spawnDistance).Finite();
+  t.Field("spawnY", &PartnersJumpsToBedRuleInfo::spawnY).Finite();
+  t.Field("targetY", &PartnersJumpsToBedRuleInfo::targetY).Finite();
+  t.Field("targetRandomness", &PartnersJumpsToBedRuleInfo::targetRandomness).NonNegative();
+  t.Field("jumpForce", &PartnersJumpsToBedRuleInfo::jumpForce).Finite();
+  t.Field("waitBeforeJumpRange", &PartnersJumpsToBedRuleInfo::waitBeforeJumpRange).NonNegative();
+  t.Field("jumpDuration", &PartnersJumpsToBedRuleInfo::jumpDuration).Positive();
   t.Field("jumpingPartnerConfig", &PartnersJumpsToBedRuleInfo::jumpingPartnerConfig);
 }
 
 void PropsOnBedRuleInfo::Describe(TypeBuilder<PropsOnBedRuleInfo>& t) {
-  t.Field("objectAmounts", &PropsOnBedRuleInfo::objectAmounts);
-  t.Field("objectsMassScale", &PropsOnBedRuleInfo::objectsMassScale);
+  t.Field("objectAmounts", &PropsOnBedRuleInfo::objectAmounts).AtMost(kMaxAmountEntries);
+  t.Field("objectsMassScale", &PropsOnBedRuleInfo::objectsMassScale).Positive();
 }
 
 // Enum names first: the field descriptions below take them when they are built.

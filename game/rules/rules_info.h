@@ -23,6 +23,11 @@ class RuleModifierBase;
 // Size class of the objects lying on the bed (stored as integer).
 enum class eCleanObjectSize : int { small = 0, medium = 1, large = 2 };
 
+// A level asks for at most this many objects of one size (each one a body on the bed), in at
+// most this many amount entries (one per size is kept); the loader reads no more.
+inline constexpr int kMaxObjectsOfASize = 32;
+inline constexpr size_t kMaxAmountEntries = 8;
+
 struct CleanObjectsOnLevelAmount {
   static void Describe(TypeBuilder<CleanObjectsOnLevelAmount>& t);
   CleanObjectsOnLevelAmount() = default;

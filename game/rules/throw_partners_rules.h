@@ -27,6 +27,8 @@ class ThrowPartnersRules : public LevelRulesOf<ThrowPartnersProgressInfo, ThrowP
   bool CheckWinCondition() override;
   void SetLevelProgressInfo() override;
   void SetRules(RulesInfoBase*) override {}
+  // Without a partner there is nobody to throw and the level is won at once.
+  int PartnersNeeded() const override { return 1; }
 
   std::vector<Handle<Character>> charactersOnLevel;
   HealthControllerPtr partnersHealthController;

@@ -1,8 +1,6 @@
 #include "game/rules/time_level_rules.h"
 
-#include <cmath>
-#include <cstdio>
-
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/audio/sound_controller.h"
@@ -20,13 +18,7 @@ void TimeLevelRules::SetRules(RulesInfoBase* info) {
              this);
 }
 
-std::string TimeLevelRules::FormatRemaining(float seconds) {
-  const long long milliseconds = std::llabs(std::llround(double(seconds) * 1000.0));
-  const long long minutes = milliseconds / 60000 % 60, wholeSeconds = milliseconds / 1000 % 60;
-  char text[8];
-  std::snprintf(text, sizeof text, "%02lld:%02lld", minutes, wholeSeconds);
-  return text;
-}
+std::string TimeLevelRules::FormatRemaining(float seconds) { return FormatMinutesSeconds(seconds); }
 
 void TimeLevelRules::SetLevelProgressInfo() {
   _playTime += Time::DeltaTime();

@@ -96,7 +96,7 @@ void GoalTextSetter::Start() {
 
 // --- tutorial hint ------------------------------------------------------------------------
 
-void TutorController::Describe(TypeBuilder<TutorController>& t) { t.Field("timeToDisable", &TutorController::timeToDisable); }
+void TutorController::Describe(TypeBuilder<TutorController>& t) { t.Field("timeToDisable", &TutorController::timeToDisable).NonNegative(); }
 
 void TutorController::Awake() {
   if (OtherSettingsSO* settings = OtherSettingsSO::Instance()) timeToDisable = settings->TutorialDuration();

@@ -27,10 +27,10 @@ std::string WindowTypeName(eWindowType type) {
 }
 
 void CanvasConfig::Describe(TypeBuilder<CanvasConfig>& t) {
-  t.Field("delayShowingWinWindow", &CanvasConfig::delayShowingWinWindow);
-  t.Field("delayShowingLoseWindow", &CanvasConfig::delayShowingLoseWindow);
-  t.Field("delayShowingPlayerProgress", &CanvasConfig::delayShowingPlayerProgress);
-  t.Field("delayShowingNextLevelButton", &CanvasConfig::delayShowingNextLevelButton);
+  t.Field("delayShowingWinWindow", &CanvasConfig::delayShowingWinWindow).NonNegative();
+  t.Field("delayShowingLoseWindow", &CanvasConfig::delayShowingLoseWindow).NonNegative();
+  t.Field("delayShowingPlayerProgress", &CanvasConfig::delayShowingPlayerProgress).NonNegative();
+  t.Field("delayShowingNextLevelButton", &CanvasConfig::delayShowingNextLevelButton).NonNegative();
   t.Field("startingWindow", &CanvasConfig::startingWindow);
 }
 

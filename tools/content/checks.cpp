@@ -6,6 +6,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/runtime.h"
+#include "engine/render/image.h"
 #include "game/level/level_config.h"
 
 namespace duvetta::content {
@@ -14,6 +15,7 @@ const std::vector<ContentCheck>& ContentChecks() {
   static const std::vector<ContentCheck> checks = {
       LoadCheck(),
       LevelConfigCheck(),
+      PicturesCheck(),
       HooksCheck(),
   };
   return checks;
@@ -56,6 +58,30 @@ void CheckLevelConfigs(CheckContext& ctx, bool rewrite) {
 }
 
 }  // namespace
+
+ContentCheck PicturesCheck() {
+  ContentCheck check;
+  check.name = "pictures";
+  check.summary = "every PNG is a picture the game reads, at most " + std::to_string(kMaxImageSide) +
+                  " pixels on a side (its header only is read)";
+  check.validate = [](CheckContext& ctx) {
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             ctx.root, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->path().extension() == ".png" && it->is_regular_file(ec))
+        files.push_back(it->path().lexically_relative(ctx.root).generic_string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+      int width = 0, height = 0;
+      std::string why;
+      if (!CheckImageSize((ctx.root / file).string(), width, height, why))
+        ctx.errors.push_back(file + ": /: " + why + " (drawn as the missing sprite)");
+    }
+  };
+  return check;
+}
 
 ContentCheck LevelConfigCheck() {
   ContentCheck check;

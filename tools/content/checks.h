@@ -33,6 +33,8 @@ const std::vector<ContentCheck>& ContentChecks();
 ContentCheck LoadCheck();
 // Level configurations against their editing rule; the fix applies it and rewrites the files.
 ContentCheck LevelConfigCheck();
+// Pictures: every PNG's header, against the size the game reads (kMaxImageSide).
+ContentCheck PicturesCheck();
 // Every type's validate hook (TypeBuilder::Validate) on every value of the asset, template
 // and scene files; the fix lets the hooks repair values and writes them back.
 ContentCheck HooksCheck();

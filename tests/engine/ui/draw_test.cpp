@@ -312,6 +312,9 @@ TEST_F(ContentSprites, NamesOutsideTheFolderAndUnreadableFilesGiveOneLineAndTheM
   content.Write("content/sprites/broken.png", "not a picture");
   content.Link("content/sprites/escape.png", (content.Base() / "outside.png").string());
   ASSERT_EQ(mkfifo((content.Root() / "sprites/fifo.png").c_str(), 0600), 0);
+  // The header of a 16000 x 16000 picture (the pixels would take 1 GB): refused before decoding.
+  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0\0\0\0\0", 33);
+  content.Write("content/sprites/huge.png", huge);
   struct Case {
     const char* name;
     const char* line;
@@ -324,6 +327,7 @@ TEST_F(ContentSprites, NamesOutsideTheFolderAndUnreadableFilesGiveOneLineAndTheM
       {"sprites/none.png", "cannot read sprites/none.png: no such file"},
       {"sprites/broken.png", "cannot read sprites/broken.png"},
       {"sprites/fifo.png", "not a regular file"},
+      {"sprites/huge.png", "16000x16000 pixels, larger than 4096 on a side"},
   };
   auto* image = Element("Pic", canvasGo, {0, 0}, {10, 10})->GetComponent<Image>();
   for (const Case& c : cases) {

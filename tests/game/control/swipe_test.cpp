@@ -32,6 +32,15 @@ TEST_F(SwipeFixture, TheClosestChainInTheGroundPlane) {
     EXPECT_EQ(movement->GetClosestLimbsChainInXZPlane(c.pos), c.expected) << c.pos.x << ", " << c.pos.y;
 }
 
+TEST_F(SwipeFixture, AChainWithoutBonesIsPassedOverByTheFirstSwipe) {
+  LimbsChain empty;  // damaged content: the loader reports it and keeps it
+  empty.chainType = eBonesChain::l_leg;
+  chains->chains().insert(chains->chains().begin(), empty);
+  EXPECT_NO_THROW(PressOnTheLeftArm());
+  EXPECT_EQ(grabbed, std::vector<eBonesChain>{eBonesChain::l_arm});
+  EXPECT_EQ(movement->GetClosestLimbsChainInXZPlane({0, -1.3f}), &Chain(eBonesChain::hips));
+}
+
 TEST_F(SwipeFixture, EveryBoneIsPulledTowardsTheTargetAndFarTargetsAreClampedAtHalfAUnit) {
   config.limbsChainsParams[0].yForceRange = {kHeight, kHeight};  // l_arm: the target is lifted to bone height
   AddControl();

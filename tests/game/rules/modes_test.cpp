@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ TEST(TimeRuleText, RemainingTimeIsMinutesAndSecondsWithoutFractionsSignOrHours) 
       {59.9996f, "01:00"},  // rounded to the millisecond first
       {-61.5f, "01:01"},  // the magnitude of a negative span
       {3599.5f, "59:59"}, {3600, "00:00"},  // hours do not show
+      {std::numeric_limits<float>::quiet_NaN(), "00:00"},  // no number: no time shown
   };
   for (const Case& c : cases) EXPECT_EQ(TimeLevelRules::FormatRemaining(c.seconds), c.text) << c.seconds;
 }
