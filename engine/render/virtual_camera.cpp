@@ -249,7 +249,7 @@ void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
   t.Field("followOffset", &VirtualCamera::followOffset);
   t.Field("damping", &VirtualCamera::damping);
   t.Field("lookAtDamping", &VirtualCamera::lookAtDamping);
-  t.Field("deadZone", &VirtualCamera::deadZone);
+  t.Field("deadZone", &VirtualCamera::deadZone).NonNegative();
 }
 DUVETTA_REGISTER(VirtualCamera, Component, "Engine.VirtualCamera");
 

@@ -13,11 +13,11 @@ void PlayerConfig::Describe(TypeBuilder<PlayerConfig>& t) {
   t.Field("forceMultJoystick", &PlayerConfig::forceMultJoystick).Finite();
   t.Field("dragMultiplayerForHips", &PlayerConfig::dragMultiplayerForHips).NonNegative();
   t.Field("forceMultSwipes", &PlayerConfig::forceMultSwipes).Finite();
-  t.Field("additionalGravity", &PlayerConfig::additionalGravity).Finite();
+  t.Field("additionalGravity", &PlayerConfig::additionalGravity);
   t.Field("massScale", &PlayerConfig::massScale).Positive();
   t.Field("limbsChainsParams", &PlayerConfig::limbsChainsParams);
-  t.Field("bodyDrag", &PlayerConfig::bodyDrag);
-  t.Field("bodyAngularDrag", &PlayerConfig::bodyAngularDrag);
+  t.Field("bodyDrag", &PlayerConfig::bodyDrag).NonNegative();
+  t.Field("bodyAngularDrag", &PlayerConfig::bodyAngularDrag).NonNegative();
 }
 
 void PlayerConfig::ResetConfig() {
