@@ -15,6 +15,7 @@
 #include "game/characters/character.h"
 #include "game/game.h"
 #include "game/ui/buttons.h"
+#include "game/ui/landscape_layout.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/ui_manager.h"
 
@@ -76,6 +77,45 @@ TEST(InterfaceLayout, EveryWindowFitsPortraitPhonesAndALandscapeWindow) {
     }
     EXPECT_EQ(log.Count(LogLevel::Error, "ui/"), 0) << "on " << screen.x << "x" << screen.y;
   }
+}
+
+// A piece turned with the screen: its landscape place while the screen is wide, fitted to its
+// share of the width, and its authored place back when the screen turns upright again.
+TEST(InterfaceLayout, APieceTakesItsLandscapePlaceWhileTheScreenIsWide) {
+  Runtime rt;
+  rt.Scenes().CreateScene("turn");
+  Input::SetScreenSize({540, 960});
+  GameObject* root = GameObject::Create("Canvas");
+  root->AddComponent<RectTransform>()->Stretch();
+  root->AddComponent<Canvas>();
+  root->AddComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  GameObject* piece = GameObject::Create("Piece", &root->GetTransform());
+  piece->SetActive(false);
+  RectTransform* rect = piece->AddComponent<RectTransform>();
+  rect->SetAnchors({0.5f, 0}, {0.5f, 0});
+  rect->anchoredPosition = {0, 450};
+  rect->sizeDelta = {1000, 200};
+  LandscapeLayout* layout = piece->AddComponent<LandscapeLayout>();
+  layout->anchor = {0.9f, 0};
+  layout->position = {0, 300};
+  layout->maxWidthShare = 0.2f;
+  piece->SetActive(true);
+  rt.RunFrames(1);
+  EXPECT_EQ(rect->anchorMin, (Vector2{0.5f, 0}));
+  EXPECT_EQ(rect->anchoredPosition, (Vector2{0, 450}));
+
+  Input::SetScreenSize({1280, 720});  // 3413 canvas units wide: a fifth is 683 of the 1000
+  rt.RunFrames(1);
+  EXPECT_EQ(rect->anchorMin, (Vector2{0.9f, 0}));
+  EXPECT_EQ(rect->anchorMax, (Vector2{0.9f, 0}));
+  EXPECT_EQ(rect->anchoredPosition, (Vector2{0, 300}));
+  EXPECT_NEAR(piece->GetTransform().LocalScale().x, 0.2f * 1280 / 0.375f / 1000, 1e-3f);
+
+  Input::SetScreenSize({720, 1280});
+  rt.RunFrames(1);
+  EXPECT_EQ(rect->anchorMax, (Vector2{0.5f, 0}));
+  EXPECT_EQ(rect->anchoredPosition, (Vector2{0, 450}));
+  EXPECT_EQ(piece->GetTransform().LocalScale(), (Vector3{1, 1, 1}));
 }
 
 // In a level of two and one of three sleepers, no piece of the start and game windows (and on
