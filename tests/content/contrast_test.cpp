@@ -167,7 +167,7 @@ bool MeasurePicture(OffscreenDriver& driver, const std::filesystem::path& file, 
 // The level as it starts, then each other person of the collection as the player.
 std::vector<Measure> MeasureScene(const std::string& levelConfig, const std::filesystem::path& folder) {
   std::vector<Measure> out;
-  Runtime rt;
+  Runtime rt(RuntimeOptions{.seed = 1});  // the same spots and objects on every run
   EXPECT_TRUE(InstallGame(rt, DUVETTA_CONTENT_DIR));
   EXPECT_TRUE(PlayOnlyLevelConfig(levelConfig));
   const LoopOptions loop;  // the portrait window

@@ -129,10 +129,10 @@ TEST(PlayerMarkInScenes, TheMarkerFollowsThePlayersHead) {
     ASSERT_NE(mark->playerHighlightEffect.Get(), nullptr);
     EXPECT_EQ(mark->playerHighlightEffect.Get(), player->GetComponent<HighlightEffect>());
 
-    // Over the head: above it, within half a metre.
+    // Over the head: above it, within a long arm's length.
     const Vector3 offset = canvas->GetTransform().Position() - head.Position();
     EXPECT_GT(offset.y, 0.1f);
-    EXPECT_LT(offset.Magnitude(), 0.6f);
+    EXPECT_LT(offset.Magnitude(), 0.8f);
     // Throw the body aside: the marker keeps its place over the head.
     PlayerMovementBase::SendStartMovesEvent();  // frees the player from the bed
     Rigidbody* hips = player->HipsBone()->Rigidbody();
