@@ -4,13 +4,15 @@
 // between the middle of each character's body and the sheet beside it must be
 // at least 3:1.
 //
-// Where the pixels come from: the body sample is the projection of the torso
-// bone's centre, the sheet sample lies on the same screen row, a few pixels
-// past the last one whose ray from the camera hits the character (so clear of
-// its outline), on the first run of pixels whose rays hit the mattress.
-// Medians of 5x5 patches are compared. The markers, the limb trackers and the
-// interface are hidden for the picture; shadows on the sheet count, as a
-// player sees them. Every person of the collection is measured as the player
+// Where the pixels come from: the body samples are the projections of the
+// belly's and the chest's bone centres; each sheet sample lies on the same
+// screen row (or a little lower beside the body, where a pillow lies on the
+// row), a few pixels past the last one whose ray from the camera hits
+// the character (so clear of its outline), on the first run of pixels whose
+// rays hit the mattress outside the pillows. Medians of 5x5 patches are
+// compared; a character's figure is its lowest. The markers, the limb
+// trackers and the interface are hidden for the picture; shadows on the sheet
+// count, as a player sees them. Every person of the collection is measured as the player
 // of each scene. Each picture is written with a copy that boxes the samples
 // (body white, sheet black) into contrast_screenshots/ beside the test, and
 // each measure prints one line.
@@ -70,11 +72,13 @@ void Box(PixelImage& image, int x, int y, uint8_t shade) {
     }
 }
 
-// What the ray through a pixel (origin bottom left) hits first: bones, the bed, furniture, objects.
-Transform* HitAt(const Camera& camera, float x, float y) {
+// What the ray through a pixel (origin bottom left) hits first: bones, the bed, furniture, objects;
+// where it hits goes to point.
+Transform* HitAt(const Camera& camera, float x, float y, Vector3* point = nullptr) {
   RaycastHit hit;
   const uint32_t mask = LayerBit(0) | LayerBit(8) | LayerBit(9) | LayerBit(12);
   if (!Physics::Raycast(camera.ScreenPointToRay({x, y, 0}), hit, 100, mask)) return nullptr;
+  if (point) *point = hit.point;
   return hit.collider ? &hit.collider->GetTransform() : nullptr;
 }
 bool IsUnder(const Transform* t, const Transform& root) {
@@ -83,12 +87,16 @@ bool IsUnder(const Transform* t, const Transform& root) {
   return false;
 }
 
-// The torso: the hips chain's last bone (the spine of a person), else the hips.
-Vector3 TorsoOf(Character& character) {
+// The body's middle: the belly (the hips chain's last bone, the spine of a person) and the
+// chest (the head chain's last bone), else the hips.
+std::vector<Vector3> BodyPointsOf(Character& character) {
+  std::vector<Vector3> points;
   if (ChainController* limbs = character.GetComponent<ChainController>())
     for (LimbsChain& chain : limbs->chains())
-      if (chain.chainType == eBonesChain::hips && !chain.chain.empty()) return chain.chain.back().position();
-  return character.HipsBone()->GetTransform().Position();
+      if ((chain.chainType == eBonesChain::hips || chain.chainType == eBonesChain::head) && chain.chain.size() > 1)
+        points.push_back(chain.chain.back().position());
+  if (points.empty()) points.push_back(character.HipsBone()->GetTransform().Position());
+  return points;
 }
 
 struct Measure {
@@ -96,12 +104,38 @@ struct Measure {
   float body = 0, sheet = 0, ratio = 0;
 };
 
+// The pillows lie on the mattress without colliders of their own: their footprints (x, z).
+struct Footprint {
+  float minX, maxX, minZ, maxZ;
+};
+std::vector<Footprint> PillowsOn(const Transform& bed) {
+  std::vector<Footprint> out;
+  for (Transform* child : bed.Children())
+    if (child->GetGameObject().Name() == "Pillow")
+      if (MeshRenderer* mesh = child->GetGameObject().GetComponent<MeshRenderer>()) {
+        const Vector3 c = child->Position(), half = Vector3::Scale(mesh->size, child->LossyScale()) * 0.5f;
+        out.push_back({c.x - half.x, c.x + half.x, c.z - half.z, c.z + half.z});
+      }
+  return out;
+}
+
+// Whether the pixel shows the sheet: its ray hits the mattress outside every pillow.
+bool SheetAt(const Camera& camera, const Transform& bed, const std::vector<Footprint>& pillows, int x, int yUp) {
+  Vector3 p;
+  if (!IsUnder(HitAt(camera, float(x), float(yUp), &p), bed)) return false;
+  const float margin = 0.03f;
+  for (const Footprint& f : pillows)
+    if (p.x > f.minX - margin && p.x < f.maxX + margin && p.z > f.minZ - margin && p.z < f.maxZ + margin) return false;
+  return true;
+}
+
 // Steps from the body's pixel along its row, one way, to the sheet beside it: the first
-// patch of mattress pixels kClear pixels past the character. False when something else comes
+// patch of sheet pixels kClear pixels past the character. False when something else comes
 // first (the bed's edge, another character, a pillow).
-constexpr int kClear = 8;  // past the outline and its soft edge
+constexpr int kClear = 10;  // past the outline, its soft edge and a hand beyond the collider
 bool SheetBeside(const Camera& camera, const Transform& bed, const Transform& character, int x, int yUp, int step, int width,
                  int& sheetX) {
+  const std::vector<Footprint> pillows = PillowsOn(bed);
   int clear = 0;
   for (int px = x; px >= 0 && px < width && std::abs(px - x) < width / 3; px += step) {
     if (IsUnder(HitAt(camera, float(px), float(yUp)), character)) {
@@ -110,7 +144,7 @@ bool SheetBeside(const Camera& camera, const Transform& bed, const Transform& ch
     }
     if (++clear < kClear) continue;
     for (int i = 0; i <= 2 * kPatch; ++i)
-      if (!IsUnder(HitAt(camera, float(px + step * i), float(yUp)), bed)) return false;
+      if (!SheetAt(camera, bed, pillows, px + step * i, yUp)) return false;
     sheetX = px + step * kPatch;
     return true;
   }
@@ -130,38 +164,40 @@ bool MeasurePicture(OffscreenDriver& driver, const std::filesystem::path& file, 
   HideMarkers();
   driver.runFrames(2);
   if (!driver.savePng(file.string())) return false;
-  PixelImage image = LoadPng(file.string());
+  const PixelImage image = LoadPng(file.string());
+  PixelImage marked = image;  // the samples boxed, for a person to check where they were taken
   const Camera* camera = Camera::Main();
   LevelBed* bed = FindObjectOfType<LevelBed>();
   if (image.IsEmpty() || !camera || !bed) return false;
   const std::string scene = Runtime::Current().Scenes().ActiveScene().Name();
   for (Character* c : FindObjectsOfType<Character>()) {
     if (onlyPlayer && !c->IsPlayer()) continue;
-    const Vector3 screen = camera->WorldToScreenPoint(TorsoOf(*c));
-    const int x = int(std::lround(screen.x)), yUp = int(std::lround(screen.y)), row = image.height - 1 - yUp;
-    if (screen.z <= 0 || x < 0 || x >= image.width || row < 0 || row >= image.height) continue;
-    if (!IsUnder(HitAt(*camera, float(x), float(yUp)), c->GetTransform())) continue;  // hidden behind something
-    Measure m{scene + " " + (c->IsPlayer() ? "player " : "") + c->GetGameObject().Name()};
-    m.body = PatchLuminance(image, x, row);
-    std::vector<float> sheet;
-    for (int step : {-1, 1}) {
-      int sheetX = 0;
-      if (!SheetBeside(*camera, bed->GetTransform(), c->GetTransform(), x, yUp, step, image.width, sheetX)) continue;
-      sheet.push_back(PatchLuminance(image, sheetX, row));
-      Box(image, sheetX, row, 0);
+    Measure worst{scene + " " + (c->IsPlayer() ? "player " : "") + c->GetGameObject().Name()};
+    for (const Vector3& point : BodyPointsOf(*c)) {
+      const Vector3 screen = camera->WorldToScreenPoint(point);
+      const int x = int(std::lround(screen.x)), yUp = int(std::lround(screen.y)), row = image.height - 1 - yUp;
+      if (screen.z <= 0 || x < 0 || x >= image.width || row < 0 || row >= image.height) continue;
+      if (!IsUnder(HitAt(*camera, float(x), float(yUp)), c->GetTransform())) continue;  // hidden behind something
+      const float body = PatchLuminance(image, x, row);
+      Box(marked, x, row, 255);
+      for (int step : {-1, 1}) {
+        // On the body's row, or the nearest one a little towards the feet where a pillow is beside it.
+        int sheetX = 0, down = 0;
+        bool found = false;
+        for (; down <= 48 && IsUnder(HitAt(*camera, float(x), float(yUp - down)), c->GetTransform()); down += 6)
+          if ((found = SheetBeside(*camera, bed->GetTransform(), c->GetTransform(), x, yUp - down, step, image.width, sheetX))) break;
+        if (!found) continue;
+        const float sheet = PatchLuminance(image, sheetX, row + down);
+        Box(marked, sheetX, row + down, 0);
+        // The sample where the character stands out least.
+        if (worst.ratio == 0 || ContrastRatio(body, sheet) < worst.ratio) worst = {worst.who, body, sheet, ContrastRatio(body, sheet)};
+      }
     }
-    Box(image, x, row, 255);
-    if (sheet.empty()) continue;
-    // The side where the character stands out least.
-    m.sheet = *std::min_element(sheet.begin(), sheet.end(), [&](float a, float b) {
-      return ContrastRatio(m.body, a) < ContrastRatio(m.body, b);
-    });
-    m.ratio = ContrastRatio(m.body, m.sheet);
-    out.push_back(m);
+    if (worst.ratio > 0) out.push_back(worst);
   }
   std::filesystem::path samples = file;
   samples.replace_filename(file.stem().string() + "_samples.png");
-  return SavePng(samples.string(), image);
+  return SavePng(samples.string(), marked);
 }
 
 // The level as it starts, then each other person of the collection as the player.
