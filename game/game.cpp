@@ -3,10 +3,12 @@
 #include "engine/assets/assets.h"
 #include "engine/physics/components.h"
 #include "engine/ui/ui.h"
+#include "game/camera/highlight.h"
 #include "game/framework/event_components.h"
 #include "game/framework/singleton.h"
 #include "game/level/level_config.h"
 #include "game/level/save_manager.h"
+#include "game/ui/level_hud.h"
 
 namespace duvetta {
 
@@ -15,6 +17,9 @@ bool InstallGame(Runtime& runtime, const std::filesystem::path& contentRoot) {
   assets.SetRoot(contentRoot);
   ConfigAssetLoader() = [&assets](const std::string& shortName) { return assets.LoadByName(shortName); };
   EnableOnLevel::LevelForPlayerSource() = [] { return SaveManager::LevelForPlayer(); };
+  MarkPlayerController::SetTargetBone() = [](Component& markCanvas, Transform* bone) {
+    if (auto* canvas = dynamic_cast<MarkPlayerCanvas*>(&markCanvas)) canvas->SetTargetBone(bone);
+  };
   // The interface takes touches from the first frame on (made on first use, it would miss the
   // press that made it).
   runtime.Get<EventSystem>();

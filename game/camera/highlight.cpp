@@ -71,9 +71,19 @@ void MarkPlayerController::OnDestroy() {
   EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_FAIL);
 }
 
+namespace {
+struct MarkSetterSlot {
+  MarkPlayerController::TargetBoneSetter setter;
+};
+}  // namespace
+
+MarkPlayerController::TargetBoneSetter& MarkPlayerController::SetTargetBone() { return RunState<MarkSetterSlot>().setter; }
+
 void MarkPlayerController::SetMarkOnPlayer(Transform* playerHead, HighlightEffect* highlightOnPlayer) {
   playerHighlightEffect = highlightOnPlayer;
   markedBone = playerHead;
+  Component* canvas = markPlayerCanvas.Get();
+  if (canvas && SetTargetBone()) SetTargetBone()(*canvas, playerHead);
 }
 
 void MarkPlayerController::DisableMark() {

@@ -6,10 +6,13 @@
 // after highlightDisableDuration. On the player it is switched off at set-up.
 // The shared values are copied from ColorsConfig once per run.
 //
-// MarkPlayerController hides the player marker and the player's highlight
-// when the level ends. Subscriptions from enabling to destruction; main
-// thread only.
+// MarkPlayerController points the marker canvas at the player's head (through
+// the setter the interface installs: the canvas lives a floor up) and hides
+// the marker and the player's highlight when the level ends. Subscriptions
+// from enabling to destruction; main thread only.
 #pragma once
+
+#include <functional>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -70,8 +73,11 @@ class MarkPlayerController : public Singleton<MarkPlayerController> {
   void OnEnable() override;
   void OnDestroy() override;
 
-  // Remembers the player's highlight and the bone the marker follows.
+  // Remembers the player's highlight and makes the marker canvas follow playerHead.
   void SetMarkOnPlayer(Transform* playerHead, HighlightEffect* highlightOnPlayer);
+  // How the marker canvas is told its bone (installed with the game; per run).
+  using TargetBoneSetter = std::function<void(Component& markCanvas, Transform* bone)>;
+  static TargetBoneSetter& SetTargetBone();
   // Hides the marker canvas's object, then switches the player's highlight off.
   void DisableMark();
 

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/camera/highlight.h"
 #include "game/characters/character_type.h"
 #include "game/characters/characters_controller.h"
 #include "game/characters/enum_name.h"
@@ -250,6 +251,18 @@ void CharactersController::SetupCharacters(BaseLevelConfig* config) {
   }
 }
 
+namespace {
+// The bone the player mark follows: the head, or the hips of a character without one.
+Transform* MarkedBoneOf(Character& character) {
+  if (ChainController* limbs = character.GetComponent<ChainController>())
+    for (LimbsChain& chain : limbs->chains())
+      if (chain.chainType == eBonesChain::head && !chain.chain.empty() && chain.chain.front().bone.Get())
+        return &chain.chain.front().bone->GetTransform();
+  CharacterBodyPart* hips = character.HipsBone();
+  return hips ? &hips->GetTransform() : nullptr;
+}
+}  // namespace
+
 void CharactersController::SpawnPlayer(Character* player) {
   if (Character* current = currentPlayer.Get()) {
     current->GetGameObject().SetActive(false);
@@ -261,6 +274,8 @@ void CharactersController::SpawnPlayer(Character* player) {
   if (!copy) return;
   currentPlayer = copy;
   copy->SetupAsPlayer(playerSpot.Get(), levelConfig);
+  if (MarkPlayerController* mark = MarkPlayerController::Instance())
+    mark->SetMarkOnPlayer(MarkedBoneOf(*copy), copy->GetComponent<HighlightEffect>());
 }
 
 Character* CharactersController::SpawnOnePartner(Character& partnerPrefab, Transform* enemySpot) {

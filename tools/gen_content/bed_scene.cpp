@@ -141,6 +141,39 @@ void AddDayNight(Json& objects, const BedScene& scene, int volumeId) {
                                                   {"colorFilterNight", scene.filterNight}, {"colorFilterDay", scene.colorFilter}}})}});
 }
 
+// The mark over the player's head: a gold arrow on a canvas that faces the level camera (tilted
+// as it is) and is drawn over the scene. It waits over the player's spot until the player exists;
+// then the mark controller points it at the head. Hidden when the level ends.
+void AddPlayerMark(Json& objects, int placeholder, Json at, float cameraPitch) {
+  const int canvas = NewId();
+  const float units = 0.002f;  // metres per canvas unit
+  Json bob{{"$type", "Animator"},
+           {"bindings", Json::array({{{"property", "LocalPositionY"},
+                                      {"curve", {{"keys", Json::array({{{"time", 0}, {"value", 0}}, {{"time", 0.45f}, {"value", 22}},
+                                                                       {{"time", 0.9f}, {"value", 0}}})},
+                                                 {"wrap", "Loop"}}}}})}};
+  Json arrow{{"name", "Arrow"},
+             {"components", Json::array({{{"$type", "RectTransform"}, {"sizeDelta", Json::array({190, 190})}},
+                                         {{"$type", "Image"}, {"sprite", {{"texture", "sprites/Play"}}}, {"color", Json::array({1, 0.8f, 0.18f, 1})},
+                                          {"preserveAspect", true}, {"raycastTarget", false}},
+                                         {{"$type", "Shadow"}, {"effectColor", Json::array({0.35f, 0.2f, 0.02f, 0.8f})},
+                                          {"effectDistance", Json::array({0, -8})}},
+                                         bob})},
+             {"rotation", Vec(0, 0, -90)}};
+  objects.push_back({{"id", canvas}, {"name", "Player Mark"}, {"position", std::move(at)}, {"rotation", Vec(cameraPitch, 0, 0)},
+                     {"scale", Vec(units, units, units)},
+                     {"components", Json::array({{{"$type", "RectTransform"}, {"sizeDelta", Json::array({200, 200})}},
+                                                 {{"$type", "Canvas"}, {"renderMode", "WorldSpace"}, {"sortingOrder", 6}, {"drawOnTop", true}},
+                                                 {{"$type", "CanvasCameraSetter"}},
+                                                 {{"$type", "PositionConstraint"}, {"translationOffset", Vec(0, 0.55f, 0.34f)},
+                                                  {"sources", Json::array({{{"sourceTransform", Ref(placeholder)}, {"weight", 1}}})}},
+                                                 {{"$type", "MarkPlayerCanvas"}}})},
+                     {"children", Json::array({arrow})}});
+  objects.push_back({{"name", "MarkPlayerController"},
+                     {"components", Json::array({{{"$type", "MarkPlayerController"},
+                                                  {"markPlayerCanvas", {{"ref", canvas}, {"component", "MarkPlayerCanvas"}}}}})}});
+}
+
 }  // namespace
 
 void BeginScene() { g_id = 0; }
@@ -291,6 +324,7 @@ void WriteBedScene(Writer& writer, const BedScene& scene) {
                                                     {"sources", Json::array({{{"sourceTransform", Ref(placeholder)}, {"weight", 1}}})}},
                                                    {{"$type", "PartnerBodyChainTarget"}, {"type", type}}})}});
   objects.push_back({{"name", "Partner Targets"}, {"children", targets}});
+  AddPlayerMark(objects, placeholder, hips, std::atan2(scene.cameraUp, -scene.cameraBack) * 57.29578f);
 
   objects.push_back({{"name", "TouchInputHandler"}, {"components", Json::array({{{"$type", "TouchInputHandler"}}})}});
   objects.push_back({{"name", "Effects"}, {"components", Json::array({{{"$type", "EasyObjectPool"},

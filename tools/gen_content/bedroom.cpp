@@ -158,11 +158,11 @@ void WriteNightBedroom(Writer& writer) {
   scene.sunId = light;
   scene.sunRotation = Vec(38, 205, 0);
   scene.sunColor = Color3(0.62f, 0.72f, 1.0f);
-  scene.sunIntensity = 0.6f;
-  scene.filterNight = Color3(0.5f, 0.54f, 0.85f);
+  scene.sunIntensity = 0.85f;
+  scene.filterNight = Color3(0.68f, 0.72f, 0.95f);
   scene.colorFilter = Color3(1.0f, 0.98f, 0.95f);
   scene.lightBindings = Json::array({
-      Binding(light, "LightIntensity", Curve({{0, 0.6f}, {0.55f, 0.75f}, {1, 1.15f}})),
+      Binding(light, "LightIntensity", Curve({{0, 0.85f}, {0.55f, 0.9f}, {1, 1.2f}})),
       Binding(light, "LightColorR", Curve({{0, 0.62f}, {0.55f, 1.0f}, {1, 1.0f}})),
       Binding(light, "LightColorG", Curve({{0, 0.72f}, {0.55f, 0.72f}, {1, 0.95f}})),
       Binding(light, "LightColorB", Curve({{0, 1.0f}, {0.55f, 0.55f}, {1, 0.86f}})),

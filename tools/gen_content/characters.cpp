@@ -671,26 +671,27 @@ Json DustTemplate() {
 }  // namespace
 
 CharacterPaths WriteCharacters(Writer& writer) {
-  // Pyjamas, hair and headwear that tell the eight apart at a glance, in unlock order.
+  // Pyjamas, hair and headwear that tell the eight apart at a glance, in unlock order. The
+  // pyjamas are deep colours, so every sleeper stands out from a white sheet by day and by night.
   const std::vector<PersonLook> people = {
-      {"Boy_Leo", "boy", 1.0f, {1.0f, 0.82f, 0.69f}, {0.42f, 0.27f, 0.16f}, {0.38f, 0.6f, 0.92f},
+      {"Boy_Leo", "boy", 1.0f, {1.0f, 0.82f, 0.69f}, {0.42f, 0.27f, 0.16f}, {0.1f, 0.26f, 0.72f},
        {0.2f, 0.3f, 0.58f}, {0.95f, 0.95f, 0.97f}, Hair::Short, true, true, false},
-      {"Girl_Mia", "girl", 0.95f, {1.0f, 0.84f, 0.74f}, {0.98f, 0.8f, 0.42f}, {0.98f, 0.62f, 0.74f},
-       {0.93f, 0.5f, 0.66f}, {1.0f, 0.9f, 0.93f}, Hair::Long, false, false, true},
-      {"Boy_Max", "boy", 0.97f, {0.8f, 0.57f, 0.4f}, {0.82f, 0.32f, 0.14f}, {0.42f, 0.76f, 0.45f},
-       {0.45f, 0.47f, 0.52f}, {0.98f, 0.85f, 0.3f}, Hair::Tuft, false, false, false},
-      {"Girl_Zoe", "girl", 0.93f, {0.62f, 0.42f, 0.3f}, {0.12f, 0.09f, 0.09f}, {0.64f, 0.5f, 0.9f},
-       {0.8f, 0.72f, 0.98f}, {0.99f, 0.99f, 1.0f}, Hair::Buns, true, true, false},
+      {"Girl_Mia", "girl", 0.95f, {1.0f, 0.84f, 0.74f}, {0.98f, 0.8f, 0.42f}, {0.64f, 0.07f, 0.32f},
+       {0.58f, 0.06f, 0.28f}, {1.0f, 0.9f, 0.93f}, Hair::Long, false, false, true},
+      {"Boy_Max", "boy", 0.97f, {0.8f, 0.57f, 0.4f}, {0.82f, 0.32f, 0.14f}, {0.08f, 0.38f, 0.18f},
+       {0.3f, 0.32f, 0.38f}, {0.98f, 0.85f, 0.3f}, Hair::Tuft, false, false, false},
+      {"Girl_Zoe", "girl", 0.93f, {0.62f, 0.42f, 0.3f}, {0.12f, 0.09f, 0.09f}, {0.42f, 0.22f, 0.76f},
+       {0.34f, 0.18f, 0.62f}, {0.99f, 0.99f, 1.0f}, Hair::Buns, true, true, false},
       {"Boy_Sam", "boy", 1.04f, {0.93f, 0.72f, 0.56f}, {0.3f, 0.2f, 0.14f}, {0.24f, 0.3f, 0.56f},
        {0.24f, 0.3f, 0.56f}, {0.86f, 0.2f, 0.24f}, Hair::Short, true, true, false, 1.15f, Headwear::Nightcap,
        {0.88f, 0.2f, 0.26f}, true},
-      {"Girl_Ava", "girl", 0.96f, {0.98f, 0.78f, 0.64f}, {0.8f, 0.3f, 0.12f}, {0.45f, 0.85f, 0.7f},
-       {0.18f, 0.52f, 0.55f}, {1.0f, 0.86f, 0.3f}, Hair::Ponytail, false, true, false, 1, Headwear::None,
+      {"Girl_Ava", "girl", 0.96f, {0.98f, 0.78f, 0.64f}, {0.8f, 0.3f, 0.12f}, {0.03f, 0.38f, 0.36f},
+       {0.1f, 0.3f, 0.34f}, {1.0f, 0.86f, 0.3f}, Hair::Ponytail, false, true, false, 1, Headwear::None,
        {1.0f, 0.86f, 0.3f}},
-      {"Boy_Kai", "boy", 0.94f, {0.55f, 0.36f, 0.24f}, {0.09f, 0.08f, 0.08f}, {1.0f, 0.72f, 0.2f},
+      {"Boy_Kai", "boy", 0.94f, {0.55f, 0.36f, 0.24f}, {0.09f, 0.08f, 0.08f}, {0.66f, 0.16f, 0.04f},
        {0.5f, 0.34f, 0.24f}, {0.92f, 0.3f, 0.3f}, Hair::Curly, false, false, false},
-      {"Girl_Lily", "girl", 0.9f, {1.0f, 0.87f, 0.8f}, {0.84f, 0.68f, 0.95f}, {0.56f, 0.78f, 1.0f},
-       {0.56f, 0.78f, 1.0f}, {1.0f, 1.0f, 1.0f}, Hair::Long, true, false, true, 1, Headwear::Bow,
+      {"Girl_Lily", "girl", 0.9f, {1.0f, 0.87f, 0.8f}, {0.84f, 0.68f, 0.95f}, {0.02f, 0.32f, 0.6f},
+       {0.02f, 0.32f, 0.6f}, {1.0f, 1.0f, 1.0f}, Hair::Long, true, false, true, 1, Headwear::Bow,
        {1.0f, 0.42f, 0.64f}, true},
   };
   CharacterPaths paths;

@@ -21,7 +21,7 @@ Json MeshAt(const std::string& name, Json position, Json mesh) {
   return {{"name", name}, {"layer", kBedObjectLayer}, {"position", std::move(position)}, {"components", Json::array({std::move(mesh)})}};
 }
 
-// One object that lies on the bed: a body, one collider, its meshes, an outline.
+// One object that lies on the bed: a body, one collider, its meshes, an outline, a landing sound.
 struct BedObject {
   std::string path, name;
   float mass;
@@ -37,6 +37,7 @@ void WriteBedObject(Writer& writer, const BedObject& o) {
   components.push_back({{"$type", "Rigidbody"}, {"mass", o.mass}, {"drag", 0.2f}, {"angularDrag", 0.6f}});
   components.push_back({{"$type", "HighlightEffect"}, {"outlineStrength", 1}, {"outlineColor", o.outline}, {"outlineWidth", 4}});
   components.push_back({{"$type", "ObjectOnBedToClean"}});
+  components.push_back({{"$type", "FallingProp"}});  // the thud when it lands on the floor
   Json root{{"$type", "Template"}, {"name", o.name}, {"layer", kBedObjectLayer}, {"components", components}};
   if (!o.children.empty()) root["children"] = o.children;
   writer.Write(o.path + ".template.json", root);

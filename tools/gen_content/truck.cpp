@@ -189,11 +189,11 @@ void WriteTruck(Writer& writer) {
   scene.sunId = light;
   scene.sunRotation = Vec(30, -40, 0);
   scene.sunColor = Color3(0.6f, 0.7f, 1.0f);
-  scene.sunIntensity = 0.55f;
-  scene.filterNight = Color3(0.5f, 0.55f, 0.85f);
+  scene.sunIntensity = 0.85f;
+  scene.filterNight = Color3(0.72f, 0.76f, 0.96f);
   scene.colorFilter = Color3(1.0f, 0.98f, 0.95f);
   scene.lightBindings = Json::array({
-      Binding(light, "LightIntensity", Curve({{0, 0.55f}, {0.5f, 0.8f}, {1, 1.2f}})),
+      Binding(light, "LightIntensity", Curve({{0, 0.85f}, {0.5f, 0.9f}, {1, 1.2f}})),
       Binding(light, "LightColorR", Curve({{0, 0.6f}, {0.5f, 1.0f}, {1, 1.0f}})),
       Binding(light, "LightColorG", Curve({{0, 0.7f}, {0.5f, 0.74f}, {1, 0.96f}})),
       Binding(light, "LightColorB", Curve({{0, 1.0f}, {0.5f, 0.58f}, {1, 0.88f}})),

@@ -39,6 +39,19 @@ Place At(float ax, float ay, float x, float y, float w, float h) { return {V2(ax
 Place Center(float x, float y, float w, float h) { return At(0.5f, 0.5f, x, y, w, h); }
 Place Fill() { return {V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0)}; }
 
+// On a landscape screen the bed fills the middle from top to bottom (the level camera keeps
+// its horizontal view), so the pieces that would sit on the sleepers move into two columns
+// beside it, each at most a fifth of the screen wide.
+// The shop's and the room's cards, with their small print, take a quarter.
+constexpr float kLeftColumn = 0.11f, kRightColumn = 0.89f, kColumnShare = 0.2f;
+constexpr float kWideRightColumn = 0.865f, kWideColumnShare = 0.25f;
+// The piece's place on a landscape screen: anchored at (ax, ay), its pivot at (x, y) from there.
+Json Landscape(Json node, float ax, float ay, float x, float y, float share = kColumnShare) {
+  node["components"].push_back({{"$type", "LandscapeLayout"}, {"anchor", V2(ax, ay)}, {"position", V2(x, y)},
+                                {"maxWidthShare", share}});
+  return node;
+}
+
 Json Rect(const Place& p) {
   return {{"$type", "RectTransform"}, {"anchorMin", p.anchorMin}, {"anchorMax", p.anchorMax}, {"pivot", p.pivot},
           {"sizeDelta", p.size}, {"anchoredPosition", p.position}};
@@ -209,6 +222,8 @@ Json MenuWindow() {
                               {{"$type", "OpenUpgradeWindowButton"}, {"_animator", Ref(upgradeAnimator)}, {"attentionObject", Ref(upgradeBadge)}},
                               Json::array({Badge(upgradeBadge)}));
   upgrade["components"].push_back(upgradeAnim);
+  shop = Landscape(std::move(shop), kRightColumn, 0, -125, 700);
+  upgrade = Landscape(std::move(upgrade), kRightColumn, 0, 125, 700);
   // The shop and upgrade animators are components on the buttons themselves: give them ids there.
   Json avatar = Node("Character", At(0.5f, 0, 0, 190, 200, 200),
                      Json::array({Rounded(kWhite, 100, false), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.35f), 0, -10),
@@ -222,10 +237,13 @@ Json MenuWindow() {
   // It starts the level on the press itself, so it carries no Button: the interface hands a
   // press to the first handler of an object only, and the level start is the feedback.
   play["components"].erase(3);
+  play = Landscape(std::move(play), kRightColumn, 0, 0, 330);
+  avatar = Landscape(std::move(avatar), kRightColumn, 0, 0, 1000);
   return Window("Menu", "Menu",
                 Json::array({SettingsOpener(), MoneyPill(),
-                             Label("Title", "Duvetta", 190, kWhite, At(0.5f, 1, 0, -350, 1000, 240), kMiddleCenter, OutlineOf(7)),
-                             LevelPill(At(0.5f, 1, 0, -525, 300, 84), level), std::move(play), std::move(shop), std::move(avatar),
+                             Landscape(Label("Title", "Duvetta", 190, kWhite, At(0.5f, 1, 0, -350, 1000, 240), kMiddleCenter, OutlineOf(7)),
+                                       kLeftColumn, 1, 0, -330),
+                             Landscape(LevelPill(At(0.5f, 1, 0, -525, 300, 84), level), kLeftColumn, 1, 0, -540), std::move(play), std::move(shop), std::move(avatar),
                              std::move(upgrade), std::move(pressedHolder)}));
 }
 
@@ -254,6 +272,7 @@ Json GameWindow(const Json& barGradient) {
                        Json::array({{{"$type", "GoalTextSetter"}, {"text", Ref(goal)}}, goalFade,
                                     {{"$type", "FadeOutInLevel"}, {"group", Ref(goalGroup)}, {"delay", 3}, {"duration", 0.6f}}}),
                        Json::array({SceneLabel("Label", "Throw them off the bed!", 66, Fill(), goal)}));
+  goalText = Landscape(std::move(goalText), kLeftColumn, 1, 0, -330);
   Json tickerStrip = Node("Clock Ticker", At(0.5f, 1, 0, -525, 700, 72),
                           Json::array({Rounded(Rgba(0.1f, 0.08f, 0.2f, 0.6f), 20, false), {{"$type", "Mask"}}}),
                           Json::array({Node("Text", Center(0, 0, 660, 72),
@@ -262,6 +281,7 @@ Json GameWindow(const Json& barGradient) {
                                                           {"raycastTarget", false}},
                                                          {{"$type", "TickerText"}, {"text", Ref(ticker)}, {"scrollSpeed", 220}}}),
                                             Json::array(), ticker)}));
+  tickerStrip = Landscape(std::move(tickerStrip), kLeftColumn, 1, 0, -460);
   // The hint over the whole screen: a finger that drags the player's limb to the partner (the
   // hand places itself, its pivot on the fingertip), and "SWIPE TO FIGHT!" low on the screen.
   Place handPlace = Center(0, 0, 170, 170);
@@ -326,6 +346,8 @@ Json WinWindow() {
   card["children"][3]["components"].push_back({{"$type", "LevelRewardText"}, {"text", Ref(reward)}});
   Json nextButton = WideButton("Next Level Button", At(0.5f, 0, 0, 330, 640, 200), kGreen, kGreenDark, "NEXT", "Play",
                                {{"$type", "NextLevelButton"}}, next);
+  card = Landscape(std::move(card), kRightColumn, 0.5f, 0, 60);
+  nextButton = Landscape(std::move(nextButton), kRightColumn, 0, 0, 330);
   return Window("Win", "Win", Json::array({Overlay(), std::move(card), std::move(nextButton), MoneyPill()}),
                 Json::array(), "WinWindow");
 }
@@ -338,6 +360,8 @@ Json LostWindow() {
                                 Label("Why", "You fell off the bed!", 54, kInkSoft, Center(0, -110, 800, 80))}));
   Json retry = WideButton("Restart Button", At(0.5f, 0, 0, 330, 640, 200), kBlue, kBlueDark, "RETRY", "Restart",
                           {{"$type", "RestartButton"}});
+  card = Landscape(std::move(card), kRightColumn, 0.5f, 0, 60);
+  retry = Landscape(std::move(retry), kRightColumn, 0, 0, 330);
   return Window("Lost", "Lost", Json::array({Overlay(), std::move(card), std::move(retry), MoneyPill()}));
 }
 
@@ -427,6 +451,8 @@ Json ShopWindow() {
   Json back = WideButton("Back Button", At(0.5f, 0, 0, 125, 520, 150), kBlue, kBlueDark, "BACK", "Play",
                          {{"$type", "OpenPreviousWindowButton"}});
   back["children"][0]["rotation"] = Json::array({0, 0, 180});
+  card = Landscape(std::move(card), kWideRightColumn, 0.5f, 0, 40, kWideColumnShare);
+  back = Landscape(std::move(back), kWideRightColumn, 0, 0, 125, kWideColumnShare);
   return Window("Shop", "Shop", Json::array({std::move(card), std::move(back), MoneyPill()}),
                 Json::array({{{"$type", "CharactersCollectionController"}, {"characterCollectionItemsParent", Ref(grid)},
                               {"characterCollectionItemPrefab", TemplateRef("ui/CharactersCollectionItem")}}}));
@@ -485,6 +511,7 @@ Json RoomUpgradesWindow() {
                      {"eventId", "PLAYER_MONEY_CHANGED"},
                      {"TalvoEvent", {{"calls", Json::array({{{"target", Ref(buyCosy)}, {"operation", "RoomUpgradeButton.SetInteractable"}},
                                                             {{"target", Ref(buyModern)}, {"operation", "RoomUpgradeButton.SetInteractable"}}})}}}};
+  card = Landscape(std::move(card), kWideRightColumn, 0, 0, 600, kWideColumnShare);
   return Window("Room Upgrades", "ItemsUI", Json::array({std::move(card), std::move(close), MoneyPill(), std::move(noticeNode)}),
                 Json::array({std::move(raiseClosed), std::move(refreshPrices)}));
 }

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/render/animation.h"
 #include "engine/render/components.h"
 #include "game/camera/highlight.h"
+#include "game/characters/character.h"
+#include "game/characters/limbs.h"
 #include "game/control/colors_config.h"
+#include "game/control/player_movement.h"
 #include "game/framework/event_bus.h"
+#include "game/game.h"
+#include "game/ui/level_hud.h"
 
 namespace duvetta {
 namespace {
@@ -98,6 +104,47 @@ TEST_F(HighlightFixture, PlayerMarkHidesTheMarkerAndThePlayersOutlineAtTheEnd) {
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_FAIL);
   EXPECT_FALSE(canvas->ActiveSelf());
   EXPECT_FALSE(effect->Enabled());
+}
+
+// Every level scene marks the player: the marker follows the head of the character spawned
+// as the player, also when the body moves.
+TEST(PlayerMarkInScenes, TheMarkerFollowsThePlayersHead) {
+  for (const char* level : {"Level_01", "Night_01", "KidsRoom_Clean_01", "Truck_01", "Raft_01"}) {
+    SCOPED_TRACE(level);
+    Runtime rt;
+    ASSERT_TRUE(InstallGame(rt, DUVETTA_CONTENT_DIR));
+    ASSERT_TRUE(PlayOnlyLevelConfig(level));
+    rt.Scenes().LoadSceneNow(0);
+    rt.RunFrames(10, 0.02);
+    MarkPlayerController* mark = MarkPlayerController::Instance();
+    ASSERT_NE(mark, nullptr);
+    auto* canvas = dynamic_cast<MarkPlayerCanvas*>(mark->markPlayerCanvas.Get());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->GetGameObject().ActiveInHierarchy());
+    Character* player = nullptr;
+    for (Character* c : FindObjectsOfType<Character>())
+      if (c->IsPlayer()) player = c;
+    ASSERT_NE(player, nullptr);
+    Transform& head = player->GetComponent<ChainController>()->GetChainByType(eBonesChain::head).chain.front().bone->GetTransform();
+    ASSERT_NE(mark->playerHighlightEffect.Get(), nullptr);
+    EXPECT_EQ(mark->playerHighlightEffect.Get(), player->GetComponent<HighlightEffect>());
+
+    // Over the head: above it, within a long arm's length.
+    const Vector3 offset = canvas->GetTransform().Position() - head.Position();
+    EXPECT_GT(offset.y, 0.1f);
+    EXPECT_LT(offset.Magnitude(), 0.8f);
+    // Throw the body aside: the marker keeps its place over the head.
+    PlayerMovementBase::SendStartMovesEvent();  // frees the player from the bed
+    Rigidbody* hips = player->HipsBone()->Rigidbody();
+    const Vector3 headAtStart = head.Position();
+    for (int i = 0; i < 15; ++i) {
+      hips->SetVelocity({3, 0, 0});
+      rt.RunFrames(1, 0.02);
+    }
+    rt.RunFrames(1, 0.02);
+    EXPECT_GT(Vector3::Distance(head.Position(), headAtStart), 0.2f);
+    EXPECT_LT(Vector3::Distance(canvas->GetTransform().Position() - head.Position(), offset), 0.02f);
+  }
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/assets.h"
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
+#include "game/audio/sound_controller.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
 #include "game/environment/floors.h"
 #include "game/environment/level_bed.h"
 #include "game/environment/triggers.h"
 #include "game/framework/event_bus.h"
+#include "game/game.h"
+#include "game/rules/clean_bed_rules.h"
 #include "game/rules/throw_partners_rules.h"
 
 namespace duvetta {
@@ -233,6 +237,47 @@ TEST_F(EnvironmentFixture, ThrowPartnersWithOnlyThePlayerIsWonInTheWinTrigger) {
   // A character that appears after the start is not counted.
   MakeDoll("Late", {3, 0, 0}, true);
   EXPECT_TRUE(rules->CheckWinCondition());
+}
+
+// Every object to clean and every prop of the shipped content thuds when it lands on a floor.
+TEST(ShippedBedObjects, EachLandsOnTheFloorWithItsSound) {
+  Runtime rt;
+  ASSERT_TRUE(InstallGame(rt, DUVETTA_CONTENT_DIR));
+  rt.Scenes().CreateScene("landing");
+  AssetDatabase& assets = rt.Get<AssetDatabase>();
+  GameObject* soundTemplate = assets.LoadTemplate("audio/Sound");
+  ASSERT_NE(soundTemplate, nullptr);
+  Instantiate(*soundTemplate);
+  GameObject* floor = GameObject::Create("Floor");
+  floor->GetTransform().SetPosition({0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+  floor->AddComponent<Floor>();
+  rt.RunFrames(2, 0.02);
+  SoundController* sound = SoundController::Instance();
+  ASSERT_NE(sound, nullptr);
+
+  int templates = 0;
+  for (const char* mode : {"CleanBedFromObjectsConfig", "PropsOnBedConfig"}) {
+    auto* config = assets.Load<CleanBedFromObjectsConfig>(mode);
+    ASSERT_NE(config, nullptr) << mode;
+    for (const ObjectsToCleanSet& set : config->cleanObjectsSets)
+      for (const Handle<ObjectOnBedToClean>& prefab : set.prefabs) {
+        ASSERT_NE(prefab.Get(), nullptr) << mode;
+        const std::string name = prefab->GetGameObject().Name();
+        GameObject* object = Instantiate(prefab->GetGameObject(), Vector3{0, 0.8f, 0}, Quaternion::Identity());
+        sound->propFloorSource->Stop();
+        bool thud = false;
+        for (int i = 0; i < 50 && !thud; ++i) {
+          rt.RunFrames(1, 0.02);
+          thud = sound->IsPlaying(eSoundType::propFloor);
+        }
+        EXPECT_TRUE(thud) << mode << " " << name;
+        Destroy(object);
+        rt.RunFrames(1, 0.02);
+        ++templates;
+      }
+  }
+  EXPECT_GE(templates, 11);
 }
 
 }  // namespace
