@@ -4,7 +4,7 @@
 Run under a virtual display (tests/window/run does that): starts the game in a
 window with a fresh data folder and a fixed seed, then looks at the screen
 (xwd) the way a player does: where is my ragdoll (the blue pyjamas), where is
-the partner (pink). It presses on the edge of its own body nearest to the
+the partner (red). It presses on the edge of its own body nearest to the
 partner and drags, at 0.8 screen heights a second (xdotool, one move per
 frame), over the partner and on past it, lets go, waits as long as a person's
 reaction takes, and looks again. The game's progression log says when the
@@ -38,15 +38,15 @@ def screen():
 
 
 def find(raw):
-    """The centres of the player's (navy) and the partner's (pink) pixels, and the player's pixels."""
+    """The centres of the player's (blue pyjamas) and the partner's (red) pixels, and the player's pixels."""
     player, partner = [], []
     for y in range(380, 720, 3):  # the bed, as the level shows it
         row = y * W * 3
         for x in range(0, W, 3):
             r, g, b = raw[row + 3 * x], raw[row + 3 * x + 1], raw[row + 3 * x + 2]
-            if r < 100 and g < 130 and b - r > 60:
+            if r < 110 and g < 150 and b - r > 60 and b - g > 30:
                 player.append((x, y))
-            elif r > 200 and 100 < g < 170 and b > 140 and r - g > 60:
+            elif r > 110 and g < 90 and r - g > 60:
                 partner.append((x, y))
     centre = lambda pts: (sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)) if len(pts) > 20 else None
     return centre(player), centre(partner), player
