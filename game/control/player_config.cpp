@@ -18,6 +18,7 @@ void PlayerConfig::Describe(TypeBuilder<PlayerConfig>& t) {
   t.Field("limbsChainsParams", &PlayerConfig::limbsChainsParams);
   t.Field("bodyDrag", &PlayerConfig::bodyDrag).NonNegative();
   t.Field("bodyAngularDrag", &PlayerConfig::bodyAngularDrag).NonNegative();
+  t.Field("joystickHipsDrag", &PlayerConfig::joystickHipsDrag).NonNegative();
 }
 
 void PlayerConfig::ResetConfig() {

@@ -37,6 +37,7 @@ class PlayerConfig : public Asset {
   float MassScale() const { return massScale; }
   float BodyDrag() const { return bodyDrag; }
   float BodyAngularDrag() const { return bodyAngularDrag; }
+  float JoystickHipsDrag() const { return joystickHipsDrag; }
   const std::vector<PlayerLimbsChainParam>& LimbsChainParams() const { return limbsChainsParams; }
 
   // forceMultSwipes := forceMultDefault, massScale := massScaleDefault.
@@ -54,6 +55,9 @@ class PlayerConfig : public Asset {
   // finger without swinging past it and the body stops soon after the finger lets go.
   float bodyDrag = 0;
   float bodyAngularDrag = 0;
+  // Joystick: the least linear drag of the hips while a finger is down (0 leaves it alone), so
+  // the kicks swing the limbs about the hips instead of sliding the whole body along.
+  float joystickHipsDrag = 0;
   std::vector<PlayerLimbsChainParam> limbsChainsParams;
 
   float forceMultDefault = 1.6f;  // not serialized

@@ -45,9 +45,19 @@ void PlayerMovementJoystick::Init(PlayerConfig* playerConfig, Transform* hipsBon
                               [leaving](const LimbsChain* chain) { return chain->chainType == leaving; });
     if (first != _affectedChains.end()) _affectedChains.erase(first);
   }
+  _hipsBody = hipsBone ? hipsBone->GetComponent<Rigidbody>() : nullptr;
+  if (Rigidbody* body = _hipsBody.Get()) _hipsDrag = body->Drag();
+}
+
+void PlayerMovementJoystick::AnchorHips(bool fingerDown) {
+  const bool anchor = fingerDown && _movementAllowed && config && config->JoystickHipsDrag() > 0;
+  if (anchor == _hipsAnchored) return;
+  _hipsAnchored = anchor;
+  if (Rigidbody* body = _hipsBody.Get()) body->SetDrag(anchor ? std::max(_hipsDrag, config->JoystickHipsDrag()) : _hipsDrag);
 }
 
 void PlayerMovementJoystick::ProcessInput() {
+  AnchorHips(Input::GetMouseButton(0));
   if (!Input::GetMouseButton(0) || !_movementAllowed) return;
   SendStartMovesEvent();
   if (!config) return;

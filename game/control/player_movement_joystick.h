@@ -52,7 +52,13 @@ class PlayerMovementJoystick : public PlayerMovementBase {
   const std::vector<CharacterBone*>& CurrentBones() const { return _currentBones; }
 
  private:
+  // Holds the hips back while a finger is down (PlayerConfig::joystickHipsDrag).
+  void AnchorHips(bool fingerDown);
+
   Handle<Joystick> _joystick;
+  Handle<Rigidbody> _hipsBody;
+  float _hipsDrag = 0;   // the hips' own drag, as found at Init
+  bool _hipsAnchored = false;
   std::vector<CharacterBone*> _currentBones;
   float _lastImpulseTime = 0;
   bool _movementAllowed = true;

@@ -46,10 +46,12 @@ Json AttackAsset(const Attack& a) {
 // of the player gets a drag of 4 as its damper, so a limb keeps up with a finger at 0.3 to 1.5
 // screen heights a second without swinging past it, and the body comes to rest within about
 // a third of a second after the finger lets go instead of sliding off the bed. The mass scale
-// makes the player's shove count against partners (the pull itself ignores mass).
+// makes the player's shove count against partners (the pull itself ignores mass). With the
+// stick, the hips are held back (drag 10) while a finger is down: the kicks swing the limbs at
+// the partner instead of sliding the whole body off the bed.
 Json PlayerConfigAsset(float pull, float massScale) {
-  // Joystick impulses: 20 split over the four or so arm and leg bones on the stick's side, about
-  // 2 to 5 m/s on each; at 2 a limb twitches by millimetres.
+  // Joystick impulses: 14 split over the four or so arm and leg bones on the stick's side, about
+  // 1.5 to 3.5 m/s on each (at 2 a limb twitches by millimetres; at 20 the kicks slide the body off).
   // Lift of the pull target above the surface under the finger, per chain (m).
   const std::vector<std::pair<const char*, std::array<float, 2>>> lifts = {
       {"l_arm", {0.25f, 0.4f}}, {"r_arm", {0.25f, 0.4f}}, {"l_leg", {0.2f, 0.35f}},
@@ -57,9 +59,9 @@ Json PlayerConfigAsset(float pull, float massScale) {
   Json chains = Json::array();
   for (const auto& [type, range] : lifts) chains.push_back({{"chainType", type}, {"yForceRange", range}});
   return {{"$type", "PlayerConfig"}, {"yForceRange", Json::array({0.1f, 0.3f})}, {"impulseDelay", 0.2f},
-          {"forceMultJoystick", 20}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
+          {"forceMultJoystick", 14}, {"dragMultiplayerForHips", 5}, {"forceMultSwipes", pull},
           {"additionalGravity", false}, {"massScale", massScale}, {"limbsChainsParams", chains},
-          {"bodyDrag", 4}, {"bodyAngularDrag", 4}};
+          {"bodyDrag", 4}, {"bodyAngularDrag", 4}, {"joystickHipsDrag", 10}};
 }
 
 }  // namespace

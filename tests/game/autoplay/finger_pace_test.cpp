@@ -18,7 +18,9 @@
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
+#include "game/level/level_config.h"
 #include "game/level/level_manager.h"
+#include "engine/ui/ui.h"
 
 namespace duvetta {
 namespace {
@@ -35,8 +37,9 @@ struct Level1 {
   int fails = 0;
   Aabb mattress;
 
-  Level1() {
+  explicit Level1(bool joystick = false) {
     EXPECT_TRUE(InstallGame(rt));
+    if (joystick) OtherSettingsSO::Instance()->useSwipeMovement = false;
     Input::SetScreenSize(kScreen);
     EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_FAIL, [this] { ++fails; });
     rt.Scenes().LoadSceneNow(0);
@@ -136,6 +139,49 @@ TEST(FingerPace, ADragMovesTheLimbWithTheFingerAndLeavesThePlayerOnTheBed) {
     EXPECT_TRUE(level.OnMattress(hips, -0.15f)) << "the player's hips stay on the bed, at (" << hips.x << ", " << hips.z << ")";
     EXPECT_EQ(level.fails, 0);
   }
+}
+
+// Holds a finger on the on-screen stick pushed towards `way` (screen x and y, length 1) for `seconds`.
+void PushStick(Level1& level, Vector2 way, double seconds) {
+  Joystick* stick = FindObjectOfType<Joystick>();
+  ASSERT_TRUE(stick);
+  Vector2 corners[4];
+  stick->GetComponent<RectTransform>()->ScreenCorners(corners);
+  const Vector2 centre = (corners[0] + corners[2]) * 0.5f, reach = (corners[2] - corners[0]) * 0.5f;
+  Input::PointerDown(2, centre);
+  level.Frame();
+  for (int i = 1; i <= 6; ++i) {
+    Input::PointerMove(2, centre + Vector2{way.x * reach.x, way.y * reach.y} * (float(i) / 6));
+    level.Frame();
+  }
+  level.Seconds(seconds);
+  Input::PointerUp(2, centre);
+  level.Frame();
+}
+
+TEST(FingerPace, HoldingTheStickTowardsThePartnerKicksAtItWithoutSlidingThePlayerOff) {
+  Level1 level(true);
+  PlayerMovementBase* movement = PlayerMovementBase::_instance().Get();
+  ASSERT_TRUE(movement);
+  Character* partner = nullptr;
+  for (Character* c : FindObjectsOfType<Character>())
+    if (!c->IsPlayer()) partner = c;
+  ASSERT_TRUE(partner);
+  const Vector3 hips = movement->PlayerHips()->Position(), theirs = partner->HipsBone()->GetTransform().Position();
+  const float side = theirs.x < hips.x ? -1.0f : 1.0f;
+  // A held finger starts the level and shows the stick; then five seconds pushed at the partner.
+  Input::PointerDown(2, {kScreen.x / 2, kScreen.y / 2});
+  level.Seconds(0.5);
+  Input::PointerUp(2, {kScreen.x / 2, kScreen.y / 2});
+  level.Frame();
+  PushStick(level, {side, 0}, 5);
+  level.Seconds(1);
+  const Vector3 after = movement->PlayerHips()->Position();
+  if (std::getenv("DUVETTA_PRINT_FEEL"))
+    std::printf("stick: hips %.2f -> %.2f, partner %.2f -> %.2f, edge %.2f\n", hips.x, after.x, theirs.x,
+                partner->HipsBone()->GetTransform().Position().x, side < 0 ? level.mattress.min.x : level.mattress.max.x);
+  EXPECT_TRUE(level.OnMattress(after, -0.15f)) << "the player's hips stay on the bed, at (" << after.x << ", " << after.z << ")";
+  EXPECT_EQ(level.fails, 0);
 }
 
 }  // namespace

@@ -226,13 +226,13 @@ TEST(ModesPlaythrough, JoystickControlStartsTheLevelWithAHeldFingerAndPlaysIt) {
   Input::PointerDown(1, {360, 1100});  // anywhere on the screen
   play.Frame();
   EXPECT_EQ(play.Count(EventID::LEVEL_START), 1);
-  float moved = 0;  // the farthest a bone went: the lift alone raises the legs by a centimetre or more
+  float moved = 0;  // the farthest a bone went: the lift alone raises the legs by half a centimetre or more
   for (int frame = 0; frame < 30; ++frame) {
     play.Frame();
     for (size_t i = 0; i < bodies.size(); ++i) moved = std::max(moved, Vector3::Distance(bodies[i]->Position(), before[i]));
   }
   Input::PointerUp(1, {360, 1100});
-  EXPECT_GT(moved, 0.01f);
+  EXPECT_GT(moved, 0.005f);
   // The finger is not on the stick (it shows once the level runs): the direction reads (0, 0), so
   // the bones short of the hips were taken.
   auto* joystick = static_cast<PlayerMovementJoystick*>(play.Movement());
