@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
 #include "engine/render/virtual_camera.h"
@@ -21,14 +22,18 @@ namespace duvetta {
 
 namespace {
 
-// The mesh that shows a body part: its own renderer, else the first one on a child
-// that is not a bone of its own.
-MeshRenderer* MeshOf(CharacterBodyPart& part) {
-  if (MeshRenderer* own = part.GetComponent<MeshRenderer>()) return own;
-  for (Transform* child : part.GetTransform().Children())
-    if (!child->GetComponent<CharacterBodyPart>())
-      if (MeshRenderer* mesh = child->GetComponent<MeshRenderer>()) return mesh;
-  return nullptr;
+// Flashes the meshes that show a body part: its own renderer and those on its children that
+// are not bones of their own (the sleeve, the hand), up to a few.
+template <class Fn>
+void ForMeshesOf(CharacterBodyPart& part, Fn&& fn) {
+  constexpr int kMost = 3;
+  int n = 0;
+  if (MeshRenderer* own = part.GetComponent<MeshRenderer>()) fn(*own), ++n;
+  for (Transform* child : part.GetTransform().Children()) {
+    if (n >= kMost) return;
+    if (child->GetComponent<CharacterBodyPart>()) continue;
+    if (MeshRenderer* mesh = child->GetComponent<MeshRenderer>()) fn(*mesh), ++n;
+  }
 }
 
 void Spawn(const std::string& poolName, Vector3 position) {
@@ -42,6 +47,7 @@ void LevelFeedback::Describe(TypeBuilder<LevelFeedback>& t) {
   t.Field("flashEmission", &LevelFeedback::flashEmission);
   t.Field("flashSeconds", &LevelFeedback::flashSeconds);
   t.Field("hitPoolName", &LevelFeedback::hitPoolName);
+  t.Field("sparksLift", &LevelFeedback::sparksLift);
   t.Field("starsPoolName", &LevelFeedback::starsPoolName);
   t.Field("shakePerImpulse", &LevelFeedback::shakePerImpulse);
   t.Field("maxShake", &LevelFeedback::maxShake);
@@ -87,10 +93,12 @@ float LevelFeedback::ShakeFor(float strength) const {
 
 void LevelFeedback::OnBlow(const CharacterBodyPart::Blow& blow) {
   CharacterBodyPart& part = *blow.part;
-  if (MeshRenderer* mesh = MeshOf(part)) Flash(*mesh);
-  Spawn(hitPoolName, blow.point);
+  ForMeshesOf(part, [this](MeshRenderer& mesh) { Flash(mesh); });
+  Spawn(hitPoolName, blow.point + Vector3{0, sparksLift, 0});
   const float now = Time::Now();
-  if (ImpulseSource* source = impulse_.Get(); source && now >= lastShake_ + shakeInterval) {
+  // While a finger is down the camera holds still, so the bed never moves under it (and the
+  // point the finger pulls towards stays put); the flash, the sparks and the pulse still tell.
+  if (ImpulseSource* source = impulse_.Get(); source && Input::TouchCount() == 0 && now >= lastShake_ + shakeInterval) {
     lastShake_ = now;
     // Mostly a dip, a little sideways: a knock rather than a sway.
     source->GenerateImpulse(Vector3{0.35f, -1, 0} * ShakeFor(blow.strength));
@@ -175,7 +183,8 @@ bool LevelFeedback::LastPartnerLeft() const {
     if (c->Failed()) continue;
     CharacterBodyPart* hips = c->HipsBone();
     if (!hips) continue;
-    const Vector3 p = hips->GetTransform().Position();
+    const Rigidbody* body = hips->Rigidbody();
+    const Vector3 p = body ? body->Position() : hips->GetTransform().Position();
     const bool over = p.x >= bed.min.x && p.x <= bed.max.x && p.z >= bed.min.z && p.z <= bed.max.z && p.y >= bed.min.y;
     if (over) return false;
   }

@@ -2,9 +2,10 @@
 // rules: one LevelFeedback per level scene.
 //
 // - A blow that costs a bot health (CharacterBodyPart::onHealthBlow): the
-//   struck part's mesh flashes (its emission pulses and falls back), a burst
+//   struck part's meshes flash (their emission pulses and falls back), a burst
 //   of sparks from the "FX_Hit" pool at the contact, and a small camera shake
-//   through the ImpulseSource on this object, scaled by the impulse and capped.
+//   through the ImpulseSource on this object, scaled by the impulse and capped
+//   (none while a finger is down: the bed holds still under the finger).
 // - A bot whose health reaches the threshold that frees it from the bed: a
 //   burst of stars from the "FX_Stars" pool over its hips and a plain
 //   vibration pulse.
@@ -47,9 +48,10 @@ class LevelFeedback : public Component {
  public:
   static void Describe(TypeBuilder<LevelFeedback>& t);
 
-  Color flashEmission = {0.75f, 0.5f, 0.4f, 1};  // added to the struck mesh's emission at the flash's peak
-  float flashSeconds = 0.18f;                     // game seconds back to the mesh's own emission
+  Color flashEmission = {1.0f, 0.7f, 0.6f, 1};  // added to the struck meshes' emission at the flash's peak
+  float flashSeconds = 0.2f;                      // game seconds back to the mesh's own emission
   std::string hitPoolName = "FX_Hit";
+  float sparksLift = 0.2f;         // world units above the contact, so bodies around it do not hide the sparks
   std::string starsPoolName = "FX_Stars";
   float shakePerImpulse = 0.003f;  // world units of camera shake per unit of impulse
   float maxShake = 0.03f;          // world units: the strongest shake
@@ -87,7 +89,7 @@ class LevelFeedback : public Component {
   void BeginSlowMotion();
   void EndSlowMotion();
 
-  std::array<FlashSlot, 8> flashes_{};
+  std::array<FlashSlot, 16> flashes_{};
   int nextFlash_ = 0;
   std::vector<Handle<Character>> freed_;  // bots already given their star burst
   Handle<ImpulseSource> impulse_;

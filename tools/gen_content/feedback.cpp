@@ -10,24 +10,25 @@ Json Burst(const std::string& name, Json emitter, float lifeTime) {
           {"components", Json::array({std::move(emitter), {{"$type", "PooledFX"}, {"lifeTime", lifeTime}}})}};
 }
 
-// Small warm sparks all round the contact of a blow, gone in a third of a second.
+// Small hot sparks all round the contact of a blow, gone in a third of a second; saturated,
+// so they show on the white sheets.
 Json HitTemplate() {
   Json emitter{{"$type", "ParticleEmitter"}, {"playOnAwake", true}, {"looping", false}, {"duration", 0.3f},
-               {"burstCount", 12}, {"startLifetime", 0.32f}, {"startSpeed", 1.7f}, {"startSize", 0.07f},
-               {"startColors", Json::array({Color3(1, 0.97f, 0.85f), Color3(1, 0.82f, 0.35f), Color3(1, 0.55f, 0.3f)})},
-               {"gravityModifier", 0.4f}, {"spreadAngle", 180}, {"shapeRadius", 0.03f}, {"endSize", 0.35f},
-               {"fadeOut", true}, {"texture", "Star"}, {"startRotationRange", 180}, {"maxParticles", 12}};
+               {"burstCount", 16}, {"startLifetime", 0.36f}, {"startSpeed", 2.8f}, {"startSize", 0.15f},
+               {"startColors", Json::array({Color3(1, 0.78f, 0.08f), Color3(1, 0.5f, 0.1f), Color3(0.95f, 0.25f, 0.2f)})},
+               {"gravityModifier", 0.4f}, {"spreadAngle", 180}, {"shapeRadius", 0.03f}, {"endSize", 0.3f},
+               {"fadeOut", true}, {"texture", "Star"}, {"startRotationRange", 180}, {"maxParticles", 16}};
   return Burst("FX_Hit", emitter, 0.4f);
 }
 
 // Gold and white stars thrown up over a bot the moment it is freed from the bed.
 Json StarsTemplate() {
   Json emitter{{"$type", "ParticleEmitter"}, {"playOnAwake", true}, {"looping", false}, {"duration", 0.9f},
-               {"burstCount", 14}, {"startLifetime", 0.9f}, {"startSpeed", 2.2f}, {"startSize", 0.2f},
+               {"burstCount", 16}, {"startLifetime", 0.9f}, {"startSpeed", 2.6f}, {"startSize", 0.22f},
                {"startColors", Json::array({Color3(1, 0.86f, 0.2f), Color3(1, 0.96f, 0.6f), Color3(1, 1, 1), Color3(1, 0.62f, 0.25f)})},
-               {"gravityModifier", 0.45f}, {"spreadAngle", 60}, {"shapeRadius", 0.1f}, {"endSize", 0.5f},
+               {"gravityModifier", 0.45f}, {"spreadAngle", 80}, {"shapeRadius", 0.1f}, {"endSize", 0.5f},
                {"fadeOut", true}, {"texture", "Star"}, {"startRotationRange", 180}, {"startSpin", 240},
-               {"maxParticles", 14}};
+               {"maxParticles", 16}};
   return Burst("FX_Stars", emitter, 1.0f);
 }
 
