@@ -113,7 +113,7 @@ void LevelFeedback::OnBlow(const CharacterBodyPart::Blow& blow) {
   freed_.push_back(bot);
   CharacterBodyPart* hips = bot->HipsBone();
   Spawn(starsPoolName, (hips ? hips->GetTransform().Position() : blow.point) + Vector3{0, 0.25f, 0});
-  if (VibrationController* vibration = VibrationController::Instance()) vibration->Vibrate();
+  if (VibrationController* vibration = VibrationController::Instance()) vibration->VibrateWithCooldown();
 }
 
 void LevelFeedback::Flash(MeshRenderer& renderer) {
@@ -198,7 +198,7 @@ void LevelFeedback::BeginSlowMotion() {
   slowMotionScaleSet_ = Time::TimeScale();
   slowMotionLeft_ = slowMotionSeconds;
   slowMotion_ = true;
-  if (VibrationController* vibration = VibrationController::Instance()) vibration->Vibrate();
+  if (VibrationController* vibration = VibrationController::Instance()) vibration->VibrateWithCooldown();
 }
 
 void LevelFeedback::EndSlowMotion() {

@@ -8,7 +8,7 @@
 //   (none while a finger is down: the bed holds still under the finger).
 // - A bot whose health reaches the threshold that frees it from the bed: a
 //   burst of stars from the "FX_Stars" pool over its hips and a plain
-//   vibration pulse.
+//   vibration pulse (rate-limited like the blows' light one).
 // - On a throw-the-partners level, the moment the last partner has left the
 //   bed (its hips outside the win area) while the player is still in play: a
 //   short slow motion, slowMotionScale for slowMotionSeconds of real time,
