@@ -48,7 +48,7 @@ class LevelFeedback : public Component {
  public:
   static void Describe(TypeBuilder<LevelFeedback>& t);
 
-  Color flashEmission = {1.0f, 0.7f, 0.6f, 1};  // added to the struck meshes' emission at the flash's peak
+  Color flashEmission = {1.0f, 0.9f, 0.85f, 1}; // added to the struck meshes' emission at the flash's peak
   float flashSeconds = 0.2f;                      // game seconds back to the mesh's own emission
   std::string hitPoolName = "FX_Hit";
   float sparksLift = 0.2f;         // world units above the contact, so bodies around it do not hide the sparks
