@@ -54,6 +54,7 @@ void LevelFeedback::Describe(TypeBuilder<LevelFeedback>& t) {
   t.Field("shakeInterval", &LevelFeedback::shakeInterval);
   t.Field("slowMotionScale", &LevelFeedback::slowMotionScale);
   t.Field("slowMotionSeconds", &LevelFeedback::slowMotionSeconds);
+  t.Field("leavingLookAhead", &LevelFeedback::leavingLookAhead);
   t.Field("confetti", &LevelFeedback::confetti);
 }
 DUVETTA_REGISTER(LevelFeedback, Component, "_Scripts.Feedback.LevelFeedback");
@@ -183,10 +184,14 @@ bool LevelFeedback::LastPartnerLeft() const {
     if (c->Failed()) continue;
     CharacterBodyPart* hips = c->HipsBone();
     if (!hips) continue;
+    // Off once its hips are beyond the bed, or will be in a moment at the speed they fly.
     const Rigidbody* body = hips->Rigidbody();
     const Vector3 p = body ? body->Position() : hips->GetTransform().Position();
-    const bool over = p.x >= bed.min.x && p.x <= bed.max.x && p.z >= bed.min.z && p.z <= bed.max.z && p.y >= bed.min.y;
-    if (over) return false;
+    const Vector3 ahead = body ? p + body->Velocity() * leavingLookAhead : p;
+    auto over = [&bed](Vector3 q) {
+      return q.x >= bed.min.x && q.x <= bed.max.x && q.z >= bed.min.z && q.z <= bed.max.z && q.y >= bed.min.y;
+    };
+    if (over(p) && over(ahead)) return false;
   }
   return partners > 0;
 }

@@ -9,8 +9,9 @@
 // - A bot whose health reaches the threshold that frees it from the bed: a
 //   burst of stars from the "FX_Stars" pool over its hips and a plain
 //   vibration pulse (rate-limited like the blows' light one).
-// - On a throw-the-partners level, the moment the last partner has left the
-//   bed (its hips outside the win area) while the player is still in play: a
+// - On a throw-the-partners level, the moment the last partner leaves the bed
+//   (its hips outside the win area, or flying out of it within
+//   leavingLookAhead) while the player is still in play: a
 //   short slow motion, slowMotionScale for slowMotionSeconds of real time,
 //   and a vibration pulse. The time scale goes back to 1 when it ends or when
 //   this component goes away; if someone else changes the time scale meanwhile
@@ -58,6 +59,7 @@ class LevelFeedback : public Component {
   float shakeInterval = 0.15f;     // game seconds: a new shake waits for this since the last
   float slowMotionScale = 1.0f / 3.0f;
   float slowMotionSeconds = 0.4f;  // real seconds
+  float leavingLookAhead = 0.2f;   // game seconds: a partner whose hips will be off the bed by then is leaving
   Handle<GameObject> confetti;     // switched on when the win window shows
 
   void Awake() override;

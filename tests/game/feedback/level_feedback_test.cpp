@@ -174,8 +174,9 @@ TEST_F(FeedbackFixture, TheLevelsEndPlaysTheJingleOrTheStingWhileTheSoundIsOn) {
 }
 
 TEST_F(FeedbackFixture, TheLastPartnerOffTheBedSlowsTimeForAMomentAndTheClockAlwaysComesBack) {
-  // Throws every partner off the bed, sideways and in the air, and runs the frame that sees it.
-  auto throwPartnerOff = [&] {
+  // Moves every partner sideways (freed, its bodies loose) and sets them flying at that speed
+  // along x, then runs the frame that sees it.
+  auto movePartners = [&](float dx, float speed) {
     for (Character* c : FindObjectsOfType<Character>()) {
       if (c->IsPlayer()) continue;
       c->DisableBedJoint();
@@ -183,15 +184,23 @@ TEST_F(FeedbackFixture, TheLastPartnerOffTheBedSlowsTimeForAMomentAndTheClockAlw
       c->GetComponentsInChildren(bodies);
       for (Rigidbody* body : bodies) {
         body->SetKinematic(false);
-        body->SetPosition(body->Position() + Vector3{4, 0.5f, 0});
+        body->SetPosition(body->Position() + Vector3{dx, 0.3f, 0});
+        body->SetVelocity({speed, 0, 0});
       }
     }
     rt.RunFrames(1, 1.0 / 60);
   };
+  auto throwPartnerOff = [&] { movePartners(4, 0); };
   StartLevel();
   rt.RunFrames(10, 1.0 / 60);
   EXPECT_EQ(Time::TimeScale(), 1.0f) << "both on the bed: time runs";
-  throwPartnerOff();
+  // Near the edge, drifting towards it: still on the bed.
+  const float toEdge = 1.4f - partner->HipsBone()->Rigidbody()->Position().x;
+  movePartners(toEdge, 0.3f);
+  EXPECT_FALSE(feedback->SlowMotionRunning());
+  // Thrown at the edge: slow from the moment it flies, before its hips are past the edge.
+  movePartners(0, 5);
+  EXPECT_LT(partner->HipsBone()->Rigidbody()->Position().x, 1.7f);
   EXPECT_TRUE(feedback->SlowMotionRunning());
   EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f / 3.0f);
   EXPECT_EQ(Count(Haptics::Recorded(), HapticPulse::Vibrate), 1);
