@@ -33,7 +33,7 @@ const char* UsageText() {
          "  --screenshot-windows DIR  (with --offscreen) play through the windows and write\n"
          "                      start, settings, game, win and lost PNGs into DIR\n"
          "  --screenshot-feedback DIR  (with --offscreen) fight in level 1 and win it, and write\n"
-         "                      blow, stars and confetti PNGs into DIR\n"
+         "                      blow, stars, slow-motion and confetti PNGs into DIR\n"
          "  --screenshot-rooms DIR  (with --offscreen) preview and buy the room upgrades of\n"
          "                      both room variants and write their PNGs into DIR\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"

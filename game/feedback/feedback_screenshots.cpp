@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/components.h"
 #include "game/characters/character.h"
+#include "game/feedback/level_feedback.h"
 #include "game/level/level_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/window_screenshots.h"
@@ -88,9 +89,28 @@ int ShootFeedback(OffscreenDriver& driver, const std::string& folder) {
   driver.runFrames(12);
   shoot("stars");
 
-  if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(true);
+  // Throw the freed partner off the bed, away from the player: the slow motion as it flies,
+  // and the win when it lands.
+  driver.runFrames(30);
+  LevelFeedback* feedback = FindObjectOfType<LevelFeedback>();
+  const float away = partner->HipsBone()->Rigidbody()->Position().x < player->HipsBone()->Rigidbody()->Position().x ? -1.0f : 1.0f;
+  std::vector<Rigidbody*> bodies;
+  partner->GetComponentsInChildren(bodies);
+  for (Rigidbody* body : bodies) body->SetVelocity({away * 6.0f, 3.0f, 0});
+  for (int frame = 0; frame < 60 && feedback && !feedback->SlowMotionRunning(); ++frame) driver.runFrames(1);
+  if (!feedback || !feedback->SlowMotionRunning()) {
+    Log::Error("feedback tour: the thrown partner brought no slow motion");
+    return 1;
+  }
+  driver.runFrames(20);  // near the end of the slow motion, a third of a metre up and on its way over the edge
+  shoot("slow_motion");
+  for (int frame = 0; frame < 300 && LevelManager::Instance() && LevelManager::Instance()->GetLevelProgressInfo() &&
+                      LevelManager::Instance()->GetLevelProgressInfo()->GetLevelInProgress();
+       ++frame)
+    driver.runFrames(1);
+  if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(true);  // when the landing did not win it
   if (!WaitForWindow(driver.runFrames, eWindowType::Win)) return 1;
-  driver.runFrames(45);
+  driver.runFrames(75);
   shoot("confetti");
   return shots.Failures() == 0 ? 0 : 1;
 }
