@@ -62,9 +62,7 @@ int ShootFeedback(OffscreenDriver& driver, const std::string& folder) {
     return 1;
   }
   int blows = 0;
-  CharacterBodyPart::onHealthBlow().Add(&blows, [&blows](const CharacterBodyPart::Blow& blow) {
-    if (blows++ == 0) Log::Info("feedback tour: the first blow struck " + blow.part->GetGameObject().Name());
-  });
+  CharacterBodyPart::onHealthBlow().Add(&blows, [&blows](const CharacterBodyPart::Blow&) { ++blows; });
   struct Unsubscribe {
     int* owner;
     ~Unsubscribe() { CharacterBodyPart::onHealthBlow().Remove(owner); }
