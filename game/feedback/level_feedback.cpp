@@ -213,6 +213,9 @@ void LevelFeedback::EndSlowMotion() {
 }
 
 void LevelFeedback::Update() {
+  // A finger that comes down on a shaking view stops the shake: the bed holds still under it.
+  if (Input::TouchCount() > 0 && VirtualCameraSystem::Get().ActiveImpulseCount() > 0)
+    VirtualCameraSystem::Get().ClearImpulses();
   if (slowMotion_) {
     if (Time::TimeScale() != slowMotionScaleSet_) {
       slowMotion_ = false;  // someone else set the clock: it is theirs now

@@ -5,7 +5,8 @@
 //   struck part's meshes flash (their emission pulses and falls back), a burst
 //   of sparks from the "FX_Hit" pool at the contact, and a small camera shake
 //   through the ImpulseSource on this object, scaled by the impulse and capped
-//   (none while a finger is down: the bed holds still under the finger).
+//   (none while a finger is down: the bed holds still under the finger, and a
+//   finger coming down ends the running shakes of the virtual cameras).
 // - A bot whose health reaches the threshold that frees it from the bed: a
 //   burst of stars from the "FX_Stars" pool over its hips and a plain
 //   vibration pulse (rate-limited like the blows' light one).

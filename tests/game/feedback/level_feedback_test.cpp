@@ -114,13 +114,19 @@ TEST_F(FeedbackFixture, ABlowFlashesTheStruckPartThrowsSparksAndShakesTheCameraW
   EXPECT_EQ(EffectsOut("FX_Hit"), 0) << "the sparks are back in their pool";
   EXPECT_EQ(VirtualCameraSystem::Get().ActiveImpulseCount(), 0);
 
-  // Under a finger the camera holds still.
+  // Under a finger the camera holds still: a finger coming down stops a shake, and blows
+  // under it start none.
+  Blow(arm, 8);
+  EXPECT_EQ(VirtualCameraSystem::Get().ActiveImpulseCount(), 1);
   Input::PointerDown(-1, {300, 400});
   rt.RunFrames(1, 1.0 / 60);
+  EXPECT_EQ(VirtualCameraSystem::Get().ActiveImpulseCount(), 0);
+  RunSeconds(0.5);
   Blow(arm, 8);
   EXPECT_EQ(EffectsOut("FX_Hit"), 1);
   EXPECT_EQ(VirtualCameraSystem::Get().ActiveImpulseCount(), 0);
   Input::PointerUp(-1, {300, 400});
+  rt.RunFrames(1, 1.0 / 60);
 
   // The shake grows with the impulse up to its cap.
   EXPECT_EQ(feedback->ShakeFor(0), 0.0f);
