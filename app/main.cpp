@@ -12,6 +12,7 @@
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/autoplay/autoplay.h"
+#include "game/feedback/feedback_screenshots.h"
 #include "game/game.h"
 #include "game/level/level_config.h"
 #include "game/level/loader.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   // The bot and the window tour keep their save data in memory unless a data folder is named, so
   // their runs repeat and never touch the player's progress.
   const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.screenshotRooms.empty() ||
-                        !options.levelConfig.empty();
+                        !options.screenshotFeedback.empty() || !options.levelConfig.empty();
   if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
 #if defined(__EMSCRIPTEN__)
   // The data folder is a copy in memory of the page's storage: each save goes back to it.
@@ -97,10 +98,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.autoplay) return RunAutoplay(runtime, options);
-  // The screenshot tours: the windows, or the room upgrades.
-  if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty()) {
+  // The screenshot tours: the windows, the room upgrades, or the feedback.
+  if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty() || !options.screenshotFeedback.empty()) {
     const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
     const int code = duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
+      if (!options.screenshotFeedback.empty()) return duvetta::ShootFeedback(driver, options.screenshotFeedback);
       return options.screenshotWindows.empty() ? duvetta::ShootRooms(driver, options.screenshotRooms)
                                                : duvetta::ShootWindows(driver, options.screenshotWindows);
     });

@@ -32,6 +32,8 @@ const char* UsageText() {
          "  --screenshot FILE   write the last frame to FILE (PNG)\n"
          "  --screenshot-windows DIR  (with --offscreen) play through the windows and write\n"
          "                      start, settings, game, win and lost PNGs into DIR\n"
+         "  --screenshot-feedback DIR  (with --offscreen) fight in level 1 and win it, and write\n"
+         "                      blow, stars, slow-motion and confetti PNGs into DIR\n"
          "  --screenshot-rooms DIR  (with --offscreen) preview and buy the room upgrades of\n"
          "                      both room variants and write their PNGs into DIR\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
@@ -138,6 +140,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(v)) return false;
       o.screenshotWindows = v;
       if (o.screenshotWindows.empty()) return error = "--screenshot-windows needs a folder", false;
+    } else if (arg == "--screenshot-feedback") {
+      if (!value(v)) return false;
+      o.screenshotFeedback = v;
+      if (o.screenshotFeedback.empty()) return error = "--screenshot-feedback needs a folder", false;
     } else if (arg == "--screenshot-rooms") {
       if (!value(v)) return false;
       o.screenshotRooms = v;
@@ -157,6 +163,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   if (o.autoplay && o.mode != RunMode::Headless) return error = "--autoplay runs with --headless only", false;
   if (!o.screenshotWindows.empty() && o.mode != RunMode::Offscreen)
     return error = "--screenshot-windows runs with --offscreen only", false;
+  if (!o.screenshotFeedback.empty() && o.mode != RunMode::Offscreen)
+    return error = "--screenshot-feedback runs with --offscreen only", false;
   if (!o.screenshotRooms.empty() && o.mode != RunMode::Offscreen)
     return error = "--screenshot-rooms runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;

@@ -19,6 +19,7 @@ struct AppOptions {
   bool sceneGiven = false;   // --scene was given (an empty name is refused like an unknown one)
   std::string screenshot;    // write a PNG of the last frame here
   std::string screenshotWindows;  // offscreen: write a PNG of each window into this folder
+  std::string screenshotFeedback;  // offscreen: write PNGs of a blow, a knock-out and the win's confetti here
   std::string screenshotRooms;    // offscreen: write PNGs of the room upgrades into this folder
   int width = 540, height = 960;
   bool dumpPrefs = false;    // print the preference store when the run ends

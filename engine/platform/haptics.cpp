@@ -26,6 +26,9 @@ void Haptics::ClearRecorded() { H().recorded_.clear(); }
 void Haptics::Pulse(HapticPulse pulse) {
   Haptics& h = H();
   if (!h.enabled_) return;
+  if (h.recorded_.capacity() < kRecordedMost) h.recorded_.reserve(kRecordedMost);  // once, at the first pulse
+  if (h.recorded_.size() >= kRecordedMost)  // the older half goes; the room stays
+    h.recorded_.erase(h.recorded_.begin(), h.recorded_.begin() + long(kRecordedMost / 2));
   h.recorded_.push_back({pulse, Time::PreciseNow()});
   if (h.pad_) {
     const Rumble& r = kRumble[int(pulse)];

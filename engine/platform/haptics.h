@@ -2,8 +2,10 @@
  * Haptics: a global switch and four pulse kinds. While the switch is off
  * nothing is emitted. Every emitted pulse is recorded (tests and headless
  * runs read the record); when a gamepad with rumble is open, the pulse also
- * rumbles it. The service is run state: a fresh run starts switched on with
- * an empty record.
+ * rumbles it. The record keeps the latest pulses: its room for kRecordedMost
+ * is made at the first pulse, and when it is full the older half goes, so a
+ * long run neither grows nor allocates.
+ * The service is run state: a fresh run starts switched on with an empty record.
  */
 #pragma once
 
@@ -25,6 +27,8 @@ struct HapticRecord {
 class Haptics final : public System {
  public:
   ~Haptics() override;
+
+  static constexpr size_t kRecordedMost = 4096;
 
   static void SetEnabled(bool enabled);
   static bool Enabled();

@@ -160,8 +160,10 @@ void ParticleEmitter::Emit(int count) {
     p.velocity = dir * startSpeed;
     p.lifetime = std::max(0.01f, startLifetime);
     p.size = startSize;
-    p.rotation = (NextUnit(s) * 2 - 1) * 20;
-    p.color = startColor;
+    p.rotation = (NextUnit(s) * 2 - 1) * startRotationRange;
+    if (startSpin != 0) p.spin = (NextUnit(s) * 2 - 1) * startSpin;
+    p.color = startColors.empty() ? startColor
+                                  : startColors[std::min(startColors.size() - 1, size_t(NextUnit(s) * float(startColors.size())))];
     particles_.push_back(p);
   }
 }
@@ -190,6 +192,7 @@ void ParticleEmitter::Simulate(float dt) {
     if (p.age >= p.lifetime) continue;
     p.velocity = p.velocity + gravity * dt;
     p.position = p.position + p.velocity * dt;
+    p.rotation += p.spin * dt;
     particles_[kept++] = p;
   }
   particles_.resize(kept);
@@ -198,6 +201,7 @@ void ParticleEmitter::Simulate(float dt) {
 void ParticleEmitter::Update() { Simulate(Time::DeltaTime()); }
 void ParticleEmitter::OnEnable() {
   RenderSystem::Get().emitters_.push_back(this);
+  particles_.reserve(size_t(std::max(0, maxParticles)));
   if (playOnAwake) Play();
 }
 void ParticleEmitter::OnDisable() {
@@ -226,7 +230,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
 DUVETTA_REGISTER(MeshRenderer, Component, "Engine.MeshRenderer");
 static const bool kPrimitiveNames =
     RegisterEnumNames<PrimitiveKind>({"Box", "Sphere", "Capsule", "Cylinder", "Plane", "RoundedBox"}) &&
-    RegisterEnumNames<ParticleTexture>({"SoftDot", "LetterZ"});
+    RegisterEnumNames<ParticleTexture>({"SoftDot", "LetterZ", "Star", "Confetti"});
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
   t.Field("radius", &SkinnedMeshRenderer::radius);
@@ -281,6 +285,9 @@ void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
   t.Field("additive", &ParticleEmitter::additive);
   t.Field("texture", &ParticleEmitter::texture);
   t.Field("maxParticles", &ParticleEmitter::maxParticles).Range(0, kMostParticles);
+  t.Field("startRotationRange", &ParticleEmitter::startRotationRange).Finite();
+  t.Field("startSpin", &ParticleEmitter::startSpin).Finite();
+  t.Field("startColors", &ParticleEmitter::startColors);
 }
 DUVETTA_REGISTER(ParticleEmitter, Component, "Engine.ParticleEmitter");
 

@@ -166,11 +166,18 @@ class HighlightEffect : public Component {
   void OnDisable() override;
 };
 
-enum class ParticleTexture { SoftDot, LetterZ };
+enum class ParticleTexture { SoftDot, LetterZ, Star, Confetti };
+inline constexpr int kParticleTextureCount = 4;
+
+// The white-on-clear pixels (RGBA, rows top first, n x n) of a particle shape;
+// empty for SoftDot, which the renderer draws without a texture.
+std::vector<uint8_t> ParticleShapePixels(ParticleTexture kind, int n);
 
 // A small particle emitter drawn as billboards: bursts and a steady rate,
 // particles with a lifetime, start speed in a cone around the object's +y,
-// gravity, and size and alpha over their life.
+// gravity, spin, and size and alpha over their life. The particle list keeps
+// its room once grown (maxParticles at most), so a warmed-up emitter emits
+// without allocating.
 class ParticleEmitter : public Component {
  public:
   static void Describe(TypeBuilder<ParticleEmitter>& t);
@@ -193,10 +200,13 @@ class ParticleEmitter : public Component {
   int maxParticles = 200;
   // Content asks for at most this many particles alive and per burst; the loader takes no more.
   static constexpr int kMostParticles = 1000;
+  float startRotationRange = 20;  // degrees: each particle starts turned by up to this either way
+  float startSpin = 0;            // degrees per second: each particle spins at up to this either way
+  std::vector<Color> startColors; // when set, each particle takes one of them instead of startColor
 
   struct Particle {
     Vector3 position, velocity;
-    float age = 0, lifetime = 1, size = 0.1f, rotation = 0;
+    float age = 0, lifetime = 1, size = 0.1f, rotation = 0, spin = 0;
     Color color;
   };
 
@@ -329,7 +339,7 @@ class RenderSystem final : public System {
   struct CustomMesh { std::shared_ptr<const MeshData> data; MeshHandle mesh; };
   std::unordered_map<const MeshData*, CustomMesh> customMeshes_;
   std::unordered_map<std::string, TextureHandle> textures_;
-  std::array<TextureHandle, 2> particleTextures_{};
+  std::array<TextureHandle, kParticleTextureCount> particleTextures_{};
   std::vector<MeshRenderer*> scratch_;
   RenderFrame frame_;
   int64_t passCount_ = 0;

@@ -104,25 +104,12 @@ TextureHandle RenderSystem::TextureFor(const std::string& path) {
 
 TextureHandle RenderSystem::ParticleTextureFor(ParticleTexture kind) {
   if (!renderer_ || kind == ParticleTexture::SoftDot) return {};  // the renderer's own soft dot
-  TextureHandle& slot = particleTextures_[size_t(kind)];
+  const size_t index = size_t(kind);
+  if (index >= particleTextures_.size()) return {};
+  TextureHandle& slot = particleTextures_[index];
   if (!slot.IsEmpty()) return slot;
-  // A bold white "z" on a clear square, for sleeping marks.
   constexpr int n = 32;
-  std::vector<uint8_t> rgba(size_t(n * n * 4), 0);
-  auto plot = [&](int x, int y) {
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const int px = x + dx, py = y + dy;
-        if (px < 0 || py < 0 || px >= n || py >= n) continue;
-        uint8_t* p = &rgba[size_t((py * n + px) * 4)];
-        p[0] = p[1] = p[2] = p[3] = 255;
-      }
-  };
-  for (int x = 6; x <= 25; ++x) {
-    plot(x, 6);   // top bar (rows run top first)
-    plot(x, 25);  // bottom bar
-  }
-  for (int i = 0; i <= 19; ++i) plot(25 - i, 6 + i);  // the diagonal
+  const std::vector<uint8_t> rgba = ParticleShapePixels(kind, n);
   slot = renderer_->CreateTexture(n, n, rgba.data());
   return slot;
 }

@@ -167,6 +167,8 @@ class VirtualCameraSystem final : public System {
   // Sum of the running impulses at game time t (world-space offset); finished impulses are dropped.
   Vector3 ImpulseAt(float t);
   int ActiveImpulseCount() const { return int(impulses_.size()); }
+  // Ends every running impulse now (the live camera is back on its path in the next frame).
+  void ClearImpulses() { impulses_.clear(); }
   const std::vector<VirtualCamera*>& Cameras() const { return cameras_; }
 
  private:

@@ -439,6 +439,50 @@ class RoundedImage : public Image {
   void Build(UiSystem& ui, const RectTransform& rt, Color color, std::vector<UiQuad>& out) const override;
 };
 
+// A shower of confetti over the element's rectangle: paper strips that fall
+// from above its top, sway, spin and flutter (their width turns with a flip)
+// and are gone below its bottom, drawn as plain quads in colours of the list.
+// Play starts a shower (also on enabling, with playOnEnable); each piece's
+// path is fixed when it starts, so a frame costs one quad per piece and
+// allocates nothing. Game time drives it. It never takes pointer events.
+class UiConfetti : public Graphic {
+ public:
+  static void Describe(TypeBuilder<UiConfetti>& t);
+  UiConfetti() { raycastTarget = false; }
+  int count = 90;                     // pieces per shower
+  float spawnTime = 1.2f;             // seconds over which the pieces set off
+  float fallSpeed = 520;              // canvas units per second, on average (each piece 70% to 130%)
+  Vector2 pieceSize = {34, 16};       // canvas units
+  float sway = 45;                    // canvas units either way
+  float spin = 240;                   // degrees per second, at most, either way
+  std::vector<Color> colors;          // empty: white
+  bool playOnEnable = true;
+  uint32_t seed = 1;                  // the same seed drops the same shower
+
+  void Play();
+  void Stop();
+  // True from Play until the last piece has left the rectangle (or Stop).
+  bool IsPlaying() const { return playing_; }
+  float Elapsed() const { return elapsed_; }
+  // The pieces in view now (their quads).
+  int VisibleCount() const;
+
+  void OnEnable() override;
+  void Update() override;
+  void Build(UiSystem& ui, const RectTransform& rt, Color color, std::vector<UiQuad>& out) const override;
+
+ private:
+  struct Piece {
+    float x, start, speed, swayPhase, swayRate, rotation, spin, flutterRate, size;
+    int color;
+  };
+  // Where a piece is at the shower's time t, in the rectangle; false before it sets off or once it is below.
+  bool Place(const Piece& p, const duvetta::Rect& r, float t, Vector2& at) const;
+  std::vector<Piece> pieces_;
+  float elapsed_ = 0;
+  bool playing_ = false;
+};
+
 // Recolours the quads of the graphic on the same object along a two-way gradient.
 class GradientEffect : public Component {
  public:

@@ -15,7 +15,7 @@ namespace duvetta {
 
 [[maybe_unused]] static const bool kSoundTypeNames =
     RegisterEnumNames<eSoundType>({"none", "bodyBody", "handBody", "bodyFloor", "propFloor", "timer", "catCollision",
-                                   "babyCollision", "backgroundMusic", "buttonPress"});
+                                   "babyCollision", "backgroundMusic", "buttonPress", "levelDone", "levelFail"});
 
 namespace {
 const AudioClip* RandomClipOf(std::vector<AudioClip>& clips) {
@@ -93,6 +93,8 @@ void SoundController::Describe(TypeBuilder<SoundController>& t) {
   t.Field("babyCollisionSource", &SoundController::babyCollisionSource);
   t.Field("backgroundMusicSource", &SoundController::backgroundMusicSource);
   t.Field("buttonPressSource", &SoundController::buttonPressSource);
+  t.Field("levelDoneSource", &SoundController::levelDoneSource);
+  t.Field("levelFailSource", &SoundController::levelFailSource);
   t.Field("clipSetsForOverride", &SoundController::clipSetsForOverride);
 }
 DUVETTA_REGISTER(SoundController, Component, "_Scripts.Sound.SoundController");
@@ -122,6 +124,8 @@ AudioSource* SoundController::PickSource(eSoundType soundType) {
     case eSoundType::babyCollision: return babyCollisionSource.Get();
     case eSoundType::backgroundMusic: return backgroundMusicSource.Get();
     case eSoundType::buttonPress: return buttonPressSource.Get();
+    case eSoundType::levelDone: return levelDoneSource.Get();
+    case eSoundType::levelFail: return levelFailSource.Get();
     default: return nullptr;
   }
 }

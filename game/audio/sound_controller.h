@@ -89,6 +89,8 @@ class SoundController : public Singleton<SoundController> {
   Handle<AudioSource> babyCollisionSource;
   Handle<AudioSource> backgroundMusicSource;
   Handle<AudioSource> buttonPressSource;
+  Handle<AudioSource> levelDoneSource;  // the win's jingle and the loss's sting
+  Handle<AudioSource> levelFailSource;
   std::vector<AudioClipsSetForLevel> clipSetsForOverride;
 
  private:

@@ -15,6 +15,8 @@ enum class eSoundType {
   babyCollision = 7,    // babies hit
   backgroundMusic = 8,  // the level's music
   buttonPress = 9,      // interface buttons and the sound switch
+  levelDone = 10,       // the jingle of a won level
+  levelFail = 11,       // the sting of a lost level
 };
 
 }  // namespace duvetta

@@ -26,4 +26,11 @@ void VibrationController::LightHapticWithCooldown() {
   Light();
 }
 
+void VibrationController::VibrateWithCooldown() {
+  const float now = Time::Now();
+  if (now < lastVibrateWithCooldown + lightHapticDelay) return;
+  lastVibrateWithCooldown = now;
+  Vibrate();
+}
+
 }  // namespace duvetta

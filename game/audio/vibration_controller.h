@@ -21,9 +21,14 @@ class VibrationController : public Singleton<VibrationController> {
   void Vibrate();
   // A light pulse, unless the last rate-limited one was less than lightHapticDelay ago.
   void LightHapticWithCooldown();
+  // A plain vibration (a knock-out, the last partner flying), unless the last one of these
+  // was less than lightHapticDelay ago; on a clock of its own, so a blow's light pulse in
+  // the same step does not swallow it.
+  void VibrateWithCooldown();
 
   float lightHapticDelay = 0.1f;
   float lastLightHaptick = 0;
+  float lastVibrateWithCooldown = -1e9f;
 };
 
 }  // namespace duvetta

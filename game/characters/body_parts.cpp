@@ -6,6 +6,7 @@
 #include "game/characters/character.h"
 #include "game/characters/partner_params.h"
 #include "game/framework/event_bus.h"
+#include "game/framework/run_state.h"
 
 namespace duvetta {
 
@@ -49,6 +50,10 @@ void CharacterBodyPart::Init(Character* character) {
   _thisCharacter = character;
 }
 
+Multicast<const CharacterBodyPart::Blow&>& CharacterBodyPart::onHealthBlow() {
+  return RunState<Multicast<const Blow&>>();
+}
+
 Character* CharacterBodyPart::thisCharacter() const { return _thisCharacter.Get(); }
 
 void CharacterBodyPart::SetSiblings() {
@@ -79,8 +84,11 @@ void CharacterBodyPart::OnCollisionEnter(const Collision& collision) {
   if (VibrationController* vibration = VibrationController::Instance()) vibration->LightHapticWithCooldown();
 
   Character* mine = _thisCharacter.Get();
-  if (mine && !mine->IsPlayer() && other->_thisCharacter.Get() != mine && _healthController)
+  if (mine && !mine->IsPlayer() && other->_thisCharacter.Get() != mine && _healthController) {
     _healthController->GetDamage(1);
+    const Vector3 point = collision.contacts.empty() ? GetTransform().Position() : collision.contacts.front().point;
+    onHealthBlow().Invoke({this, point, strength});
+  }
 
   if (playSoundType == eSoundType::none || other->playSoundType == eSoundType::none) return;
   for (const Handle<CharacterBodyPart>& sibling : other->siblings)

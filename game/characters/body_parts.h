@@ -23,6 +23,7 @@
 #include "engine/physics/components.h"
 #include "engine/render/animation.h"
 #include "game/audio/sound_type.h"
+#include "game/framework/multicast.h"
 #include "game/framework/singleton.h"
 
 namespace duvetta {
@@ -93,6 +94,16 @@ class CharacterBodyPart : public Component {
   // Registers the neighbours, takes the level's partner health slot when the character
   // is not the player, and remembers the character.
   void Init(Character* thisCharacter);
+
+  // A blow that cost this part's bot a point of health: the struck part, the first contact
+  // point and the length of the impulse. Short-lived: read it inside the handler.
+  struct Blow {
+    CharacterBodyPart* part;
+    Vector3 point;
+    float strength;
+  };
+  // Told of every such blow, right after the damage (per run; handlers are removed by their owners).
+  static Multicast<const Blow&>& onHealthBlow();
 
   duvetta::Rigidbody* Rigidbody() const { return _rigidbody.Get(); }
   Character* thisCharacter() const;

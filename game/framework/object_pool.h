@@ -6,12 +6,15 @@
 // it on; returning it parks it inactive at (100, 100, 100) under the pool's
 // own parent object. A pool that is not fixed grows by one object whenever it
 // runs dry; it never shrinks. Pools and their objects live with the level.
+// The waiting objects sit in a ring, so once a pool has grown to the most
+// objects that wait at a time, taking and returning allocate nothing.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -57,6 +60,54 @@ class PooledFX : public Component, public IPooled {
   float timeToLive = 0;  // game time at which it returns
 };
 
+// A first-in first-out queue on a ring of slots that doubles when full.
+template <class T>
+class RingQueue {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  T& front() { return slots_[head_]; }
+  void pop_front() {
+    slots_[head_] = T();
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+  }
+  template <class... Args>
+  void emplace_back(Args&&... args) {
+    if (count_ == slots_.size()) {
+      std::vector<T> grown(slots_.empty() ? 4 : 2 * slots_.size());
+      for (size_t i = 0; i < count_; ++i) grown[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+      slots_ = std::move(grown);
+      head_ = 0;
+    }
+    slots_[(head_ + count_) % slots_.size()] = T(std::forward<Args>(args)...);
+    ++count_;
+  }
+
+  // Walks the queue from its head.
+  class iterator {
+   public:
+    iterator(RingQueue* q, size_t i) : q_(q), i_(i) {}
+    T& operator*() const { return q_->slots_[(q_->head_ + i_) % q_->slots_.size()]; }
+    T* operator->() const { return &**this; }
+    iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const iterator& o) const { return i_ != o.i_; }
+
+   private:
+    RingQueue* q_;
+    size_t i_;
+  };
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, count_}; }
+
+ private:
+  std::vector<T> slots_;
+  size_t head_ = 0, count_ = 0;
+};
+
 // One entry of the pool list, as authored.
 struct PoolInfo {
   static void Describe(TypeBuilder<PoolInfo>& t);
@@ -83,7 +134,7 @@ class Pool {
   void AddObjectToPool(IPooled& poolObject);
 
   // Waiting objects, first in first out (the components that implement IPooled).
-  std::deque<Handle<Component>> availableObjQueue;
+  RingQueue<Handle<Component>> availableObjQueue;
   Vector3 poolObjectsPos{100, 100, 100};
   bool fixedSize = false;
   Handle<GameObject> poolObjectPrefab;

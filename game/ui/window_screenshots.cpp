@@ -70,12 +70,18 @@ bool PickAnotherCharacter(OffscreenDriver& driver) {
 
 }  // namespace
 
-int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
+ScreenshotFolder::ScreenshotFolder(OffscreenDriver& driver, const std::string& folder) : driver_(driver), folder_(folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const std::filesystem::path dir(folder);
-  int failures = 0;
-  auto shoot = [&](const char* name) { failures += driver.savePng((dir / (std::string(name) + ".png")).string()) ? 0 : 1; };
+}
+
+void ScreenshotFolder::Shoot(const std::string& name) {
+  failures_ += driver_.savePng((std::filesystem::path(folder_) / (name + ".png")).string()) ? 0 : 1;
+}
+
+int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
+  ScreenshotFolder shots(driver, folder);
+  auto shoot = [&](const char* name) { shots.Shoot(name); };
 
   Runtime::Current().Scenes().LoadScene(0);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
@@ -136,7 +142,7 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   if (!WaitForWindow(driver, eWindowType::Lost)) return 1;
   driver.runFrames(20);
   shoot("lost");
-  return failures == 0 ? 0 : 1;
+  return shots.Failures() == 0 ? 0 : 1;
 }
 
 }  // namespace duvetta

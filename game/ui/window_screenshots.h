@@ -33,6 +33,20 @@ bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver);
 // error line) when it has not after ten seconds.
 bool WaitForWindow(const RunFrames& runFrames, eWindowType type);
 
+// The PNGs of a tour: the folder is made at once, Shoot writes NAME.png into it and counts
+// what could not be written.
+class ScreenshotFolder {
+ public:
+  ScreenshotFolder(OffscreenDriver& driver, const std::string& folder);
+  void Shoot(const std::string& name);
+  int Failures() const { return failures_; }
+
+ private:
+  OffscreenDriver& driver_;
+  std::string folder_;
+  int failures_ = 0;
+};
+
 // Runs the tour; returns 0 when every screenshot was written.
 int ShootWindows(OffscreenDriver& driver, const std::string& folder);
 

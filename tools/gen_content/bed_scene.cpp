@@ -330,7 +330,14 @@ void WriteBedScene(Writer& writer, const BedScene& scene) {
   objects.push_back({{"name", "Effects"}, {"components", Json::array({{{"$type", "EasyObjectPool"},
                                                                        {"poolInfo", Json::array({{{"poolName", "FX_Dust"},
                                                                                                   {"prefab", TemplateRef("effects/FX_Dust")},
-                                                                                                  {"poolSize", 6}, {"fixedSize", false}}})}}})}});
+                                                                                                  {"poolSize", 6}, {"fixedSize", false}},
+                                                                                                 {{"poolName", "FX_Hit"},
+                                                                                                  {"prefab", TemplateRef("effects/FX_Hit")},
+                                                                                                  {"poolSize", 6}, {"fixedSize", true}},
+                                                                                                 {{"poolName", "FX_Stars"},
+                                                                                                  {"prefab", TemplateRef("effects/FX_Stars")},
+                                                                                                  {"poolSize", 3}, {"fixedSize", true}}})}}})}});
+  objects.push_back({{"template", "effects/Feedback"}});  // flashes, bursts, shakes, slow motion, jingle, confetti
   // Sound (one source per kind, the music) and haptics.
   objects.push_back({{"template", "audio/Sound"}});
 

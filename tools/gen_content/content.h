@@ -50,6 +50,8 @@ void WriteBedroom(Writer& writer);
 // The other modes: rule and modifier templates, mode configurations, the objects on the
 // bed and the props.
 void WriteModes(Writer& writer);
+// The feedback object every level scene holds and the bursts of its effect pools.
+void WriteFeedback(Writer& writer);
 // Every level configuration, in play order, and the level order.
 void WriteCampaign(Writer& writer);
 

@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
   duvetta::gen::WriteRoomUpgradesConfig(writer);
   duvetta::gen::WriteModes(writer);
   duvetta::gen::WriteCampaign(writer);
+  duvetta::gen::WriteFeedback(writer);
   return writer.Report() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 // 300 Hz. Every clip is matched to one loudness (the loudest 50 ms) and kept
 // below full scale.
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,6 +107,55 @@ std::vector<float> Lullaby() {
   return out;
 }
 
+// A bell-like note: a sine with a soft third partial, struck and ringing down.
+std::vector<float> Bell(float hz, float seconds, float ring) {
+  std::vector<float> note = Tone(hz, seconds, kRate, Waveform::Sine, 0.6f);
+  MixInto(note, Tone(hz * 2, seconds, kRate, Waveform::Sine, 0.18f));
+  MixInto(note, Tone(hz * 3, seconds, kRate, Waveform::Triangle, 0.08f));
+  ExpDecay(note, kRate, ring);
+  ApplyEnvelope(note, kRate, {0.003f, 0.0f, 1.0f, std::min(0.08f, seconds * 0.4f)});
+  return note;
+}
+
+// The win: a quick rising arpeggio that lands on a bright chord, all of it
+// within a second so the level's end is quiet again once the window shows.
+std::vector<float> Jingle() {
+  const float step = 0.085f;
+  const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};  // C5 E5 G5 C6
+  std::vector<float> out;
+  for (int i = 0; i < 4; ++i) MixInto(out, Bell(notes[i], 0.3f, 0.12f), size_t(float(i) * step * kRate));
+  const size_t chordAt = size_t(4 * step * kRate);
+  for (float hz : {1046.5f, 1318.5f, 1568.0f}) MixInto(out, Bell(hz, 0.62f, 0.22f), chordAt, 0.7f);
+  std::vector<float> sparkle = Noise(0.5f, kRate, 81, 0.05f);
+  HighPass(sparkle, 5000, kRate);
+  ExpDecay(sparkle, kRate, 0.15f);
+  MixInto(out, sparkle, chordAt);
+  out.resize(size_t(0.96f * kRate));
+  ApplyEnvelope(out, kRate, {0.001f, 0.0f, 1.0f, 0.25f});
+  return out;
+}
+
+// The loss: three falling "wah"s of a muted horn, the last one sagging, in
+// under a second.
+std::vector<float> Sting() {
+  const std::pair<float, float> glides[] = {{392.0f, 370.0f}, {370.0f, 349.2f}, {349.2f, 293.7f}};  // G4 F#4 F4..D4
+  const float lengths[] = {0.2f, 0.2f, 0.44f};
+  std::vector<float> out;
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto [from, to] = glides[i];
+    std::vector<float> horn = Sweep(from, to, lengths[i], kRate, Waveform::Saw, 0.5f);
+    MixInto(horn, Sweep(from * 2, to * 2, lengths[i], kRate, Waveform::Sine, 0.15f));
+    LowPass(horn, 1400, kRate);
+    LowPass(horn, 2200, kRate);
+    ApplyEnvelope(horn, kRate, {0.02f, 0.06f, 0.75f, lengths[i] * 0.4f});
+    MixInto(out, horn, at);
+    at += size_t((lengths[i] + 0.03f) * kRate);  // a breath between the notes
+  }
+  ApplyEnvelope(out, kRate, {0.001f, 0.0f, 1.0f, 0.12f});
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,5 +197,7 @@ int main(int argc, char** argv) {
     ok &= Write(dir, "button_click", click);
   }
   ok &= Write(dir, "music_lullaby", Lullaby());
+  ok &= Write(dir, "win_jingle", Jingle());
+  ok &= Write(dir, "lose_sting", Sting());
   return ok ? 0 : 1;
 }

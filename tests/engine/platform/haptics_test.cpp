@@ -28,5 +28,18 @@ TEST(Haptics, RecordsPulsesOnlyWhileSwitchedOnAndEachRunStartsClean) {
   EXPECT_TRUE(Haptics::Recorded().empty());
 }
 
+TEST(Haptics, ALongRunKeepsTheLatestPulsesInTheRoomOfItsFirst) {
+  Runtime rt;
+  Haptics::Pulse(HapticPulse::Light);
+  const HapticRecord* room = Haptics::Recorded().data();
+  const size_t most = Haptics::kRecordedMost;
+  for (size_t i = 1; i < 3 * most; ++i) Haptics::Pulse(i % 7 == 0 ? HapticPulse::Success : HapticPulse::Light);
+  const auto& rec = Haptics::Recorded();
+  EXPECT_LE(rec.size(), most);
+  EXPECT_GE(rec.size(), most / 2);
+  EXPECT_EQ(rec.data(), room) << "no new room after the first pulse";
+  EXPECT_EQ(rec.back().pulse, (3 * most - 1) % 7 == 0 ? HapticPulse::Success : HapticPulse::Light);
+}
+
 }  // namespace
 }  // namespace duvetta

@@ -2,6 +2,9 @@
 // shared offscreen renderer, overlays, and GPU resources freed on detach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/main_loop.h"
@@ -152,6 +155,73 @@ TEST(SceneParticles, BurstRateAndLifetimeWithoutARenderer) {
   EXPECT_EQ(e->ParticleCount(), 3);
   e->Stop(true);
   EXPECT_EQ(e->ParticleCount(), 0);
+}
+
+
+// Alpha of a shape's pixel at (x, y) in units of the square (0..1, y down).
+float ShapeAlpha(const std::vector<uint8_t>& rgba, int n, float x, float y) {
+  const int px = std::min(n - 1, int(x * float(n))), py = std::min(n - 1, int(y * float(n)));
+  return float(rgba[size_t((py * n + px) * 4 + 3)]) / 255.0f;
+}
+
+TEST(SceneParticles, StarAndConfettiShapes) {
+  constexpr int n = 64;
+  EXPECT_TRUE(ParticleShapePixels(ParticleTexture::SoftDot, n).empty());
+  const std::vector<uint8_t> star = ParticleShapePixels(ParticleTexture::Star, n);
+  ASSERT_EQ(star.size(), size_t(n * n * 4));
+  EXPECT_EQ(ShapeAlpha(star, n, 0.5f, 0.5f), 1.0f) << "solid in the middle";
+  EXPECT_EQ(ShapeAlpha(star, n, 0.5f, 0.1f), 1.0f) << "the upper point";
+  EXPECT_EQ(ShapeAlpha(star, n, 0.5f, 0.9f), 0.0f) << "a notch under the middle, not a point";
+  EXPECT_EQ(ShapeAlpha(star, n, 0.2f, 0.15f), 0.0f) << "between the upper point and the next";
+  EXPECT_EQ(ShapeAlpha(star, n, 0.02f, 0.02f), 0.0f);
+  int left = 0, right = 0;  // mirror-symmetric about the vertical
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n / 2; ++x) {
+      left += star[size_t((y * n + x) * 4 + 3)];
+      right += star[size_t((y * n + (n - 1 - x)) * 4 + 3)];
+    }
+  EXPECT_NEAR(left, right, left / 100);
+  const std::vector<uint8_t> strip = ParticleShapePixels(ParticleTexture::Confetti, n);
+  EXPECT_EQ(ShapeAlpha(strip, n, 0.5f, 0.5f), 1.0f);
+  EXPECT_EQ(ShapeAlpha(strip, n, 0.1f, 0.5f), 1.0f) << "wide";
+  EXPECT_EQ(ShapeAlpha(strip, n, 0.5f, 0.1f), 0.0f) << "and low";
+}
+
+TEST(SceneParticles, SpinAndColoursFromTheList) {
+  Runtime runtime;
+  runtime.Scenes().CreateScene("test");
+  GameObject* go = GameObject::Create("fx");
+  go->SetActive(false);
+  ParticleEmitter* e = go->AddComponent<ParticleEmitter>();
+  e->playOnAwake = false;
+  e->maxParticles = 40;
+  e->startLifetime = 5;
+  e->startSpeed = 0;
+  e->startRotationRange = 0;
+  e->startSpin = 360;
+  e->startColors = {Color::Red(), Color::Green(), Color::Blue()};
+  go->SetActive(true);
+  e->Emit(40);
+  ASSERT_EQ(e->ParticleCount(), 40);
+  const ParticleEmitter::Particle* before = e->Particles().data();
+  int reds = 0, greens = 0, blues = 0;
+  for (const ParticleEmitter::Particle& p : e->Particles()) {
+    EXPECT_EQ(p.rotation, 0.0f);
+    EXPECT_LE(std::fabs(p.spin), 360.0f);
+    reds += p.color == Color::Red();
+    greens += p.color == Color::Green();
+    blues += p.color == Color::Blue();
+  }
+  EXPECT_EQ(reds + greens + blues, 40);
+  EXPECT_GT(reds, 0);
+  EXPECT_GT(greens, 0);
+  EXPECT_GT(blues, 0);
+  e->Simulate(0.5f);
+  for (const ParticleEmitter::Particle& p : e->Particles()) EXPECT_NEAR(p.rotation, p.spin * 0.5f, 1e-3f);
+  // Cleared and emitted again, the list keeps its room: no allocation once warmed up.
+  e->Stop(true);
+  e->Emit(40);
+  EXPECT_EQ(e->Particles().data(), before);
 }
 
 }  // namespace

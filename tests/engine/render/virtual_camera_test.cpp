@@ -199,6 +199,15 @@ TEST_F(VirtualCameras, AnImpulseShakesThenDecaysToNothing) {
   for (int i = 1; i < 30; ++i) EXPECT_GT(ys[size_t(i)], ys[size_t(i) - 1]) << "decaying at frame " << i;
   EXPECT_EQ(ys.back(), 0);
   EXPECT_EQ(VirtualCameraSystem::Get().ActiveImpulseCount(), 0);
+
+  // Cleared, a running impulse leaves the camera on its path from the next frame on.
+  source->GenerateImpulse(2);
+  runtime_->RunFrames(2);
+  EXPECT_LT(CameraPosition().y, -1.0f);
+  VirtualCameraSystem::Get().ClearImpulses();
+  EXPECT_EQ(VirtualCameraSystem::Get().ActiveImpulseCount(), 0);
+  runtime_->RunFrames(1);
+  EXPECT_EQ(CameraPosition().y, 0);
 }
 
 }  // namespace

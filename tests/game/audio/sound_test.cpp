@@ -191,6 +191,21 @@ TEST_F(SoundFixture, LightPulsesFromBlowsAreLimitedToOnePerCooldown) {
   for (const HapticRecord& r : Haptics::Recorded()) times.push_back(r.gameTime);
   // The last pulse counts from 0 at first; a pulse exactly one cooldown later is allowed.
   EXPECT_EQ(times, (std::vector<double>{0.125, 0.25, 0.375}));
+
+  // The knock-outs' plain vibration keeps the same pace on a clock of its own: a light pulse
+  // in the same step does not swallow it.
+  Haptics::ClearRecorded();
+  for (int i = 0; i < 4; ++i) {
+    rt.RunFrames(1, 0.0625);
+    vc->LightHapticWithCooldown();
+    vc->VibrateWithCooldown();
+    vc->VibrateWithCooldown();
+  }
+  std::vector<std::pair<HapticPulse, double>> pulses;
+  for (const HapticRecord& r : Haptics::Recorded()) pulses.emplace_back(r.pulse, r.gameTime);
+  using P = std::pair<HapticPulse, double>;
+  EXPECT_EQ(pulses, (std::vector<P>{P{HapticPulse::Vibrate, 0.4375}, P{HapticPulse::Light, 0.5},
+                                    P{HapticPulse::Vibrate, 0.5625}, P{HapticPulse::Light, 0.625}}));
 }
 
 }  // namespace
@@ -205,7 +220,7 @@ TEST(ShippedSoundSet, EveryKindHasParametersAndClips) {
   ASSERT_TRUE(InstallGame(rt, DUVETTA_CONTENT_DIR));
   SoundsConfig* config = SoundsConfig::Instance();
   ASSERT_NE(config, nullptr);
-  for (int kind = 1; kind <= 9; ++kind) {
+  for (int kind = 1; kind <= int(eSoundType::levelFail); ++kind) {
     InGameSoundConfig* params = config->GetSoundParams(static_cast<eSoundType>(kind));
     ASSERT_NE(params, nullptr) << kind;
     ASSERT_FALSE(params->clips.empty()) << kind;
@@ -218,7 +233,7 @@ TEST(ShippedSoundSet, EveryKindHasParametersAndClips) {
   GameObject* sound = Instantiate(*prefab);
   SoundController* controller = sound->GetComponent<SoundController>();
   ASSERT_NE(controller, nullptr);
-  for (int kind = 1; kind <= 9; ++kind) EXPECT_NE(controller->PickSource(static_cast<eSoundType>(kind)), nullptr);
+  for (int kind = 1; kind <= int(eSoundType::levelFail); ++kind) EXPECT_NE(controller->PickSource(static_cast<eSoundType>(kind)), nullptr);
   EXPECT_TRUE(controller->backgroundMusicSource->loop);
 }
 
