@@ -8,7 +8,10 @@
  * runtime is current at a time (main thread only).
  *
  * One frame (Frame):
- *   1. systems' BeginFrame (input sampling); pending Start calls;
+ *   1. pending Start calls (a scene loaded at the end of the last frame is
+ *      started before this frame's input reaches its interface handlers),
+ *      systems' BeginFrame (input sampling, pointer handlers), pending Start
+ *      calls again (components those handlers made);
  *   2. while a fixed step of game time has accumulated (at most
  *      maxPhysicsStepsPerFrame): FixedUpdate of every enabled component,
  *      systems' FixedStep (physics step, then trigger and collision

@@ -19,6 +19,8 @@
 #include "game/level/level_manager.h"
 #include "game/level/save_manager.h"
 #include "game/meta/money.h"
+#include "game/rules/reach_xpos_rules.h"
+#include "game/control/player_movement.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/window_screenshots.h"
 
@@ -152,6 +154,41 @@ TEST_F(ShellFlow, RetryReplaysTheSameConfiguration) {
   EXPECT_EQ(replay->LevelConfig(), config);
   EXPECT_EQ(SaveManager::LevelForPlayer(), 3);
   EXPECT_EQ(SaveManager::PlayerMoney(), 0);
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// A won level, NEXT, and PLAY pressed as soon as the next level's menu shows (the tour's
+// pace): the reach level that follows takes the new player's hips when it starts.
+TEST_F(ShellFlow, NextIntoAReachLevelStartsItWithTheNewPlayer) {
+  for (const int won : {5, 12}) {
+    SCOPED_TRACE("level " + std::to_string(won));
+    SaveManager::savedData().LevelForPlayer = won;
+    rt.Scenes().LoadSceneNow(0);
+    ASSERT_TRUE(WaitFor(eWindowType::Menu));
+    Tap("Play Button");
+    ASSERT_TRUE(WaitFor(eWindowType::Game));
+    LevelManager::Instance()->SetLevelEnd(true);
+    ASSERT_TRUE(WaitFor(eWindowType::Win));
+    rt.RunFrames(150);  // the next-level button shows after its delay
+    Tap("Next Level Button");
+    rt.RunFrames(2);
+    ASSERT_TRUE(WaitFor(eWindowType::Menu));
+    Tap("Play Button");
+    ASSERT_TRUE(WaitFor(eWindowType::Game));
+    LevelManager* next = LevelManager::Instance();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(SaveManager::LevelForPlayer(), won + 1);
+    auto* reach = dynamic_cast<ReachXPosRules*>(next->LevelRules());
+    ASSERT_NE(reach, nullptr) << "level " << won + 1 << " is a reach level";
+    EXPECT_TRUE(next->GetLevelProgressInfo()->GetLevelInProgress());
+    ASSERT_NE(reach->playerHips.Get(), nullptr);
+    EXPECT_EQ(reach->playerHips.Get(), PlayerMovementBase::Instance()->PlayerHips());
+  }
 }
 
 }  // namespace
