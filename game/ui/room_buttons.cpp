@@ -1,6 +1,7 @@
 #include "game/ui/room_buttons.h"
 
 #include "engine/core/time.h"
+#include "engine/prefs/player_prefs.h"
 #include "game/framework/action_list.h"
 #include "game/level/save_manager.h"
 #include "game/meta/room_upgrades.h"
@@ -105,6 +106,7 @@ void RoomUpgradeButton::OnClick() {
   if (!OnPressUpgradeRoomButton().IsEmpty()) {
     OnPressUpgradeRoomButton().Invoke(roomID);
     SaveManager::ChangePlayerMoney(-upgradeCost, true);
+    PlayerPrefs::Save();  // the upgrade and its price reach the disk together
   }
   SetInteractable();
 }

@@ -14,10 +14,12 @@
 #include "engine/ui/ui.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
+#include "game/framework/event_bus.h"
 #include "game/game.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/save_manager.h"
+#include "game/meta/characters_collection.h"
 #include "game/meta/money.h"
 #include "game/rules/reach_xpos_rules.h"
 #include "game/control/player_movement.h"
@@ -189,6 +191,89 @@ TEST_F(ShellFlow, NextIntoAReachLevelStartsItWithTheNewPlayer) {
     ASSERT_NE(reach->playerHips.Get(), nullptr);
     EXPECT_EQ(reach->playerHips.Get(), PlayerMovementBase::Instance()->PlayerHips());
   }
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// What the disk holds under key now (an integer or a text), read by a second store (this
+// run holds the file).
+std::string OnDisk(const std::filesystem::path& folder, const std::string& key) {
+  PrefsStore reader;
+  reader.Open(folder / kPrefsFileName);
+  for (const auto& [name, value] : reader.Dump())
+    if (name == key) return value.substr(value.find(' ') + 1);
+  return "(absent)";
+}
+
+std::string MainDataOnDisk(const std::filesystem::path& folder) { return OnDisk(folder, "MAIN_DATA"); }
+
+// A kill loses at most the level in progress: each checkpoint of the shell puts the store on disk.
+TEST_F(ShellFlow, EachCheckpointPutsTheStoreOnDisk) {
+  SaveManager::savedData().LevelForPlayer = 4;
+  SaveManager::ChangePlayerMoney(1000, false);
+  rt.Scenes().LoadSceneNow(0);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  rt.RunFrames(10);
+
+  // The character picked in the shop.
+  Tap("Shop Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Shop));
+  std::vector<CharactersCollectionItem*> items;
+  FindInCurrentWindow("Card/Characters")->GetComponentsInChildren(items);
+  CharactersCollectionController* collection = FindObjectOfType<CharactersCollectionController>();
+  CharactersCollectionItem* other = nullptr;
+  for (CharactersCollectionItem* item : items)
+    if (item->SelectButton() && item->SelectButton()->Enabled() && collection->lastSelectedItem.Get() != item) other = item;
+  ASSERT_NE(other, nullptr);
+  TapInterfaceObject(&other->GetGameObject(), frames);
+  const std::string picked = PlayerPrefs::GetString("PLAYER_SELECTED_CHARACTER");
+  EXPECT_EQ(OnDisk(folder, "PLAYER_SELECTED_CHARACTER"), picked) << "a pick";
+  Tap("Back Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+
+  // A room upgrade bought: the upgrade and its price together.
+  Tap("Upgrade Button");
+  ASSERT_TRUE(WaitFor(eWindowType::ItemsUI));
+  Tap("Card/COSY/Buy COSY");
+  EXPECT_EQ(OnDisk(folder, "ROOMS_UPGRADE_DATA"), R"({"BoughtUpgradesIDs":["CosyWallArt"]})") << "a purchase";
+  EXPECT_EQ(MainDataOnDisk(folder), R"({"LevelForPlayer":4,"PlayerMoney":800,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+  Tap("Close Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+
+  // A won level: the next level number and the reward, before anyone hears of the win.
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  std::string atWin, rewardAtWin;
+  int listener = 0;
+  EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_DONE, [&] {
+    atWin = MainDataOnDisk(folder);
+    rewardAtWin = OnDisk(folder, LevelManager::UNPAID_LEVEL_REWARD);
+  });
+  const int reward = LevelManager::Instance()->LevelConfig()->LevelMoneyReward();
+  LevelManager::Instance()->SetLevelEnd(true);
+  EventisObjectExtension::Unsubscribe(&listener, EventID::LEVEL_DONE);
+  EXPECT_EQ(atWin, R"({"LevelForPlayer":5,"PlayerMoney":800,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+  EXPECT_EQ(rewardAtWin, std::to_string(reward));
+
+  // NEXT pays the reward.
+  ASSERT_TRUE(WaitFor(eWindowType::Win));
+  rt.RunFrames(150);
+  Tap("Next Level Button");
+  EXPECT_EQ(MainDataOnDisk(folder), "{\"LevelForPlayer\":5,\"PlayerMoney\":" + std::to_string(800 + reward) +
+                                        ",\"PlayerMoneyCollectedOnLevel\":0,\"PlayerMoneyOnLevelEnd\":0}");
+  EXPECT_EQ(OnDisk(folder, LevelManager::UNPAID_LEVEL_REWARD), "(absent)");
+
+  // A lost level: the configuration it played is on disk.
+  rt.RunFrames(2);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  LevelManager::Instance()->SetLevelEnd(false);
+  EXPECT_EQ(OnDisk(folder, "LAST_LEVEL_CONFIG"), std::to_string(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG")));
 }
 
 }  // namespace
