@@ -64,6 +64,13 @@ inline constexpr const char* kPrefsFileName = "prefs.sqlite";
 // missing. Returns an empty path (and logs an error) when it cannot be made.
 std::filesystem::path DataFolder(const std::filesystem::path& chosenFolder = {});
 
+// Opens a file of the data folder with open(2) flags (O_CREAT makes it with mode 0644),
+// never through a link at its name (O_NOFOLLOW) and only when it is a regular file: a FIFO
+// or a device is refused at once (opened O_NONBLOCK, checked with fstat). Returns the
+// descriptor (close it), or -1 with errno set (ENOENT: no such file; ELOOP: a link; EINVAL:
+// not a regular file) and why saying so in words.
+int OpenDataFile(const std::filesystem::path& file, int flags, std::string& why);
+
 class PrefsStore {
  public:
   // A new store is empty and works in memory only until Open.
