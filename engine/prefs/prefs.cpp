@@ -465,6 +465,19 @@ bool PrefsStore::Open(const fs::path& file) {
   return true;
 }
 
+bool PrefsStore::OpenCopy(const fs::path& file) {
+  Close();
+  std::string reason;
+  if (!CheckFileKinds(file, reason)) {
+    Log::Error("cannot read preference store " + Quoted(file) + " (" + reason + "); starting from defaults");
+    return false;
+  }
+  std::error_code error;
+  if (!fs::exists(file, error)) return false;
+  values_ = ReadSnapshot(file);
+  return true;
+}
+
 void PrefsStore::Close() {
   Save();
   db_.reset();

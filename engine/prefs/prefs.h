@@ -83,6 +83,10 @@ class PrefsStore {
   // Returns true when later Saves will write to the file, false when this
   // store runs in memory only (the reason is logged).
   bool Open(const std::filesystem::path& file);
+  // Closes any open file, then loads the values saved at `file` into memory and works in
+  // memory only from there: what this store changes never reaches the file (a tour that
+  // shows a save without leaving its own changes in it). False when nothing could be read.
+  bool OpenCopy(const std::filesystem::path& file);
   // Saves, releases the file and its lock, and empties the store.
   void Close();
 
