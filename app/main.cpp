@@ -72,7 +72,14 @@ int main(int argc, char** argv) {
   // their runs repeat and never touch the player's progress.
   const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.screenshotRooms.empty() ||
                         !options.screenshotFeedback.empty() || !options.levelConfig.empty();
-  if (!scripted || !options.dataDir.empty()) duvetta::PlayerPrefs::OpenIn(options.dataDir);
+  // The room tour grants money and buys every upgrade: on a named folder it shows that save
+  // but keeps its own changes in memory.
+  if (!options.screenshotRooms.empty() && !options.dataDir.empty()) {
+    const std::filesystem::path folder = duvetta::DataFolder(options.dataDir);
+    if (!folder.empty()) duvetta::PlayerPrefs::Store().OpenCopy(folder / duvetta::kPrefsFileName);
+  } else if (!scripted || !options.dataDir.empty()) {
+    duvetta::PlayerPrefs::OpenIn(options.dataDir);
+  }
 #if defined(__EMSCRIPTEN__)
   // The data folder is a copy in memory of the page's storage: each save goes back to it.
   duvetta::PlayerPrefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);

@@ -38,10 +38,13 @@ int16_t FloatToPcm16(float x) {
   return int16_t(std::lround(x * 32767.0f));
 }
 
+// Beyond the rates any recorder writes (768 kHz); a rate past it is a damaged header.
+constexpr uint32_t kMaxSampleRate = 768000;
+
 struct WavFormat {
   uint16_t tag = 0;
   int channels = 0;
-  int frequency = 0;
+  uint32_t rate = 0;  // samples per second, as the file gives it
   int bits = 0;
   int blockAlign = 0;
 };
@@ -85,7 +88,7 @@ std::string ParseWav(const std::string& bytes, const std::string& path, ClipData
       WavFormat f;
       f.tag = Read16(chunk + 8);
       f.channels = Read16(chunk + 10);
-      f.frequency = int(Read32(chunk + 12));
+      f.rate = Read32(chunk + 12);
       f.blockAlign = Read16(chunk + 20);
       f.bits = Read16(chunk + 22);
       if (f.tag == kFormatExtensible) {
@@ -117,7 +120,10 @@ std::string ParseWav(const std::string& bytes, const std::string& path, ClipData
     return "float samples of " + std::to_string(f.bits) + " bits are not supported (32)";
   if (f.channels != 1 && f.channels != 2)
     return std::to_string(f.channels) + " channels are not supported (mono or stereo)";
-  if (f.frequency <= 0) return "its sample rate is 0";
+  if (f.rate == 0) return "its sample rate is 0";
+  if (f.rate > kMaxSampleRate)
+    return "its sample rate of " + std::to_string(f.rate) + " Hz is not supported (at most " +
+           std::to_string(kMaxSampleRate) + ")";
   const int frameBytes = f.channels * f.bits / 8;
   if (f.blockAlign < frameBytes) return "its block size is smaller than one frame";
   const size_t frames = dataSize / size_t(f.blockAlign);
@@ -126,7 +132,7 @@ std::string ParseWav(const std::string& bytes, const std::string& path, ClipData
     Log::Warning("audio: '" + path + "': the data chunk runs past the end of the file; using the " +
                  std::to_string(frames) + " whole frames present");
 
-  out.frequency = f.frequency;
+  out.frequency = int(f.rate);
   out.channels = f.channels;
   out.samples.resize(frames * size_t(f.channels));
   const int sampleBytes = f.bits / 8;

@@ -78,9 +78,19 @@ class ProcessSetup {
     prepared_ = true;
     if (backend == AudioBackend::Null) {
       Override("ALSOFT_DRIVERS", "null");
+      if (WriteConfig("")) Override("ALSOFT_CONF", conf_.c_str());
     } else if (backend == AudioBackend::Wave && WriteWaveConfig()) {
       Override("ALSOFT_CONF", conf_.c_str());
       Override("ALSOFT_DRIVERS", "wave");
+    }
+    // A silent or captured mix is the same on every machine: the user's OpenAL settings
+    // (~/.alsoftrc, the XDG folders) are not read, and the settings file written here,
+    // read last, pins what the mix depends on over the two that OpenAL Soft always reads
+    // (/etc/openal/alsoft.conf and alsoft.conf beside the executable).
+    if (backend != AudioBackend::Default && !dir_.empty()) {
+      Override("HOME", dir_.c_str());
+      Override("XDG_CONFIG_HOME", dir_.c_str());
+      Override("XDG_CONFIG_DIRS", dir_.c_str());
     }
     if (saved_.empty()) return;
     alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);  // listing the devices has OpenAL read its settings
@@ -131,29 +141,39 @@ class ProcessSetup {
   }
 
   bool WriteWaveConfig() {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "duvetta-audio-XXXXXX").string();
-    if (ec || !mkdtemp(pattern.data())) {
-      waveProblem_ = "cannot make a temporary folder for the wave output's settings";
+    if (!WriteConfig("capture.wav")) {
+      waveProblem_ = "cannot write the wave output's settings to a temporary folder";
       return false;
     }
+    link_ = dir_ + "/capture.wav";
+    return true;
+  }
+
+  // Writes the settings OpenAL reads last into a private temporary folder (conf_): the mix's
+  // format and every setting that changes what is mixed, at OpenAL's own defaults; with a
+  // capture file name, the wave writer's file in that folder.
+  bool WriteConfig(const std::string& captureName) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "duvetta-audio-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return false;
     dir_ = pattern;
     conf_ = dir_ + "/alsoft.conf";
-    std::string link = dir_ + "/capture.wav";
-    std::string escaped;  // OpenAL expands $NAME in values; $$ is a plain $
-    for (char c : link) escaped += c == '$' ? std::string("$$") : std::string(1, c);
     std::ofstream out(conf_);
-    out << "# Written by the game for its wave capture; removed once OpenAL has read it.\n"
-           "[general]\nfrequency = 44100\nperiod_size = 1024\nsample-type = int16\ndither = false\n"
-           "[wave]\nfile = "
-        << escaped << "\n";
+    out << "# Written by the game for its silent or captured mix; removed once OpenAL has read it.\n"
+           "[general]\nfrequency = 44100\nperiod_size = 1024\nperiods = 3\nsample-type = int16\ndither = false\n"
+           "channels = stereo\nstereo-mode = speakers\nhrtf = false\nresampler = linear\ncf_level = 0\n"
+           "sources = 256\nslots = 64\nsends = 16\nvolume-adjust = 0\nexcludefx =\ndefault-reverb =\n"
+           "output-limiter = true\n[reverb]\nboost = 0\n";
+    if (!captureName.empty()) {
+      std::string escaped;  // OpenAL expands $NAME in values; $$ is a plain $
+      for (char c : dir_ + "/" + captureName) escaped += c == '$' ? std::string("$$") : std::string(1, c);
+      out << "[wave]\nfile = " << escaped << "\n";
+    }
     out.close();
     if (!out) {
-      waveProblem_ = "cannot write the wave output's settings to '" + conf_ + "'";
       conf_.clear();
       return false;
     }
-    link_ = link;
     return true;
   }
 

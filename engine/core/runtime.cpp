@@ -122,6 +122,7 @@ void Runtime::Frame(double realDeltaSeconds) {
   time_.deltaTime = dt;
   ++time_.frameCount;
 
+  RunPendingStarts();  // a pointer handler must not meet a scene whose Start hooks have not run
   ForEachSystem(&System::BeginFrame);
   RunPendingStarts();
 

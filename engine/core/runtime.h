@@ -8,7 +8,10 @@
  * runtime is current at a time (main thread only).
  *
  * One frame (Frame):
- *   1. systems' BeginFrame (input sampling); pending Start calls;
+ *   1. pending Start calls (a scene loaded at the end of the last frame is
+ *      started before this frame's input reaches its interface handlers),
+ *      systems' BeginFrame (input sampling, pointer handlers), pending Start
+ *      calls again (components those handlers made);
  *   2. while a fixed step of game time has accumulated (at most
  *      maxPhysicsStepsPerFrame): FixedUpdate of every enabled component,
  *      systems' FixedStep (physics step, then trigger and collision
@@ -63,6 +66,9 @@ class System {
   virtual void EndFrame() {}
   // The run ends (after every OnApplicationQuit): flush what must persist.
   virtual void OnQuit() {}
+  // The window lost focus, the app goes to the background or the page is hidden: the run
+  // may be ended without warning from here on, so flush what must persist.
+  virtual void OnFocusLost() {}
   // An object is about to be freed (after its OnDestroy hooks).
   virtual void OnObjectFreed(Object&) {}
 };
@@ -103,6 +109,8 @@ class Runtime {
   void RunGameSeconds(double seconds, double frameSeconds = 1.0 / 60.0);
   // Calls OnApplicationQuit on every live component (once), then each system's OnQuit.
   void Quit();
+  // Each system's OnFocusLost (the main loop calls it; the run goes on).
+  void FocusLost() { ForEachSystem(&System::OnFocusLost); }
   bool QuitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 

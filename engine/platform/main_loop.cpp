@@ -85,6 +85,10 @@ class InspectorOverlay {
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize({float(window.Width()), float(window.Height())});
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) RenderSystem::Get().RedrawNext();
+      // A phone may end an app in the background without a word; a desktop may end a session.
+      if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+          e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING)
+        Runtime::Current().FocusLost();
       if (inspector_.IsToggleKey(e)) {
         inspection.SetVisible(!inspection.Visible());
         RenderSystem::Get().RedrawNext();
@@ -341,6 +345,7 @@ void SyncBrowserStorage() {
 
 // The page calls this when it is hidden or left (visibilitychange, pagehide).
 extern "C" EMSCRIPTEN_KEEPALIVE void duvetta_page_hidden() {
+  if (duvetta::gBrowser) duvetta::gBrowser->runtime.FocusLost();
   if (duvetta::gBrowser && duvetta::gBrowser->keepProgress) duvetta::gBrowser->keepProgress();
   duvetta::SyncBrowserStorage();
 }

@@ -1,7 +1,7 @@
 /*
  * The run's preference store, as game code reaches it. Until OpenIn is
  * called the store lives in memory only (tests, tools). Quitting the run
- * (Runtime::Quit) saves it.
+ * (Runtime::Quit) saves it, and so does losing the focus (Runtime::FocusLost).
  */
 #pragma once
 
@@ -17,6 +17,7 @@ namespace duvetta {
 class PlayerPrefs final : public System {
  public:
   void OnQuit() override { store_.Save(); }
+  void OnFocusLost() override { store_.Save(); }
 
   static PrefsStore& Store() { return Runtime::Current().Get<PlayerPrefs>().store_; }
   // Opens dataFolder/prefs.sqlite (the user's data folder when empty); false when it runs in memory only.

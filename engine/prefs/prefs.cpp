@@ -182,6 +182,24 @@ std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace
 
+int OpenDataFile(const fs::path& file, int flags, std::string& why) {
+  const int fd = ::open(file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    why = error == ELOOP ? "it is a link, which is not followed" : std::strerror(error);
+    errno = error;
+    return -1;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "it is a folder" : S_ISFIFO(st.st_mode) ? "it is a FIFO" : "it is not a regular file";
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 fs::path DataFolder(const fs::path& chosenFolder) {
   fs::path folder = chosenFolder;
   if (folder.empty()) {
@@ -242,7 +260,8 @@ Check OpenDatabase(const fs::path& file, std::unique_ptr<PrefsDatabase>& databas
                    std::string& reason) {
   auto d = std::make_unique<PrefsDatabase>();
   int rc = sqlite3_open_v2(file.c_str(), &d->db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE |
+                               SQLITE_OPEN_NOFOLLOW,
                            nullptr);
   if (rc != SQLITE_OK) return Classify(d->db, rc, reason);
   if (sqlite3_db_readonly(d->db, "main") == 1) {  // SQLite falls back to reading a write-protected file
@@ -335,19 +354,23 @@ ValueMap ReadSnapshot(const fs::path& file) {
 }
 
 // Refuses anything but a regular file (or nothing yet) at the store's paths before any of
-// them is opened: opening a FIFO or a device could block the game forever.
+// them is opened: opening a FIFO or a device could block the game forever, and a link
+// would have the game write wherever it points.
 bool CheckFileKinds(const fs::path& file, std::string& reason) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
     const std::string path = file.string() + suffix;
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
       if (errno == ENOENT) continue;
       reason = "\"" + path + "\": " + std::strerror(errno);
       return false;
     }
     if (!S_ISREG(st.st_mode)) {
       reason = "\"" + path + "\" is " +
-               (S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file");
+               (S_ISLNK(st.st_mode)   ? "a link, which is not followed"
+                : S_ISDIR(st.st_mode) ? "a folder"
+                : S_ISFIFO(st.st_mode) ? "a FIFO"
+                                       : "not a regular file");
       return false;
     }
   }
@@ -402,7 +425,7 @@ bool PrefsStore::Open(const fs::path& file) {
     return false;
   }
   const std::string lockFile = file.string() + ".lock";
-  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0644);
   if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     ReleaseLock();
@@ -439,6 +462,19 @@ bool PrefsStore::Open(const fs::path& file) {
     return false;
   }
   Log::Error(invalid + "; moved it to " + Quoted(aside) + " and started from defaults");
+  return true;
+}
+
+bool PrefsStore::OpenCopy(const fs::path& file) {
+  Close();
+  std::string reason;
+  if (!CheckFileKinds(file, reason)) {
+    Log::Error("cannot read preference store " + Quoted(file) + " (" + reason + "); starting from defaults");
+    return false;
+  }
+  std::error_code error;
+  if (!fs::exists(file, error)) return false;
+  values_ = ReadSnapshot(file);
   return true;
 }
 

@@ -64,6 +64,13 @@ inline constexpr const char* kPrefsFileName = "prefs.sqlite";
 // missing. Returns an empty path (and logs an error) when it cannot be made.
 std::filesystem::path DataFolder(const std::filesystem::path& chosenFolder = {});
 
+// Opens a file of the data folder with open(2) flags (O_CREAT makes it with mode 0644),
+// never through a link at its name (O_NOFOLLOW) and only when it is a regular file: a FIFO
+// or a device is refused at once (opened O_NONBLOCK, checked with fstat). Returns the
+// descriptor (close it), or -1 with errno set (ENOENT: no such file; ELOOP: a link; EINVAL:
+// not a regular file) and why saying so in words.
+int OpenDataFile(const std::filesystem::path& file, int flags, std::string& why);
+
 class PrefsStore {
  public:
   // A new store is empty and works in memory only until Open.
@@ -76,6 +83,10 @@ class PrefsStore {
   // Returns true when later Saves will write to the file, false when this
   // store runs in memory only (the reason is logged).
   bool Open(const std::filesystem::path& file);
+  // Closes any open file, then loads the values saved at `file` into memory and works in
+  // memory only from there: what this store changes never reaches the file (a tour that
+  // shows a save without leaving its own changes in it). False when nothing could be read.
+  bool OpenCopy(const std::filesystem::path& file);
   // Saves, releases the file and its lock, and empties the store.
   void Close();
 

@@ -8,6 +8,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "engine/ui/font_check.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
@@ -216,9 +217,12 @@ const Font* UiSystem::GetFont(const std::string& name) {
     if (!ec && size < (uintmax_t(64) << 20)) ttf.resize(size_t(size));  // fonts are a few hundred KiB
     if (!in.read(reinterpret_cast<char*>(ttf.data()), std::streamsize(ttf.size()))) ttf.clear();
   }
+  // stb_truetype trusts the file's offsets: a damaged font is refused before it reads one.
+  std::string damage = "cannot be read";
   stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-    Log::Error("ui: cannot read font '" + name + "' in the content folder; its labels are not drawn");
+  if (ttf.empty() || !CheckTrueTypeFont(ttf.data(), ttf.size(), Font::kFirst, Font::kCount, damage) ||
+      !stbtt_InitFont(&info, ttf.data(), 0)) {
+    Log::Error("ui: font '" + name + "' in the content folder is damaged (" + damage + "); its labels are not drawn");
     return (fonts_[name] = std::move(font), nullptr);
   }
   constexpr int kSize = 1024;

@@ -329,7 +329,9 @@ std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions&
                                         const std::function<void(const AutoplayResult&)>& report) {
   std::vector<AutoplayResult> results;
   StepCounter& counter = runtime.Get<StepCounter>();
-  for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+  // Counted in 64 bits: a last level of INT_MAX must end the loop, not wrap it round.
+  for (int64_t next = options.firstLevel; next <= options.lastLevel; ++next) {
+    const int level = int(next);
     // Each level's finger has its own sequence, so a level plays alike whatever came before it.
     AutoplayBot bot(options.seed * 1000003u + uint64_t(level), options.pace);
     // Start the level as if the save record held its number.

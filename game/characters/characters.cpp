@@ -170,6 +170,7 @@ NonPlayerCharacter* CharactersSetSO::GetBabyPrefab() {
 void CharactersSetSO::ChangeSavedCharacter(const std::string& characterID) {
   savedPlayerCharacter = characterID;
   PlayerPrefs::SetString(PrefsNames::PLAYER_SELECTED_CHARACTER, characterID);
+  PlayerPrefs::Save();  // the player's choice, like a setting, is on disk once made
   debugCharacterIndex = -1;
   playerSetOtherCharacterOnThisLevel = true;
   if (CharactersController* controller = CharactersController::Instance()) controller->SpawnPlayer(GetPlayerForLevel());

@@ -17,6 +17,23 @@ void LevelManager::SetLevelRestartedState(bool restarted) {
   PlayerPrefs::SetInt(PrefsNames::LEVEL_RESTARTED, restarted ? 1 : 0);
 }
 
+void LevelManager::PayRewardForLevel() {
+  SaveManager::ChangePlayerMoney(RewardForLevel(), true);
+  PlayerPrefs::DeleteKey(UNPAID_LEVEL_REWARD);
+  PlayerPrefs::Save();
+}
+
+void LevelManager::PayUnpaidReward() {
+  if (!PlayerPrefs::HasKey(UNPAID_LEVEL_REWARD)) return;
+  const int reward = PlayerPrefs::GetInt(UNPAID_LEVEL_REWARD, -1);
+  if (reward > 0)
+    SaveManager::ChangePlayerMoney(reward, false);
+  else if (reward < 0)
+    Log::Warning(std::string("saved data \"") + UNPAID_LEVEL_REWARD + "\": not a reward; dropped");
+  PlayerPrefs::DeleteKey(UNPAID_LEVEL_REWARD);
+  PlayerPrefs::Save();
+}
+
 void LevelManager::Awake() {
   levelRestarted() = PlayerPrefs::GetInt(PrefsNames::LEVEL_RESTARTED, 0) == 1;
   if (LevelOrder* order = LevelOrder::Instance())
@@ -115,9 +132,12 @@ void LevelManager::SetLevelEnd(bool win) {
   if (win) {
     RewardForLevel() = levelConfig ? levelConfig->LevelMoneyReward() : 0;
     SaveManager::AddLevelToProgress();
+    PlayerPrefs::SetInt(UNPAID_LEVEL_REWARD, RewardForLevel());
   } else {
     RewardForLevel() = 0;
+    PlayerPrefs::DeleteKey(UNPAID_LEVEL_REWARD);
   }
+  PlayerPrefs::Save();  // a finished level is on disk before anyone hears of it
   EventisObjectExtension::OnEvent(this, win ? EventID::LEVEL_DONE : EventID::LEVEL_FAIL);
 }
 

@@ -35,6 +35,14 @@ class LevelManager : public Singleton<LevelManager>, public SharedDataProvider {
   static int& RewardForLevel() { return RunState<Slot>().RewardForLevel; }
   // Sets levelRestarted and stores it under "LEVEL_RESTARTED" as 1 or 0.
   static void SetLevelRestartedState(bool restarted);
+  // The reward of a won level is also kept under this key until it is paid, so that a run
+  // killed on the win window loses none of it: the next start pays it.
+  static constexpr const char* UNPAID_LEVEL_REWARD = "UNPAID_LEVEL_REWARD";
+  // The next-level button: pays RewardForLevel (the money display counts up) and drops the
+  // unpaid reward; the store reaches the disk.
+  static void PayRewardForLevel();
+  // Start-up: pays a reward that a run won but never paid (killed before the button), once.
+  static void PayUnpaidReward();
 
   void Awake() override;
   void OnEnable() override;
@@ -50,7 +58,7 @@ class LevelManager : public Singleton<LevelManager>, public SharedDataProvider {
 
   // Ends the level once: a win records the reward and advances and saves the level
   // number, then raises LEVEL_DONE; a failure sets the reward to 0 and raises LEVEL_FAIL.
-  // Later calls do nothing.
+  // Either way the store reaches the disk before the event. Later calls do nothing.
   void SetLevelEnd(bool win);
   bool LevelEndSet() const { return levelEndSet; }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/haptics.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/level/level_config.h"
+#include "game/level/level_manager.h"
 #include "game/level/prefs_names.h"
 #include "game/level/save_manager.h"
 
@@ -41,7 +42,9 @@ void Loader::Start() {
     else
       PlayerPrefs::DeleteKey(key);
   }
-  if (!isCreatedOnLevel) LoadNextLevel();
+  if (isCreatedOnLevel) return;
+  LevelManager::PayUnpaidReward();
+  LoadNextLevel();
 }
 
 void Loader::LoadNextLevel() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/log.h"
@@ -46,6 +47,16 @@ bool ReadMember(const nlohmann::json& object, const char* name, int& field, std:
   if (it == object.end()) {
     problems += std::string(problems.empty() ? "" : ", ") + name + " missing";
     return false;
+  }
+  // A whole number past 64 bits reads as a floating-point one: it is still a whole number, clamped below.
+  if (it->is_number_float()) {
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || v != std::floor(v)) {
+      problems += std::string(problems.empty() ? "" : ", ") + name + " is not an integer";
+      return false;
+    }
+    field = v >= double(INT_MAX) ? INT_MAX : v <= double(INT_MIN) ? INT_MIN : int(v);
+    return true;
   }
   if (!it->is_number_integer()) {
     problems += std::string(problems.empty() ? "" : ", ") + name + " is not an integer";

@@ -18,7 +18,8 @@ int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
   std::filesystem::create_directories(folder, ec);
   const std::filesystem::path dir(folder);
   int failures = 0;
-  auto shoot = [&](const std::string& name) { failures += driver.savePng((dir / (name + ".png")).string()) ? 0 : 1; };
+  // The first picture that cannot be written ends the tour (its line says why).
+  auto shoot = [&](const std::string& name) { return driver.savePng((dir / (name + ".png")).string()); };
   auto tap = [&](const std::string& path) {
     if (!TapInterfaceObject(FindInCurrentWindow(path), driver)) {
       Log::Error("room tour: no '" + path + "' in the window");
@@ -44,17 +45,17 @@ int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
     const std::string column = std::string("Card/") + word + "/";
     tap(column + "Preview " + word);
     driver.runFrames(20);  // the outlines swell
-    shoot(std::string("preview_") + name);
+    if (!shoot(std::string("preview_") + name)) return 1;
     tap(column + "Preview " + word);  // pressed again: the preview ends
     for (int bought = 1; bought <= 10; ++bought) {
       tap(column + "Buy " + word);
       if (bought == 3) {
         driver.runFrames(100);  // the money has counted down
-        shoot(std::string(name) + "_3");
+        if (!shoot(std::string(name) + "_3")) return 1;
       }
     }
     driver.runFrames(100);
-    shoot(std::string(name) + "_all");
+    if (!shoot(std::string(name) + "_all")) return 1;
     tap("Close Button");
     if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;
   }

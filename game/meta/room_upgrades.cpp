@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -49,6 +52,39 @@ int RoomUpgradesConfig::GetRoomUpgradeCost() const {
   return int(price);
 }
 
+namespace {
+// A room has ten slots; the record holds one identifier per slot. Far more is a damaged record.
+constexpr size_t kMaxStoredUpgrades = 64;
+constexpr size_t kMaxRecordBytes = 16384;
+
+// Checks the stored list before it is read: entries past the cap are dropped, entries that
+// are not identifiers (not text, or text no prop is named like) are read as unknown ones
+// (their slot shows its second prop), all said in one line. False: the text is not read.
+bool CleanStoredList(nlohmann::json& parsed, std::string& problems) {
+  auto it = parsed.is_object() ? parsed.find("BoughtUpgradesIDs") : parsed.end();
+  if (it == parsed.end() || !it->is_array()) return true;  // the record reader says what is wrong
+  nlohmann::json& ids = *it;
+  if (ids.size() > kMaxStoredUpgrades) {
+    problems = std::to_string(ids.size() - kMaxStoredUpgrades) + " entries past the " +
+               std::to_string(kMaxStoredUpgrades) + " a room can hold dropped";
+    ids.erase(ids.begin() + long(kMaxStoredUpgrades), ids.end());
+  }
+  size_t mistyped = 0, first = 0;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const bool name = ids[i].is_string() && !ids[i].get_ref<const std::string&>().empty() &&
+                      ids[i].get_ref<const std::string&>().size() <= 64;
+    if (name) continue;
+    if (mistyped++ == 0) first = i;
+    ids[i] = "";
+  }
+  if (mistyped > 0)
+    problems += std::string(problems.empty() ? "" : ", ") + std::to_string(mistyped) +
+                " entries that are not upgrade identifiers (the first at /BoughtUpgradesIDs/" + std::to_string(first) +
+                ") read as unknown ones";
+  return true;
+}
+}  // namespace
+
 void RoomUpgradesConfig::LoadSaveData() {
   std::optional<RoomUpgradesSave>& record = LoadedRecord();
   record.emplace();
@@ -57,7 +93,20 @@ void RoomUpgradesConfig::LoadSaveData() {
     SaveRoomsData();
     return;
   }
-  FromRecordJson(text, *record, PrefsNames::ROOMS_UPGRADE_DATA);
+  const std::string key = PrefsNames::ROOMS_UPGRADE_DATA;
+  if (text.size() > kMaxRecordBytes) {
+    Log::Error("saved data \"" + key + "\": " + std::to_string(text.size()) + " bytes, far more than a room's " +
+               "upgrades take; read as a bare room");
+    return;
+  }
+  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  std::string problems;
+  if (!parsed.is_discarded() && CleanStoredList(parsed, problems) && !problems.empty()) {
+    Log::Warning("saved data \"" + key + "\": " + problems);
+    FromRecordJson(parsed.dump(), *record, key);
+    return;
+  }
+  FromRecordJson(text, *record, key);
 }
 
 void RoomUpgradesConfig::SaveRoomsData() {
@@ -165,8 +214,27 @@ RoomUpgradesSave& RoomsController::Save() const {
   return *saveData;
 }
 
+namespace {
+struct UnknownIdsSaid {
+  bool said = false;
+};
+}  // namespace
+
 void RoomsController::Awake() {
   Save();
+  // Stored identifiers that name neither prop of their slot (the slot shows its second one): said once a run.
+  const std::vector<std::string>& bought = Save().BoughtUpgradesIDs;
+  size_t unknown = 0, first = 0;
+  for (size_t i = 0; i < bought.size() && i < _upgradeVariants.size(); ++i) {
+    const UpgradeVariants& slot = _upgradeVariants[i];
+    const bool known = (slot.leftWindowProp && EqualsIgnoreCase(slot.leftWindowProp->PropID(), bought[i])) ||
+                       (slot.rigtWindowProp && EqualsIgnoreCase(slot.rigtWindowProp->PropID(), bought[i]));
+    if (!known && unknown++ == 0) first = i;
+  }
+  if (unknown > 0 && !std::exchange(RunState<UnknownIdsSaid>().said, true))
+    Log::Warning(std::string("saved data \"") + PrefsNames::ROOMS_UPGRADE_DATA + "\": " + std::to_string(unknown) +
+                 (unknown == 1 ? " identifier names" : " identifiers name") + " no prop of its slot (the first, '" +
+                 bought[first].substr(0, 64) + "', in slot " + std::to_string(first) + "); the slot shows its second prop");
   if (indexOfBedUpgrade >= 0 && indexOfBedUpgrade < int(_upgradeVariants.size())) {
     const UpgradeVariants& bed = _upgradeVariants[size_t(indexOfBedUpgrade)];
     for (int side = 0; side < 2; ++side) {

@@ -3,14 +3,22 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <climits>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 
 namespace duvetta {
@@ -71,6 +79,97 @@ bool ParseEvent(const std::string& line, ProgressionEvent& out) {
   const int64_t number = level->get<int64_t>();
   if (number < 1 || number > INT32_MAX) return false;
   out = {time->get<std::string>(), int(number), kind};
+  return true;
+}
+
+// A line of the log is about 60 bytes; longer than this it is damaged, and it is never kept whole.
+constexpr size_t kMaxLineBytes = 256;
+
+// What a walk over a log found.
+struct LogScan {
+  bool ok = true;               // read to its end
+  int64_t lines = 0;            // lines walked (the last one may lack its newline)
+  bool endsWithNewline = true;  // an empty log counts as ending with one
+  int64_t skippedBytes = 0;     // bytes before the walk began (the log is over its cap)
+};
+
+// Walks the newest maxLines * kMaxLineBytes bytes of the open log, line by line, in small
+// reads: never the whole file in memory, however large it is. Each line goes to onLine
+// without its newline, or as null when it was too long to be a line of the log. A walk
+// that starts inside the file drops the partial line it starts in.
+LogScan ScanLog(int fd, int maxLines, const std::function<void(int64_t lineNumber, const std::string* line)>& onLine) {
+  LogScan scan;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return scan.ok = false, scan;
+  const int64_t cap = int64_t(std::max(1, maxLines)) * int64_t(kMaxLineBytes);
+  const int64_t from = st.st_size > cap ? st.st_size - cap : 0;
+  scan.skippedBytes = from;
+  if (from > 0 && ::lseek(fd, off_t(from), SEEK_SET) < 0) return scan.ok = false, scan;
+  bool dropping = from > 0;  // inside the line the walk starts in
+  bool tooLong = false;
+  std::string line;
+  char buffer[16384];
+  char last = '\n';
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return scan.ok = false, scan;
+    if (got == 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = buffer[i];
+      last = c;
+      if (c != '\n') {
+        if (dropping) continue;
+        if (line.size() < kMaxLineBytes) line.push_back(c);
+        else tooLong = true;
+        continue;
+      }
+      if (dropping) {
+        dropping = false;
+        continue;
+      }
+      onLine(++scan.lines, tooLong ? nullptr : &line);
+      line.clear();
+      tooLong = false;
+    }
+  }
+  scan.endsWithNewline = last == '\n';
+  if (!scan.endsWithNewline && !dropping) onLine(++scan.lines, tooLong ? nullptr : &line);
+  return scan;
+}
+
+// Writes all of text to fd; false on an error.
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += size_t(wrote);
+  }
+  return true;
+}
+
+// Replaces the log by lines, crash-safely: a new file beside it, synced, renamed over it.
+// A kill at any moment leaves the old log or the new one, never a cut one.
+bool ReplaceLog(const std::filesystem::path& path, const std::deque<std::string>& lines, std::string& why) {
+  const std::filesystem::path temp = path.string() + ".new";
+  ::unlink(temp.c_str());  // what a killed rotation left (a link there is removed, not followed)
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return why = std::string("making ") + temp.filename().string() + ": " + std::strerror(errno), false;
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    why = std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);  // the rename itself reaches the disk
+    ::close(dir);
+  }
   return true;
 }
 
@@ -146,62 +245,82 @@ void BrightmoorAnalytics::Send(int level, const char* event) {
   sent_.push_back(sent);
   if (logPath_.empty()) return;
 
-  // The first append counts what is there; a full log keeps its newest three quarters.
-  if (logLines_ < 0) {
-    logLines_ = 0;
-    std::ifstream in(logPath_, std::ios::binary);
-    for (std::string line; std::getline(in, line);) ++logLines_;
-  }
-  if (logLines_ >= maxLogLines) {
-    std::vector<std::string> lines;
-    {
-      std::ifstream in(logPath_, std::ios::binary);
-      for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    }
-    const size_t keep = size_t(std::max(1, maxLogLines)) * 3 / 4;
-    const size_t from = lines.size() > keep ? lines.size() - keep : 0;
-    std::ofstream out(logPath_, std::ios::binary | std::ios::trunc);
-    for (size_t i = from; i < lines.size(); ++i) out << lines[i] << '\n';
-    logLines_ = int(lines.size() - from);
-    if (!out.flush()) Log::Warning(logPath_.string() + ": could not be rewritten");
-  }
-  // A line cut short by a crash ends without its newline: the next one starts on a line of its own.
-  bool needsNewline = false;
-  if (std::ifstream tail(logPath_, std::ios::binary | std::ios::ate); tail && tail.tellg() > 0) {
-    tail.seekg(-1, std::ios::end);
-    needsNewline = tail.get() != '\n';
-  }
-  std::ofstream out(logPath_, std::ios::binary | std::ios::app);
   const nlohmann::ordered_json line = {{"time", sent.time}, {"level", sent.level}, {"event", sent.event}};
-  if (needsNewline) out << '\n';
-  out << line.dump() << '\n';
-  if (!out.flush()) {
-    Log::Warning(logPath_.string() + ": the progression event could not be written (kept in memory)");
-    return;
+  if (!AppendToLog(line.dump())) logPath_.clear();  // said once; the rest of the run keeps its events in memory
+}
+
+bool BrightmoorAnalytics::AppendToLog(const std::string& line) {
+  std::string why;
+  auto refuse = [&](const std::string& what) {
+    Log::Warning(logPath_.string() + ": " + what + " (" + why + "); progression events are kept in memory only");
+    return false;
+  };
+  // The first append counts what is there; a full log keeps its newest three quarters.
+  if (logLines_ < 0 || logLines_ >= maxLogLines) {
+    const size_t keep = size_t(std::max(1, maxLogLines)) * 3 / 4;
+    std::deque<std::string> newest;
+    LogScan scan;
+    const int in = OpenDataFile(logPath_, O_RDONLY, why);
+    if (in < 0 && errno != ENOENT) return refuse("not opened");
+    if (in >= 0) {
+      scan = ScanLog(in, maxLogLines, [&](int64_t, const std::string* kept) {
+        if (!kept) return;
+        newest.push_back(*kept);
+        if (newest.size() > keep) newest.pop_front();
+      });
+      ::close(in);
+      if (!scan.ok) return why = std::strerror(errno), refuse("not read");
+    }
+    logLines_ = int(std::min<int64_t>(scan.lines, INT_MAX));
+    needsNewline_ = !scan.endsWithNewline;
+    if (scan.skippedBytes > 0 || logLines_ >= maxLogLines) {
+      if (!ReplaceLog(logPath_, newest, why)) return refuse("could not be rewritten");
+      logLines_ = int(newest.size());
+      needsNewline_ = false;
+    }
   }
+  const int out = OpenDataFile(logPath_, O_WRONLY | O_APPEND | O_CREAT, why);
+  if (out < 0) return refuse("not opened");
+  // A line cut short by a crash ends without its newline: the next one starts on a line of its own.
+  const bool written = WriteAll(out, (needsNewline_ ? "\n" : "") + line + '\n');
+  ::close(out);
+  if (!written) return why = std::strerror(errno), refuse("the progression event could not be written");
+  needsNewline_ = false;
   ++logLines_;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
 // Reading the log back
 
-std::vector<ProgressionEvent> ReadProgressionLog(const std::filesystem::path& path) {
+std::vector<ProgressionEvent> ReadProgressionLog(const std::filesystem::path& path, int maxLines) {
   std::vector<ProgressionEvent> events;
-  std::ifstream in(path, std::ios::binary);
-  int lineNumber = 0, damaged = 0, firstDamaged = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNumber;
-    if (line.empty()) continue;
-    ProgressionEvent event;
-    if (ParseEvent(line, event)) {
-      events.push_back(std::move(event));
-    } else if (damaged++ == 0) {
-      firstDamaged = lineNumber;
-    }
+  std::string why;
+  const int fd = OpenDataFile(path, O_RDONLY, why);
+  if (fd < 0) {
+    if (errno != ENOENT) Log::Warning(path.string() + ": not read (" + why + ")");
+    return events;
   }
+  std::deque<ProgressionEvent> newest;
+  int damaged = 0, firstDamaged = 0;
+  const LogScan scan = ScanLog(fd, maxLines, [&](int64_t lineNumber, const std::string* line) {
+    ProgressionEvent event;
+    if (line && line->empty()) return;
+    if (line && ParseEvent(*line, event)) {
+      newest.push_back(std::move(event));
+      if (newest.size() > size_t(std::max(1, maxLines))) newest.pop_front();
+    } else if (damaged++ == 0) {
+      firstDamaged = int(lineNumber);
+    }
+  });
+  ::close(fd);
+  if (!scan.ok) Log::Warning(path.string() + ": could not be read to its end");
+  if (scan.skippedBytes > 0)
+    Log::Warning(path.string() + ": longer than its " + std::to_string(maxLines) + "-line cap; only its newest lines are read");
   if (damaged > 0)
     Log::Warning(path.string() + ": " + std::to_string(damaged) + (damaged == 1 ? " damaged line" : " damaged lines") +
-                 " skipped (the first at line " + std::to_string(firstDamaged) + ")");
+                 " skipped (the first at line " + std::to_string(firstDamaged) + (scan.skippedBytes > 0 ? " of those read" : "") + ")");
+  events.assign(std::make_move_iterator(newest.begin()), std::make_move_iterator(newest.end()));
   return events;
 }
 

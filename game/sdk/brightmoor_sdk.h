@@ -14,6 +14,12 @@
 //   oldest. Without a log file (OpenLog not called, as in tests and scripted
 //   runs) the events are only kept in memory.
 //
+// The log is a file of the data folder: it is never opened through a link or
+// when it is not a regular file (a FIFO would block), which keeps the events
+// in memory with one warning; it is read in small pieces, at most its newest
+// maxLogLines lines' worth, and rotated by writing the kept lines to a new file
+// that is renamed over it (a kill leaves the old log or the new one).
+//
 // ReadProgressionLog and the funnel report read the log back: a damaged or
 // truncated line is skipped, with one warning per read. Per run (a System of
 // the Runtime); main thread only.
@@ -83,10 +89,13 @@ class BrightmoorAnalytics {
  private:
   class Level;
   void Send(int level, const char* event);
+  // Appends one line to the log file; false (said in one line) when the file cannot take it.
+  bool AppendToLog(const std::string& line);
   std::map<int, std::unique_ptr<ILevel>> levels_;
   std::vector<ProgressionEvent> sent_;
   std::filesystem::path logPath_;
   int logLines_ = -1;  // lines in the log file, counted on the first append
+  bool needsNewline_ = false;  // the log ends in a line cut short
 };
 
 class BrightmoorSDK final : public System {
@@ -104,7 +113,9 @@ class BrightmoorSDK final : public System {
 
 // The lines of a progression log that parse, oldest first; damaged lines are
 // skipped with one warning naming how many and the first one's line number.
-std::vector<ProgressionEvent> ReadProgressionLog(const std::filesystem::path& path);
+// At most the newest maxLines events are read (from the newest maxLines lines' worth of
+// bytes, never the whole file); a longer log says so in one warning.
+std::vector<ProgressionEvent> ReadProgressionLog(const std::filesystem::path& path, int maxLines = 20000);
 // The per-level funnel of the events: one row per level played, in level order,
 // with its starts, failures and completions (a table for a terminal).
 std::string ProgressionReport(const std::vector<ProgressionEvent>& events);

@@ -71,7 +71,7 @@ void NextLevelButton::SetNextLevel() {
   pressed = true;
   LevelManager::SetLevelRestartedState(false);
   Tweens::Get().KillAll(false);
-  SaveManager::ChangePlayerMoney(LevelManager::RewardForLevel(), true);
+  LevelManager::PayRewardForLevel();
   OtherSettingsSO* settings = OtherSettingsSO::Instance();
   DelayAction::WaitForSeconds(
       [] {

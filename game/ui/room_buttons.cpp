@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/tween/tweens.h"
 #include "game/framework/action_list.h"
 #include "game/level/save_manager.h"
@@ -149,6 +150,7 @@ void RoomUpgradeButton::OnClick() {
   if (!OnPressUpgradeRoomButton().IsEmpty()) {
     OnPressUpgradeRoomButton().Invoke(roomID);
     SaveManager::ChangePlayerMoney(-upgradeCost, true);
+    PlayerPrefs::Save();  // the upgrade and its price reach the disk together
   }
   SetInteractable();
 }

@@ -75,33 +75,36 @@ ScreenshotFolder::ScreenshotFolder(OffscreenDriver& driver, const std::string& f
   std::filesystem::create_directories(folder, ec);
 }
 
-void ScreenshotFolder::Shoot(const std::string& name) {
-  failures_ += driver_.savePng((std::filesystem::path(folder_) / (name + ".png")).string()) ? 0 : 1;
+bool ScreenshotFolder::Shoot(const std::string& name) {
+  const bool written = driver_.savePng((std::filesystem::path(folder_) / (name + ".png")).string());
+  failures_ += written ? 0 : 1;
+  return written;
 }
 
 int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   ScreenshotFolder shots(driver, folder);
-  auto shoot = [&](const char* name) { shots.Shoot(name); };
+  // The first picture that cannot be written ends the tour (its line says why).
+  auto shoot = [&](const char* name) { return shots.Shoot(name); };
 
   Runtime::Current().Scenes().LoadScene(0);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
   driver.runFrames(45);  // the characters settle on the bed
-  shoot("start");
+  if (!shoot("start")) return 1;
 
   TapInterfaceObject(FindInCurrentWindow("Settings Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Settings)) return 1;
   driver.runFrames(10);
-  shoot("settings");
+  if (!shoot("settings")) return 1;
   TapInterfaceObject(FindInCurrentWindow("Card/Close Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
   TapInterfaceObject(FindInCurrentWindow("Shop Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Shop)) return 1;
   driver.runFrames(5);
-  shoot("shop");
+  if (!shoot("shop")) return 1;
   if (PickAnotherCharacter(driver)) {
     driver.runFrames(40);  // the new character settles on the bed
-    shoot("shop_picked");
+    if (!shoot("shop_picked")) return 1;
   }
   TapInterfaceObject(FindInCurrentWindow("Back Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
@@ -111,25 +114,25 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   if (!WaitForWindow(driver, eWindowType::ItemsUI)) return 1;
   TapInterfaceObject(FindInCurrentWindow("Card/COSY/Preview COSY"), driver);
   driver.runFrames(20);
-  shoot("upgrades");
+  if (!shoot("upgrades")) return 1;
   // A press on a price the money does not cover: the button shakes and says so.
   TapInterfaceObject(FindInCurrentWindow("Card/COSY/Buy COSY"), driver);
   driver.runFrames(6);
-  shoot("upgrades_short");
+  if (!shoot("upgrades_short")) return 1;
   TapInterfaceObject(FindInCurrentWindow("Close Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Menu)) return 1;
 
   TapInterfaceObject(FindInCurrentWindow("Play Button"), driver);
   if (!WaitForWindow(driver, eWindowType::Game)) return 1;
   driver.runFrames(50);
-  shoot("game");
+  if (!shoot("game")) return 1;
 
   if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(true);
   if (!WaitForWindow(driver, eWindowType::Win)) return 1;
   driver.runFrames(90);  // halfway through the new character's progress
-  shoot("win_progress");
+  if (!shoot("win_progress")) return 1;
   driver.runFrames(60);  // the next-level button comes after its delay
-  shoot("win");
+  if (!shoot("win")) return 1;
 
   // On to the next level, lost this time.
   TapInterfaceObject(FindInCurrentWindow("Next Level Button"), driver);
@@ -141,8 +144,8 @@ int ShootWindows(OffscreenDriver& driver, const std::string& folder) {
   if (LevelManager* level = LevelManager::Instance()) level->SetLevelEnd(false);
   if (!WaitForWindow(driver, eWindowType::Lost)) return 1;
   driver.runFrames(20);
-  shoot("lost");
-  return shots.Failures() == 0 ? 0 : 1;
+  if (!shoot("lost")) return 1;
+  return 0;
 }
 
 }  // namespace duvetta

@@ -38,7 +38,8 @@ bool WaitForWindow(const RunFrames& runFrames, eWindowType type);
 class ScreenshotFolder {
  public:
   ScreenshotFolder(OffscreenDriver& driver, const std::string& folder);
-  void Shoot(const std::string& name);
+  // Writes NAME.png into the folder; false (after the driver's line) when it could not.
+  bool Shoot(const std::string& name);
   int Failures() const { return failures_; }
 
  private:

@@ -25,7 +25,7 @@ class WavBytes {
     if (body.size() % 2) chunks_.push_back('\0');
     return *this;
   }
-  WavBytes& Format(uint16_t tag, int channels, int rate, int bits, uint16_t subTag = 0) {
+  WavBytes& Format(uint16_t tag, int channels, uint32_t rate, int bits, uint16_t subTag = 0) {
     std::string f;
     Put16(f, tag);
     Put16(f, uint16_t(channels));
@@ -146,6 +146,11 @@ TEST(AudioClip, BadFilesLogOneErrorNamingTheFileAndGiveTheEmptyClip) {
       {"double_float", WavBytes().Format(3, 1, 44100, 64).Chunk("data", sixteenBitData).Riff(), "64 bits"},
       {"three_channels", WavBytes().Format(1, 3, 44100, 16).Chunk("data", std::string(12, '\0')).Riff(), "3 channels"},
       {"zero_rate", WavBytes().Format(1, 1, 0, 16).Chunk("data", sixteenBitData).Riff(), "sample rate"},
+      {"rate_of_2_to_the_32_less_1", WavBytes().Format(1, 1, 4294967295u, 16).Chunk("data", sixteenBitData).Riff(),
+       "sample rate of 4294967295 Hz is not supported"},
+      {"rate_past_int", WavBytes().Format(1, 1, 2147483648u, 16).Chunk("data", sixteenBitData).Riff(),
+       "sample rate of 2147483648 Hz"},
+      {"rate_past_recorders", WavBytes().Format(1, 1, 768001, 16).Chunk("data", sixteenBitData).Riff(), "768001 Hz"},
       {"no_samples", WavBytes().Format(1, 1, 44100, 16).Chunk("data", "").Riff(), "no samples"},
   };
   TempDir dir;

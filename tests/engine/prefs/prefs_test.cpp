@@ -460,6 +460,13 @@ TEST_F(PrefsStoreTest, AnythingButAFileAtTheStoresPathsIsLeftUnopened) {
       {"a file in the way of the folder", [](const fs::path& f) { WriteBytes(f.parent_path(), "x"); },
        "Not a directory"},
       {"a name too long", [](const fs::path&) {}, "File name too long"},
+      // A link would have the game write wherever it points (outside the data folder).
+      {"a link as the store", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f); },
+       "is a link"},
+      {"a link as the lock", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f.string() + ".lock"); },
+       "is a link"},
+      {"a link as the WAL", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f.string() + "-wal"); },
+       "is a link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,10 +475,12 @@ TEST_F(PrefsStoreTest, AnythingButAFileAtTheStoresPathsIsLeftUnopened) {
     fs::path file = dir / kPrefsFileName;
     if (std::string(c.reason) == "Not a directory") file = dir / "data" / kPrefsFileName;
     if (std::string(c.reason) == "File name too long") file = dir / std::string(300, 'n');
+    WriteBytes(dir / "elsewhere", "80 bytes of someone else's file");
     c.make(file);
     CaptureLog log;
     PrefsStore store;
     EXPECT_FALSE(store.Open(file));
+    EXPECT_EQ(ReadBytes(dir / "elsewhere"), "80 bytes of someone else's file");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Count(LogLevel::Error, c.reason), 1) << log.Lines()[0].text;
     EXPECT_EQ(log.Count(LogLevel::Error, "changes will be kept in memory only"), 1);

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <random>
+#include <functional>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -354,3 +358,133 @@ TEST_F(UiFixture, TheInterfaceFontShipsInTheContentFolder) {
 
 }  // namespace
 }  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// The interface font, as bytes, and its tables' places (for damaging it on purpose).
+struct FontBytes {
+  std::string bytes;
+  FontBytes() {
+    std::ifstream in(AssetDatabase::DefaultRoot() / "fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  uint32_t U16(size_t at) const { return uint32_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]); }
+  uint32_t U32(size_t at) const { return U16(at) << 16 | U16(at + 2); }
+  void Put16(size_t at, uint32_t v) { bytes[at] = char(v >> 8), bytes[at + 1] = char(v); }
+  void Put32(size_t at, uint32_t v) { Put16(at, v >> 16), Put16(at + 2, v & 0xffff); }
+  // The directory record of a table (its offset is at +8, its length at +12).
+  size_t Record(const char* tag) const {
+    for (size_t i = 0; i < U16(4); ++i)
+      if (bytes.compare(12 + 16 * i, 4, tag) == 0) return 12 + 16 * i;
+    return 0;
+  }
+  size_t Offset(const char* tag) const { return U32(Record(tag) + 8); }
+  size_t Length(const char* tag) const { return U32(Record(tag) + 12); }
+  // The Unicode character map stb_truetype reads (the last Windows or Unicode one).
+  size_t Map() const {
+    size_t cmap = Offset("cmap"), map = 0;
+    for (size_t i = 0; i < U16(cmap + 2); ++i) {
+      const size_t record = cmap + 4 + 8 * i;
+      if (U16(record) == 0 || (U16(record) == 3 && (U16(record + 2) == 1 || U16(record + 2) == 10)))
+        map = cmap + U32(record + 4);
+    }
+    return map;
+  }
+};
+
+struct ContentFonts : UiFixture {
+  fixtures::TempContent content;
+  ContentFonts() { rt.Get<AssetDatabase>().SetRoot(content.Root()); }
+};
+
+TEST_F(ContentFonts, ADamagedFontIsRefusedWithOneLineBeforeItIsRead) {
+  const FontBytes good;
+  ASSERT_GT(good.bytes.size(), 100000u);
+  ASSERT_NE(good.Record("glyf"), 0u);
+  ASSERT_NE(good.Map(), 0u);
+  ASSERT_EQ(good.U16(good.Map()), 12u) << "the interface font maps by groups";
+  std::mt19937 random(24);
+  std::string noise(50000, '\0');
+  for (char& c : noise) c = char(random());
+  struct Case {
+    const char* name;
+    std::function<void(FontBytes&)> damage;
+    const char* line;  // empty: the font loads
+  };
+  const Case cases[] = {
+      {"as shipped", [](FontBytes&) {}, ""},
+      {"cut to its first 2000 bytes", [](FontBytes& f) { f.bytes.resize(2000); }, "runs past the end"},
+      {"50 KB of random bytes", [&](FontBytes& f) { f.bytes = noise; }, "not a TrueType font"},
+      {"empty", [](FontBytes& f) { f.bytes.clear(); }, "cannot be read"},
+      {"a table directory of 65535 tables", [](FontBytes& f) { f.Put16(4, 0xffff); }, "table directory runs past the end"},
+      {"glyf longer than the file", [](FontBytes& f) { f.Put32(f.Record("glyf") + 12, 0x7fffffff); }, "'glyf' runs past the end"},
+      {"every glyph beyond glyf",
+       [](FontBytes& f) {
+         const size_t loca = f.Offset("loca"), glyphs = f.U16(f.Offset("maxp") + 4);
+         const bool wide = f.U16(f.Offset("head") + 50) == 1;
+         for (size_t i = 0; i <= glyphs; ++i)
+           wide ? f.Put32(loca + 4 * i, uint32_t(f.Length("glyf") + 4 * i)) : f.Put16(loca + 2 * i, uint32_t(f.Length("glyf") / 2 + 2 * i));
+       },
+       "lies outside 'glyf'"},
+      {"a character map past its table", [](FontBytes& f) { f.Put32(f.Map() + 4, 0x7ffffff0); }, "runs past 'cmap'"},
+      {"more groups than the map holds", [](FontBytes& f) { f.Put32(f.Map() + 12, 0x0fffffff); }, "groups run past"},
+      {"letters mapped to a glyph the font lacks", [](FontBytes& f) { f.Put32(f.Map() + 16 + 8, 0x7fff0000); }, "maps to glyph"},
+      {"no horizontal metrics", [](FontBytes& f) { f.Put16(f.Offset("hhea") + 34, 0); }, "metrics"},
+      {"ascent at the descent", [](FontBytes& f) { f.Put16(f.Offset("hhea") + 4, f.U16(f.Offset("hhea") + 6)); }, "ascent"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontBytes font = good;
+    c.damage(font);
+    const std::string name = "fonts/case" + std::to_string(index++) + ".ttf";
+    content.Write("content/" + name, font.bytes);
+    CaptureLog log;
+    const Font* loaded = UiSystem::Get().GetFont(name);
+    if (*c.line == 0) {
+      ASSERT_NE(loaded, nullptr) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+      EXPECT_GT(loaded->ascent, 0);
+      EXPECT_TRUE(log.Lines().empty());
+      continue;
+    }
+    EXPECT_EQ(loaded, nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("font '" + name + "'")) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains(c.line)) << log.Lines()[0].text;
+    EXPECT_EQ(UiSystem::Get().GetFont(name), nullptr);  // once per name
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+}
+
+// Random damage inside the tables a bake reads: each copy is refused with its line or baked,
+// never read outside its bytes (the sanitizer build watches the reads).
+TEST_F(ContentFonts, RandomlyDamagedFontsAreRefusedOrBakedSafely) {
+  const FontBytes good;
+  std::mt19937 random(2027);
+  int refused = 0, baked = 0;
+  for (int copy = 0; copy < 120; ++copy) {
+    FontBytes font = good;
+    const char* tags[] = {"cmap", "loca", "glyf", "hmtx", "hhea", "head", "maxp"};
+    for (int hit = 0; hit < 6; ++hit) {
+      const char* tag = tags[random() % 7];
+      const size_t at = font.Offset(tag) + random() % font.Length(tag);
+      font.bytes[at] = char(random());
+    }
+    const std::string name = "fonts/random" + std::to_string(copy) + ".ttf";
+    content.Write("content/" + name, font.bytes);
+    CaptureLog log;
+    if (UiSystem::Get().GetFont(name)) {
+      ++baked;
+    } else {
+      ++refused;
+      EXPECT_EQ(log.Count(LogLevel::Error, "font '" + name + "'"), 1) << copy;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(baked, 0);
+}
+
+}  // namespace
+}  // namespace duvetta
+

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <climits>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/framework/event_bus.h"
 #include "game/level/prefs_names.h"
+#include "game/level/level_manager.h"
 #include "game/level/save_manager.h"
 
 namespace duvetta {
@@ -102,6 +105,12 @@ TEST(SaveRecovery, DamagedRecordsGiveDefaultsForWhatIsMissingWithOneWarning) {
       {R"({"LevelForPlayer":0,"PlayerMoney":-5,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})", {1, 0, 0, 0}, 1},
       {R"({"LevelForPlayer":-2147483649,"PlayerMoney":99999999999,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
        {1, INT_MAX, 0, 0}, 1},
+      // Past 64 bits a whole number is still clamped, never read as the default.
+      {R"({"LevelForPlayer":99999999999999999999,"PlayerMoney":1e25,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
+       {INT_MAX, INT_MAX, 0, 0}, 0},
+      {R"({"LevelForPlayer":-99999999999999999999,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
+       {1, 0, 0, 0}, 1},
+      {R"({"LevelForPlayer":2.5,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})", {1, 0, 0, 0}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -112,6 +121,34 @@ TEST(SaveRecovery, DamagedRecordsGiveDefaultsForWhatIsMissingWithOneWarning) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "MAIN_DATA"), c.warnings);
     EXPECT_EQ(log.Lines().size(), size_t(c.warnings));
     EXPECT_EQ(PlayerPrefs::GetString("MAIN_DATA"), c.stored);  // reading never rewrites
+  }
+}
+
+// A won level's reward that no next-level button paid (the run was killed on the win
+// window) is paid by the next start, once; what cannot be a reward is dropped with a line.
+TEST(SaveRecovery, AnUnpaidRewardIsPaidOnceAtTheNextStart) {
+  struct Case {
+    std::function<void()> store;
+    int money, warnings;
+  };
+  const Case cases[] = {
+      {[] { PlayerPrefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, 150); }, 150, 0},
+      {[] { PlayerPrefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, 0); }, 0, 0},
+      {[] { PlayerPrefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, -40); }, 0, 1},
+      {[] { PlayerPrefs::SetString(LevelManager::UNPAID_LEVEL_REWARD, "lots"); }, 0, 1},
+      {[] {}, 0, 0},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(index++));
+    Runtime rt;
+    c.store();
+    CaptureLog log;
+    LevelManager::PayUnpaidReward();
+    LevelManager::PayUnpaidReward();
+    EXPECT_EQ(SaveManager::PlayerMoney(), c.money);
+    EXPECT_FALSE(PlayerPrefs::HasKey(LevelManager::UNPAID_LEVEL_REWARD));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "UNPAID_LEVEL_REWARD"), c.warnings);
   }
 }
 

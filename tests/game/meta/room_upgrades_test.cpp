@@ -120,6 +120,50 @@ TEST_F(RoomFixture, LoadingReadsTheRecordAndStoresAnEmptyOneWhenThereIsNone) {
   }
 }
 
+// Damaged lists: too long a text is not read, entries past a room's worth are dropped, entries
+// that are not identifiers read as unknown ones (their slot shows its second prop); one line each.
+TEST_F(RoomFixture, ADamagedStoredListIsCutOrReadAsUnknownWithOneLine) {
+  auto list = [](size_t count, const std::string& id) {
+    std::string text = R"({"BoughtUpgradesIDs":[)";
+    for (size_t i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + id + "\"";
+    return text + "]}";
+  };
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::vector<std::string> ids;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"100,000 entries, 1 MB", list(100000, "CosyLampLamp"), {}, "bytes, far more than"},
+      {"70 entries", list(70, "CosyLamp"), std::vector<std::string>(64, "CosyLamp"), "6 entries past the 64"},
+      {"numbers and nulls", R"({"BoughtUpgradesIDs":["CosyLamp",5,null,"ModernRug"]})", {"CosyLamp", "", "", "ModernRug"},
+       "2 entries that are not upgrade identifiers (the first at /BoughtUpgradesIDs/1)"},
+      {"an id of 10 KB", R"({"BoughtUpgradesIDs":[")" + std::string(10000, 'x') + R"("]})", {""}, "not upgrade identifiers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::DeleteAll();
+    Store(c.stored);
+    CaptureLog log;
+    RoomUpgradesConfig::LoadSaveData();
+    EXPECT_EQ(RoomUpgradesConfig::saveData().BoughtUpgradesIDs, c.ids);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(c.line)) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains("ROOMS_UPGRADE_DATA")) << log.Lines()[0].text;
+  }
+  // Identifiers of no prop of their slot are said once a run, however many rooms load them.
+  PlayerPrefs::DeleteAll();
+  Store(R"({"BoughtUpgradesIDs":["CosyLamp","NoSuchBed","Elsewhere"]})");
+  RoomUpgradesConfig::LoadSaveData();
+  CaptureLog log;
+  RoomsController* room = MakeRoom();
+  EXPECT_EQ(Shown(room), "CosyLamp,ModernBed,ModernRug+extra");
+  MakeRoom();
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("2 identifiers name no prop of its slot (the first, 'NoSuchBed', in slot 1)")) << log.Lines()[0].text;
+}
+
 TEST_F(RoomFixture, TheFirstUseOfTheConfigurationLoadsTheRecord) {
   Store(R"({"BoughtUpgradesIDs":["ModernLamp"]})");
   RoomsController* room = MakeRoom();

@@ -3,10 +3,18 @@
 // progression log and its report, and a played level that opens no socket.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -260,6 +268,145 @@ TEST_F(PublisherFixture, APlayedLevelReportsItsProgressAndOpensNoSocket) {
   EXPECT_EQ(SaveManager::LevelForPlayer(), 2);
   EXPECT_EQ(OpenSockets(), before);
   EXPECT_EQ(OpenSockets(), 0);
+}
+
+std::string Lines(int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i)
+    text += R"({"time":"2026-12-24T10:40:00Z","level":)" + std::to_string(i) + R"(,"event":"start"})" "\n";
+  return text;
+}
+
+int LineCount(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Odd things at the log's name: the game neither writes through a link (to a file outside
+// the data folder) nor waits on a FIFO; one warning, and the events stay in memory.
+TEST_F(PublisherFixture, TheLogIsNeverWrittenThroughALinkOrOpenedWhenNotAFile) {
+  alarm(30);  // a FIFO that blocks ends the test
+  const fs::path log = TempFile("progression.jsonl");
+  const fs::path outside = TempFile("outside.txt");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const std::string longFile = Lines(1, 25000), shortFile(80, 'x');
+  const Case cases[] = {
+      {"a link to a long file", [&] { std::ofstream(outside) << longFile; fs::create_symlink(outside, log); }, "a link"},
+      {"a link to an 80-byte file", [&] { std::ofstream(outside) << shortFile; fs::create_symlink(outside, log); }, "a link"},
+      {"a dangling link", [&] { fs::create_symlink(outside, log); }, "a link"},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, "a FIFO"},
+      {"a folder", [&] { fs::create_directory(log); }, "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(log);
+    fs::remove(outside);
+    c.make();
+    const std::string before = fs::exists(outside) ? Bytes(outside) : "";
+    Runtime run;
+    BrightmoorAnalytics& analytics = BrightmoorSDK::Analytics();
+    analytics.clock = [] { return int64_t(1798108800); };
+    analytics.maxLogLines = 15000;
+    analytics.OpenLog(log);
+    CaptureLog captured;
+    for (int level = 1; level <= 3; ++level) analytics.GetLevel(level)->ProgressionStart();
+    EXPECT_EQ(analytics.Sent().size(), 3u);
+    EXPECT_EQ(captured.Lines().size(), 1u);
+    EXPECT_EQ(captured.Count(LogLevel::Warning, c.reason), 1) << (captured.Lines().empty() ? "" : captured.Lines()[0].text);
+    EXPECT_EQ(captured.Count(LogLevel::Warning, "kept in memory"), 1);
+    EXPECT_TRUE((fs::exists(outside) ? Bytes(outside) : "") == before) << "the file outside is untouched";
+    if (std::string(c.reason) == "a link") {
+      EXPECT_TRUE(fs::is_symlink(log)) << "the link is still a link";
+    }
+    // Reading it back (the funnel report) is refused the same way, at once.
+    captured.Clear();
+    EXPECT_TRUE(ReadProgressionLog(log).empty());
+    EXPECT_EQ(captured.Count(LogLevel::Warning, c.reason), 1);
+  }
+  fs::remove_all(log);
+  alarm(0);
+}
+
+// A log far beyond its cap (a 1 GB file, sparse here) is read from its newest lines only,
+// in small pieces: the report and the next event never hold the file in memory.
+TEST_F(PublisherFixture, AHugeLogIsReadOnlyAsFarAsItsCap) {
+  const fs::path log = TempFile("progression.jsonl");
+  {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    std::ofstream(log, std::ios::app | std::ios::binary) << Lines(1, 40);
+  }
+  CaptureLog captured;
+  const std::vector<ProgressionEvent> read = ReadProgressionLog(log, 30);
+  ASSERT_EQ(read.size(), 30u) << "the newest 30 of the cap";
+  EXPECT_EQ(read.front().level, 11);
+  EXPECT_EQ(read.back().level, 40);
+  EXPECT_EQ(captured.Count(LogLevel::Warning, "30-line cap"), 1);
+
+  // The next event rotates it down to the newest three quarters of the cap, plus itself.
+  BrightmoorAnalytics& analytics = BrightmoorSDK::Analytics();
+  analytics.maxLogLines = 40;
+  analytics.OpenLog(log);
+  analytics.GetLevel(41)->ProgressionStart();
+  EXPECT_LT(fs::file_size(log), 10000u);
+  const std::vector<ProgressionEvent> after = ReadProgressionLog(log, 40);
+  ASSERT_EQ(after.size(), 31u);
+  EXPECT_EQ(after.front().level, 11);
+  EXPECT_EQ(after.back().level, 41);
+}
+
+// Rotation writes a new file and renames it over the old one: a kill at any moment leaves
+// the full old log or the rotated one, never fewer lines than the rotation keeps.
+TEST_F(PublisherFixture, AKillDuringRotationLeavesTheOldLogOrTheNewOne) {
+  const fs::path log = TempFile("progression.jsonl");
+  const std::string full = Lines(1, 20000);
+  BrightmoorAnalytics& analytics = BrightmoorSDK::Analytics();
+  analytics.maxLogLines = 20000;
+  // How long one rotation takes here, to spread the kills over it.
+  std::ofstream(log, std::ios::binary) << full;
+  const auto start = std::chrono::steady_clock::now();
+  analytics.OpenLog(log);
+  analytics.GetLevel(1)->ProgressionStart();
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(LineCount(log), 15001);
+  std::mt19937 random(6);
+  std::uniform_int_distribution<int64_t> delay(0, std::max<int64_t>(took * 2, 200));
+  int untouched = 0, rotated = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << full;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      BrightmoorAnalytics fresh;
+      fresh.clock = [] { return int64_t(1798108800); };
+      fresh.maxLogLines = 20000;
+      fresh.OpenLog(log);
+      fresh.GetLevel(2)->ProgressionStart();
+      _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int lines = LineCount(log);
+    EXPECT_TRUE(lines == 20000 || lines == 15000 || lines == 15001) << lines << " lines";
+    (lines == 20000 ? untouched : rotated)++;
+  }
+  EXPECT_GT(untouched + rotated, 0);
 }
 
 }  // namespace

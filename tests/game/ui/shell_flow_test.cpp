@@ -18,11 +18,14 @@
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
 #include "game/control/player_movement.h"
+#include "game/framework/event_bus.h"
 #include "game/game.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/save_manager.h"
+#include "game/meta/characters_collection.h"
 #include "game/meta/money.h"
+#include "game/rules/reach_xpos_rules.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/window_screenshots.h"
@@ -265,6 +268,118 @@ TEST_F(ShellFlow, TheShopAndRoomBadgesGoForGoodOnceTheirWindowsWereOpened) {
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
   rt.RunFrames(2);
   for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"}) EXPECT_FALSE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
+}
+
+// A won level, NEXT, and PLAY pressed as soon as the next level's menu shows (the tour's
+// pace): the reach level that follows takes the new player's hips when it starts.
+TEST_F(ShellFlow, NextIntoAReachLevelStartsItWithTheNewPlayer) {
+  for (const int won : {5, 12}) {
+    SCOPED_TRACE("level " + std::to_string(won));
+    SaveManager::savedData().LevelForPlayer = won;
+    rt.Scenes().LoadSceneNow(0);
+    ASSERT_TRUE(WaitFor(eWindowType::Menu));
+    Tap("Play Button");
+    ASSERT_TRUE(WaitFor(eWindowType::Game));
+    LevelManager::Instance()->SetLevelEnd(true);
+    ASSERT_TRUE(WaitFor(eWindowType::Win));
+    rt.RunFrames(150);  // the next-level button shows after its delay
+    Tap("Next Level Button");
+    rt.RunFrames(2);
+    ASSERT_TRUE(WaitFor(eWindowType::Menu));
+    Tap("Play Button");
+    ASSERT_TRUE(WaitFor(eWindowType::Game));
+    LevelManager* next = LevelManager::Instance();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(SaveManager::LevelForPlayer(), won + 1);
+    auto* reach = dynamic_cast<ReachXPosRules*>(next->LevelRules());
+    ASSERT_NE(reach, nullptr) << "level " << won + 1 << " is a reach level";
+    EXPECT_TRUE(next->GetLevelProgressInfo()->GetLevelInProgress());
+    ASSERT_NE(reach->playerHips.Get(), nullptr);
+    EXPECT_EQ(reach->playerHips.Get(), PlayerMovementBase::Instance()->PlayerHips());
+  }
+}
+
+}  // namespace
+}  // namespace duvetta
+
+namespace duvetta {
+namespace {
+
+// What the disk holds under key now (an integer or a text), read by a second store (this
+// run holds the file).
+std::string OnDisk(const std::filesystem::path& folder, const std::string& key) {
+  PrefsStore reader;
+  reader.Open(folder / kPrefsFileName);
+  for (const auto& [name, value] : reader.Dump())
+    if (name == key) return value.substr(value.find(' ') + 1);
+  return "(absent)";
+}
+
+std::string MainDataOnDisk(const std::filesystem::path& folder) { return OnDisk(folder, "MAIN_DATA"); }
+
+// A kill loses at most the level in progress: each checkpoint of the shell puts the store on disk.
+TEST_F(ShellFlow, EachCheckpointPutsTheStoreOnDisk) {
+  SaveManager::savedData().LevelForPlayer = 4;
+  SaveManager::ChangePlayerMoney(1000, false);
+  rt.Scenes().LoadSceneNow(0);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  rt.RunFrames(10);
+
+  // The character picked in the shop.
+  Tap("Shop Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Shop));
+  std::vector<CharactersCollectionItem*> items;
+  FindInCurrentWindow("Card/Characters")->GetComponentsInChildren(items);
+  CharactersCollectionController* collection = FindObjectOfType<CharactersCollectionController>();
+  CharactersCollectionItem* other = nullptr;
+  for (CharactersCollectionItem* item : items)
+    if (item->SelectButton() && item->SelectButton()->Enabled() && collection->lastSelectedItem.Get() != item) other = item;
+  ASSERT_NE(other, nullptr);
+  TapInterfaceObject(&other->GetGameObject(), frames);
+  const std::string picked = PlayerPrefs::GetString("PLAYER_SELECTED_CHARACTER");
+  EXPECT_EQ(OnDisk(folder, "PLAYER_SELECTED_CHARACTER"), picked) << "a pick";
+  Tap("Back Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+
+  // A room upgrade bought: the upgrade and its price together.
+  Tap("Upgrade Button");
+  ASSERT_TRUE(WaitFor(eWindowType::ItemsUI));
+  Tap("Card/COSY/Buy COSY");
+  EXPECT_EQ(OnDisk(folder, "ROOMS_UPGRADE_DATA"), R"({"BoughtUpgradesIDs":["CosyWallArt"]})") << "a purchase";
+  EXPECT_EQ(MainDataOnDisk(folder), R"({"LevelForPlayer":4,"PlayerMoney":800,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+  Tap("Close Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+
+  // A won level: the next level number and the reward, before anyone hears of the win.
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  std::string atWin, rewardAtWin;
+  int listener = 0;
+  EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_DONE, [&] {
+    atWin = MainDataOnDisk(folder);
+    rewardAtWin = OnDisk(folder, LevelManager::UNPAID_LEVEL_REWARD);
+  });
+  const int reward = LevelManager::Instance()->LevelConfig()->LevelMoneyReward();
+  LevelManager::Instance()->SetLevelEnd(true);
+  EventisObjectExtension::Unsubscribe(&listener, EventID::LEVEL_DONE);
+  EXPECT_EQ(atWin, R"({"LevelForPlayer":5,"PlayerMoney":800,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+  EXPECT_EQ(rewardAtWin, std::to_string(reward));
+
+  // NEXT pays the reward.
+  ASSERT_TRUE(WaitFor(eWindowType::Win));
+  rt.RunFrames(150);
+  Tap("Next Level Button");
+  EXPECT_EQ(MainDataOnDisk(folder), "{\"LevelForPlayer\":5,\"PlayerMoney\":" + std::to_string(800 + reward) +
+                                        ",\"PlayerMoneyCollectedOnLevel\":0,\"PlayerMoneyOnLevelEnd\":0}");
+  EXPECT_EQ(OnDisk(folder, LevelManager::UNPAID_LEVEL_REWARD), "(absent)");
+
+  // A lost level: the configuration it played is on disk.
+  rt.RunFrames(2);
+  ASSERT_TRUE(WaitFor(eWindowType::Menu));
+  Tap("Play Button");
+  ASSERT_TRUE(WaitFor(eWindowType::Game));
+  LevelManager::Instance()->SetLevelEnd(false);
+  EXPECT_EQ(OnDisk(folder, "LAST_LEVEL_CONFIG"), std::to_string(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG")));
 }
 
 }  // namespace
