@@ -11,7 +11,8 @@ mkdir -p "$work/home/.config" "$work/xdg" "$work/dirs"
 for f in "$work/home/.alsoftrc" "$work/home/.config/alsoft.conf" "$work/xdg/alsoft.conf" "$work/dirs/alsoft.conf"; do
   printf '[general]\nfrequency = 8000\nresampler = point\n' >"$f"
 done
-HOME=$work/home XDG_CONFIG_HOME=$work/xdg XDG_CONFIG_DIRS=$work/dirs \
+# LeakSanitizer cannot stop the threads of a traced process: no leak check under strace.
+HOME=$work/home XDG_CONFIG_HOME=$work/xdg XDG_CONFIG_DIRS=$work/dirs ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   strace -f -qq -e trace=openat -o "$work/trace.txt" "$app" --headless --frames 3 --data-dir "$work/data" >"$work/out.txt" 2>&1 ||
   { echo "the run failed:"; cat "$work/out.txt"; exit 1; }
 read=$(grep -E 'alsoft(\.conf|rc)", O_RDONLY' "$work/trace.txt" | grep -v ENOENT | sed -n 's/.*openat([^"]*"\([^"]*\)".*/\1/p')
