@@ -125,7 +125,10 @@ bool Renderer::Impl::InitGL() {
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
   ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
-  if (gl::kEncodeOutputInShader) ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
+  if (gl::kEncodeOutputInShader) {
+    ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
+    encodeOutputSize = encode.Uniform("uOutputSize");
+  }
   for (int v = 0; v < kOverlayVariants; ++v) {
     std::string defines = "#define SCREEN_SPACE\n";
     if (v & kOverlayRounded) defines += "#define ROUNDED\n";
@@ -222,21 +225,28 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteFramebuffer(directFbo);
   DeleteFramebuffer(depthOutputFbo);
   DeleteRenderbuffer(outputDepth);
+  DeleteFramebuffer(resolveDepthFbo);
+  DeleteRenderbuffer(resolveDepth);
   DeleteTexture(outputTexture);
-  targetWidth = targetHeight = 0;
+  targetWidth = targetHeight = sceneWidth = sceneHeight = 0;
 }
 
 void Renderer::Impl::EnsureTargets() {
   const int w = window.Width(), h = window.Height();
-  if (w == targetWidth && h == targetHeight && sceneFbo) return;
+  const int sw = std::clamp(int(std::lround(w * sceneScale)), 1, w), sh = std::clamp(int(std::lround(h * sceneScale)), 1, h);
+  if (w == targetWidth && h == targetHeight && sw == sceneWidth && sh == sceneHeight && sceneFbo) return;
   ReleaseTargets();
+  glChecksLeft = kGLCheckFrames;
   targetWidth = w;
   targetHeight = h;
+  sceneWidth = sw;
+  sceneHeight = sh;
   samples = window.MsaaSamples();
 
   // The scene is kept in sRGB8 storage: linear shading values are encoded on
   // write and decoded on read, so 8 bits per channel hold dark tones well.
-  resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+  // A smaller scene is filtered on its way to the output (in linear light: the storage decodes).
+  resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, Scaled() ? GL_LINEAR : GL_NEAREST);
   glGenFramebuffers(1, &resolveFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
@@ -244,16 +254,16 @@ void Renderer::Impl::EnsureTargets() {
   glGenRenderbuffers(1, &sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   if (samples > 1) {
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, sw, sh);
     glGenRenderbuffers(1, &sceneColor);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, sw, sh);
     glGenFramebuffers(1, &sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
   } else {
     // Without multisampling the scene is drawn straight into the resolve texture.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sw, sh);
     sceneFbo = resolveFbo;
     resolveFbo = 0;
   }
@@ -272,7 +282,7 @@ void Renderer::Impl::EnsureTargets() {
   FramebufferComplete("output");
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (samples == 1) {
+  if (samples == 1 && !Scaled()) {
     glGenFramebuffers(1, &directFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, directFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
@@ -285,6 +295,9 @@ void Renderer::Impl::EnsureTargets() {
 }
 
 void Renderer::Impl::CheckGLError(const char* where) {
+  // A browser answers glGetError only once its GPU process has run every command so far, a
+  // stall per call: its release builds ask only in the first frames after the targets are made.
+  if (kGLChecksOnlyAfterSetUp && glChecksLeft <= 0) return;
   const GLenum e = glGetError();
   if (e == GL_NO_ERROR || reportedGLError) return;
   reportedGLError = true;  // once per renderer: the same fault would repeat every frame
@@ -324,6 +337,16 @@ bool Renderer::HasGL() const { return impl_->gl; }
 int Renderer::TargetWidth() const { return impl_->window.Width(); }
 int Renderer::TargetHeight() const { return impl_->window.Height(); }
 int Renderer::MsaaSamples() const { return impl_->gl ? impl_->window.MsaaSamples() : 1; }
+void Renderer::SetSceneScale(float scale) {
+  impl_->sceneScale = std::isfinite(scale) ? std::clamp(scale, 0.1f, 1.0f) : 1.0f;
+}
+float Renderer::SceneScale() const { return impl_->sceneScale; }
+int Renderer::SceneWidth() const {
+  return std::clamp(int(std::lround(impl_->window.Width() * impl_->sceneScale)), 1, impl_->window.Width());
+}
+int Renderer::SceneHeight() const {
+  return std::clamp(int(std::lround(impl_->window.Height() * impl_->sceneScale)), 1, impl_->window.Height());
+}
 const RenderStats& Renderer::LastFrameStats() const { return impl_->stats; }
 
 void Renderer::Finish() {
@@ -592,7 +615,7 @@ void Renderer::ClearScissor2D() { impl_->scissorOn = false; }
 void Renderer::SetDepthTest2D(bool on) { impl_->depthTestOn = on; }
 
 GLuint Renderer::Impl::DepthOutput() {
-  if (samples == 1) return directFbo;  // the output over the scene depth already
+  if (directFbo) return directFbo;  // the output over the scene depth already
   if (!depthOutputFbo) {
     glGenRenderbuffers(1, &outputDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, outputDepth);
@@ -605,9 +628,27 @@ GLuint Renderer::Impl::DepthOutput() {
     if (!FramebufferComplete("depth output")) DeleteFramebuffer(depthOutputFbo);
   }
   if (!depthOutputFbo) return 0;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);  // one sample per pixel of the scene's depth
+  GLuint source = sceneFbo;
+  if (samples > 1 && Scaled()) {
+    if (!resolveDepthFbo) {
+      glGenRenderbuffers(1, &resolveDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sceneWidth, sceneHeight);
+      glGenFramebuffers(1, &resolveDepthFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolveDepthFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      if (!FramebufferComplete("resolved scene depth")) DeleteFramebuffer(resolveDepthFbo);
+    }
+    if (!resolveDepthFbo) return 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveDepthFbo);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    source = resolveDepthFbo;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);  // one sample per pixel of the scene's depth
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthOutputFbo);
-  glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, targetWidth, targetHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   return depthOutputFbo;
 }
 
@@ -698,6 +739,7 @@ void Renderer::Present() {
     r.window.SwapBuffers();
   }
   r.CheckGLError("presenting");
+  if (r.glChecksLeft > 0) --r.glChecksLeft;
 }
 
 PixelImage Renderer::ReadPixels() {

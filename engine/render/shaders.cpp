@@ -377,9 +377,11 @@ void main() {
 // encoding sRGB here.
 const char* const kEncodeFragment = R"(#version 330 core
 uniform sampler2D uScene;
+uniform vec2 uOutputSize;
 out vec4 fragColor;
 void main() {
-  vec3 c = clamp(texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb, 0.0, 1.0);
+  // The scene may be smaller than the output (filtered up, see Renderer::SetSceneScale).
+  vec3 c = clamp(texture(uScene, gl_FragCoord.xy / uOutputSize).rgb, 0.0, 1.0);
   fragColor = vec4(mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c)), 1.0);
 }
 )";
