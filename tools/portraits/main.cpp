@@ -45,7 +45,9 @@
 namespace duvetta {
 namespace {
 
-constexpr int kSize = 256;      // pixels of a picture
+// pixels of a picture: the largest the interface draws one (200 of its 1080-wide reference, the
+// width of a phone screen), so a page downloads no pixel it does not show
+constexpr int kSize = 200;
 constexpr int kSupersample = 3;  // rendered at this many times the size, then averaged
 constexpr float kMeanTolerance = 2.0f;   // mean difference per channel, in 0..255 levels
 constexpr int kPixelTolerance = 40;      // a pixel that differs by more in any channel...
