@@ -11,7 +11,9 @@
 //   4. a second visit downloads none of the game's files (the service worker has them), and
 //      with the server gone the page still starts and plays;
 //   5. the manifest and its icons make an installable app;
-//   6. a mouse drag does the same as the touch at pixel ratio 2;
+//   6. a mouse drag does the same as the touch at pixel ratio 2; the page on a phone keeps clear
+//      of its safe-area insets, says to turn it upright when it lies on its side (a wide
+//      desktop window keeps the layout), and looks right installed (OUT/*.png);
 //   7. the bot (?autoplay=1&levels=1-3&seed=1) prints its three lines and its win rate;
 //   8. a saved level survives closing the tab and a reload; a second tab offers to move the
 //      game, and the tab left behind never stores its older progress over the newer one;
@@ -106,7 +108,8 @@ class Browser {
 
 // A tab with its console lines.
 class Tab {
-  static async open(browser, scale = 1) {
+  // A phone of width x height CSS pixels at pixel ratio scale, unless metrics say otherwise.
+  static async open(browser, scale = 1, metrics = {}) {
     const tab = new Tab();
     tab.browser = browser;
     tab.lines = [];
@@ -139,8 +142,9 @@ class Tab {
     await tab.send('Runtime.enable');
     await tab.send('Page.enable');
     await tab.send('Log.enable');
-    await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
-    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    const screen = { width, height, deviceScaleFactor: scale, mobile: true, ...metrics };
+    await tab.send('Emulation.setDeviceMetricsOverride', screen);
+    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: screen.mobile, maxTouchPoints: 1 });
     return tab;
   }
   send(method, params) { return this.browser.send(method, params, this.session); }
@@ -175,7 +179,15 @@ class Tab {
   }
   frames(n) { return this.evaluate(`new Promise(r => { let n = ${n}; const f = () => --n ? requestAnimationFrame(f) : r(); requestAnimationFrame(f); })`); }
   async probe() { return JSON.parse(await this.evaluate(`Module.ccall('duvetta_probe', 'string')`)); }
-  close() { return this.browser.send('Target.closeTarget', { targetId: this.targetId }); }
+  // Closes the tab and waits until it is gone (and with it the page's lock).
+  async close() {
+    await this.browser.send('Target.closeTarget', { targetId: this.targetId });
+    for (let i = 0; i < 50; ++i) {
+      const { targetInfos } = await this.browser.send('Target.getTargets');
+      if (!targetInfos.some((t) => t.targetId === this.targetId)) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
   // Hides the page (its window minimised) or shows it again.
   async setHidden(hidden) {
     const { windowId } = await this.browser.send('Browser.getWindowForTarget', { targetId: this.targetId });
@@ -400,6 +412,47 @@ async function main() {
     await tab.frames(10);
     const inspector = await tab.send('Page.captureScreenshot', { format: 'png' });
     fs.writeFileSync(path.join(out, 'inspector-web.png'), Buffer.from(inspector.data, 'base64'));
+
+    // The page on a phone's screen: clear of the notch and the home bar, upright in the middle
+    // with a word when the phone lies on its side (a desktop's wide window keeps its layout),
+    // and as an installed app, which has the whole screen down from under the status bar (a
+    // headless browser cannot switch to the standalone display mode itself, so its screen is
+    // what is emulated). Each is shot into OUT.
+    const layouts = [
+      { name: 'portrait-safe-area', metrics: { width: 412, height: 859, deviceScaleFactor: 2.625 },
+        insets: { top: 0, bottom: 34, left: 0, right: 0 }, hint: false },
+      { name: 'landscape-phone', metrics: { width: 915, height: 412, deviceScaleFactor: 2.625,
+        screenOrientation: { type: 'landscapePrimary', angle: 90 } }, insets: { top: 0, bottom: 21, left: 47, right: 47 }, hint: true },
+      { name: 'landscape-desktop', metrics: { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false }, hint: false },
+      { name: 'standalone', metrics: { width: 412, height: 915, deviceScaleFactor: 2.625 },
+        insets: { top: 47, bottom: 34, left: 0, right: 0 }, hint: false },
+    ];
+    for (const layout of layouts) {
+      await tab.close();
+      tab = await Tab.open(browser, layout.metrics.deviceScaleFactor, layout.metrics);
+      if (layout.insets) await tab.send('Emulation.setSafeAreaInsetsOverride', { insets: layout.insets });
+      await tab.go(url);
+      await tab.waitFor(/^duvetta: first frame at \d+ ms$/, 120, `level 1 draws (${layout.name})`);
+      await new Promise((r) => setTimeout(r, 1500));
+      const box = await tab.evaluate(`(() => {
+        const r = Module.canvas.getBoundingClientRect(), turn = document.getElementById('turn');
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, hint: getComputedStyle(turn).display !== 'none' };
+      })()`);
+      const w = layout.metrics.width, h = layout.metrics.height, inset = layout.insets || { top: 0, bottom: 0, left: 0, right: 0 };
+      const problems = [];
+      if (box.top < inset.top - 0.5 || box.bottom > h - inset.bottom + 0.5 || box.left < inset.left - 0.5 ||
+          box.right > w - inset.right + 0.5)
+        problems.push(`the game (${JSON.stringify(box)}) reaches into the safe-area insets ${JSON.stringify(inset)}`);
+      if (box.bottom - box.top < h - inset.top - inset.bottom - 1) problems.push('the game does not take the whole safe height');
+      if (box.hint !== layout.hint) problems.push(layout.hint ? 'no word to turn the phone upright' : 'a word to turn the phone where none is due');
+      const centre = (box.left + box.right) / 2;
+      if (Math.abs(centre - (inset.left + (w - inset.left - inset.right) / 2)) > 1) problems.push('the game is not in the middle');
+      if (problems.length) fail(`${layout.name}: ` + problems.join('; '));
+      const picture = await tab.send('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(path.join(out, `${layout.name}.png`), Buffer.from(picture.data, 'base64'));
+      noWarnings(tab, `(${layout.name})`);
+    }
+    console.log(`check-web: laid out ${layouts.map((l) => l.name).join(', ')} (screenshots in ${out})`);
 
     // 7. The bot plays levels 1 to 3 and reports each.
     await tab.go(url + '?autoplay=1&levels=1-3&seed=1');
