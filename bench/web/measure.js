@@ -10,11 +10,8 @@
 // Prints one line per figure. Chromium is `chromium` on PATH, or DUVETTA_CHROMIUM;
 // DUVETTA_MEASURE=fps measures the frame rates only, DUVETTA_MEASURE_ROUNDS their rounds (3).
 'use strict';
-const { spawn } = require('child_process');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
 const { serve } = require('../../scripts/web/serve.js');
+const { Browser: DevtoolsBrowser } = require('../../scripts/web/devtools.js');
 
 const sites = process.argv.slice(2);
 if (!sites.length) {
@@ -27,54 +24,10 @@ const fast3g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, up
 const unthrottled = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
 const rounds = Number(process.env.DUVETTA_MEASURE_ROUNDS || 3);
 
-class Browser {
+class Browser extends DevtoolsBrowser {
   constructor() {
-    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'duvetta-measure-'));
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
-                  '--autoplay-policy=document-user-activation-required', `--user-data-dir=${this.profile}`,
-                  '--remote-debugging-pipe', `--window-size=${phone.width},${phone.height}`, 'about:blank'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    this.child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'],
-                                         env: { ...process.env, TMPDIR: this.profile } });
-    this.next = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    let buffer = '';
-    this.child.stdio[4].on('data', (chunk) => {
-      buffer += chunk.toString('utf8');
-      let end;
-      while ((end = buffer.indexOf('\0')) >= 0) {
-        const message = JSON.parse(buffer.slice(0, end));
-        buffer = buffer.slice(end + 1);
-        if (message.id && this.pending.has(message.id)) {
-          const { resolve, reject } = this.pending.get(message.id);
-          this.pending.delete(message.id);
-          if (message.error) reject(new Error(message.error.message));
-          else resolve(message.result);
-        } else {
-          for (const l of this.listeners) l(message);
-        }
-      }
-    });
-  }
-  send(method, params = {}, sessionId) {
-    const id = this.next++;
-    this.child.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
-  }
-  async close() {
-    const exited = new Promise((resolve) => this.child.once('exit', resolve));
-    this.send('Browser.close').catch(() => {});
-    await exited;
-    for (let i = 0; i < 20; ++i) {
-      try {
-        fs.rmSync(this.profile, { recursive: true, force: true });
-        return;
-      } catch (e) {
-        await new Promise((r) => setTimeout(r, 100));
-      }
-    }
+    super({ chromium, name: 'measure', args: [`--window-size=${phone.width},${phone.height}`],
+            onError: (e) => { console.error(`measure: cannot start ${chromium}: ${e.message}`); process.exit(1); } });
   }
   async tab() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });

@@ -21,13 +21,12 @@
 //  10. without WebGL 2 the page shows its message.
 // Chromium is `chromium` on PATH, or DUVETTA_CHROMIUM. Exits non-zero naming the failed step.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const zlib = require('zlib');
-const os = require('os');
 const path = require('path');
 const { serve } = require('./serve.js');
+const { Browser: DevtoolsBrowser } = require('./devtools.js');
 
 const [site, out] = process.argv.slice(2);
 const chromium = process.env.DUVETTA_CHROMIUM || 'chromium';
@@ -42,67 +41,11 @@ function fail(text) {
   process.exit(1);
 }
 
-// --- the DevTools protocol over Chromium's pipe (fd 3 in, fd 4 out, messages end with NUL)
-class Browser {
+// Chromium with the check's window size; a failure to start it fails the check.
+class Browser extends DevtoolsBrowser {
   constructor(extraArgs = []) {
-    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'duvetta-chromium-'));
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync', `--user-data-dir=${this.profile}`,
-                  '--remote-debugging-pipe', '--autoplay-policy=document-user-activation-required',
-                  '--enable-unsafe-swiftshader', `--window-size=${width},${height}`, ...extraArgs, 'about:blank'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    // Its temporary files go inside the profile, which goes when it closes.
-    this.child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
-                                         env: { ...process.env, TMPDIR: this.profile } });
-    this.child.on('error', (e) => fail(`cannot start ${chromium}: ${e.message}`));
-    this.child.stderr.on('data', () => {});
-    this.next = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    let buffer = '';
-    this.child.stdio[4].on('data', (chunk) => {
-      buffer += chunk.toString('utf8');
-      let end;
-      while ((end = buffer.indexOf('\0')) >= 0) {
-        const message = JSON.parse(buffer.slice(0, end));
-        buffer = buffer.slice(end + 1);
-        if (message.id && this.pending.has(message.id)) {
-          const { resolve, reject } = this.pending.get(message.id);
-          this.pending.delete(message.id);
-          if (message.error) reject(new Error(message.error.message));
-          else resolve(message.result);
-        } else {
-          for (const listener of this.listeners) listener(message);
-        }
-      }
-    });
-  }
-  send(method, params = {}, sessionId) {
-    const id = this.next++;
-    this.child.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
-  }
-  async close() {
-    if (this.child.exitCode === null) {
-      const exited = new Promise((resolve) => this.child.once('exit', resolve));
-      this.send('Browser.close').catch(() => {});
-      const timer = setTimeout(() => this.child.kill(), 5000);
-      await exited;
-      clearTimeout(timer);
-    }
-    // Helper processes may still be writing the profile for a moment after the browser exits.
-    for (let attempt = 0; ; ++attempt) {
-      try {
-        fs.rmSync(this.profile, { recursive: true, force: true });
-        return;
-      } catch (e) {
-        if (attempt === 20) {
-          console.warn(`check-web: could not remove ${this.profile}: ${e.message}`);
-          return;
-        }
-        await new Promise((r) => setTimeout(r, 100));
-      }
-    }
+    super({ chromium, name: 'check-web', args: [`--window-size=${width},${height}`, ...extraArgs],
+            onError: (e) => fail(`cannot start ${chromium}: ${e.message}`) });
   }
 }
 
