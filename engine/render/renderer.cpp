@@ -592,6 +592,17 @@ void Renderer::DrawQuad2D(const Quad2D& quad, TextureHandle texture) {
 }
 
 void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
+  if (depthTestOn) {
+    const bool first = std::none_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
+    float* box = depthTestedBounds;
+    for (int i = 0; i < 4; ++i) {
+      const float x = corners[i].x, y = corners[i].y;
+      box[0] = first && i == 0 ? x : std::min(box[0], x);
+      box[1] = first && i == 0 ? y : std::min(box[1], y);
+      box[2] = first && i == 0 ? x : std::max(box[2], x);
+      box[3] = first && i == 0 ? y : std::max(box[3], y);
+    }
+  }
   const GLint first = GLint(quadVertices.size());
   for (int i : {0, 1, 2, 0, 2, 3}) quadVertices.push_back(corners[i]);
   OverlayBatch* last = overlayBatches.empty() ? nullptr : &overlayBatches.back();
@@ -646,9 +657,16 @@ GLuint Renderer::Impl::DepthOutput() {
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     source = resolveDepthFbo;
   }
+  // Where the depth-tested quads lie, a pixel more all round (the rest of the copy goes unread).
+  const float sx = float(sceneWidth) / float(targetWidth), sy = float(sceneHeight) / float(targetHeight);
+  const int x0 = std::clamp(int(std::floor(depthTestedBounds[0] * sx)) - 1, 0, sceneWidth);
+  const int y0 = std::clamp(int(std::floor(depthTestedBounds[1] * sy)) - 1, 0, sceneHeight);
+  const int x1 = std::clamp(int(std::ceil(depthTestedBounds[2] * sx)) + 1, x0, sceneWidth);
+  const int y1 = std::clamp(int(std::ceil(depthTestedBounds[3] * sy)) + 1, y0, sceneHeight);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);  // one sample per pixel of the scene's depth
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthOutputFbo);
-  glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, targetWidth, targetHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(x0, y0, x1, y1, int(std::lround(x0 / sx)), int(std::lround(y0 / sy)), int(std::lround(x1 / sx)),
+                    int(std::lround(y1 / sy)), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   return depthOutputFbo;
 }
 

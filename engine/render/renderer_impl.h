@@ -191,6 +191,9 @@ struct Renderer::Impl {
   // 2D quads queued for the next Present or ReadPixels.
   std::vector<QuadVertex> quadVertices;
   std::vector<OverlayBatch> overlayBatches;
+  // The output pixels the depth-tested quads queued so far cover (x0, y0, x1, y1): only there
+  // is the scene's depth copied beside the output.
+  float depthTestedBounds[4] = {0, 0, 0, 0};
   bool scissorOn = false;
   Rect2D scissorRect;
   bool depthTestOn = false;

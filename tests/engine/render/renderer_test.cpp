@@ -421,10 +421,27 @@ TEST_F(RendererTest, ASceneAtASmallerScaleFillsTheOutputAndTheQuadsStaySharp) {
   for (Case c : {Case{"multisampled", *renderer_, BoxOnFloorFrame()}, Case{"plain", plain, BoxOnFloorFrame(box, floor)}}) {
     SCOPED_TRACE(c.name);
     Renderer& r = c.renderer;
+    // Two green depth-tested quads just in front of the far plane: hidden on the box, seen
+    // over the sky, where nothing was drawn.
+    const Vector3 boxCentre = c.frame.camera.WorldToScreenPoint({0, 0.5f, -0.5f}, ScreenSize());
+    const auto behind = [&](float x, float y) {
+      Quad2D q;
+      const Vector2 corners[4] = {{x - 4, y - 4}, {x - 4, y + 4}, {x + 4, y + 4}, {x + 4, y - 4}};
+      for (int i = 0; i < 4; ++i) {
+        q.corners[i] = corners[i];
+        q.colors[i] = {0, 1, 0, 1};
+        q.depth[i] = 0.99999f;
+      }
+      r.DrawQuad2D(q, {});
+    };
     const auto draw = [&](float scale) {
       r.SetSceneScale(scale);
       r.Render(c.frame);
       r.DrawQuad2D({40, 20, 1, 30}, {0, 0, 1, 1}, {}, Color::White());  // a line one pixel wide
+      r.SetDepthTest2D(true);
+      behind(boxCentre.x, boxCentre.y);
+      behind(8, kHeight - 8);
+      r.SetDepthTest2D(false);
       return r.ReadPixels();
     };
     const PixelImage full = draw(1);
@@ -448,6 +465,11 @@ TEST_F(RendererTest, ASceneAtASmallerScaleFillsTheOutputAndTheQuadsStaySharp) {
     EXPECT_EQ(Difference(PixelAt(half, 40, 30), {255, 255, 255}), 0);
     EXPECT_GT(Difference(PixelAt(half, 39, 30), {255, 255, 255}), 100) << "the quad is drawn at the full size";
     EXPECT_GT(Difference(PixelAt(half, 41, 30), {255, 255, 255}), 100);
+    for (const PixelImage* image : {&full, &half}) {
+      const Rgb box = PixelAt(*image, int(boxCentre.x), int(boxCentre.y));
+      EXPECT_GT(box.r, box.g + 60) << "the box hides the quad behind it";
+      EXPECT_EQ(Difference(PixelAt(*image, 8, kHeight - 8), {0, 255, 0}), 0) << "nothing hides it from the sky";
+    }
     const PixelImage again = draw(1);
     EXPECT_EQ(again.rgba, full.rgba);
   }
