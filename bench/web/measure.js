@@ -6,12 +6,14 @@
 //     to the game's first frame and the bytes that came over the network;
 //   - a repeat visit on the same link (the same profile, so what it keeps counts);
 //   - frames a second during a touch drag of the player, unthrottled and with the CPU slowed
-//     4x; the sites take turns, several rounds, and the median is given.
+//     4x, with the CPU time the browser's processes spent on a frame (a figure a busy machine
+//     changes less); the sites take turns, several rounds, and the medians are given.
 // Prints one line per figure. Chromium is `chromium` on PATH, or DUVETTA_CHROMIUM;
 // DUVETTA_MEASURE=fps measures the frame rates only, DUVETTA_MEASURE_ROUNDS their rounds (3).
 'use strict';
 const { serve } = require('../../scripts/web/serve.js');
 const { Browser: DevtoolsBrowser } = require('../../scripts/web/devtools.js');
+const fs = require('fs');
 
 const sites = process.argv.slice(2);
 if (!sites.length) {
@@ -70,8 +72,9 @@ async function visit(tab, url) {
   return { ms: Number(/(\d+) ms/.exec(line)[1]), bytes: tab.bytes };
 }
 
-// Frames a second during a touch drag from the player's hips, sideways and back, for seconds.
-async function dragFps(tab, seconds) {
+// Frames a second during a touch drag from the player's hips, sideways and back, for seconds,
+// and the CPU milliseconds a frame took in the browser whose process is pid.
+async function dragFps(tab, pid, seconds) {
   const probe = JSON.parse(await tab.evaluate(`Module.ccall('duvetta_probe', 'string')`));
   const rect = await tab.evaluate(`(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()`);
   const x0 = rect[0] + (probe.screen[0] / probe.size[0]) * rect[2];
@@ -79,6 +82,7 @@ async function dragFps(tab, seconds) {
   await tab.evaluate(`window.measuredFrames = 0; (function count() { ++window.measuredFrames; requestAnimationFrame(count); })(); 0`);
   await tab.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x0, y: y0 }] });
   const start = await tab.evaluate('[performance.now(), window.measuredFrames]');
+  const cpuStart = cpuSeconds(pid);
   const end = Date.now() + seconds * 1000;
   for (let i = 0; Date.now() < end; ++i) {
     const x = x0 + 80 * Math.sin(i / 15);
@@ -86,8 +90,37 @@ async function dragFps(tab, seconds) {
     await new Promise((r) => setTimeout(r, 16));
   }
   const stop = await tab.evaluate('[performance.now(), window.measuredFrames]');
+  const cpu = cpuSeconds(pid) - cpuStart;
   await tab.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  return (stop[1] - start[1]) / ((stop[0] - start[0]) / 1000);
+  const frames = stop[1] - start[1];
+  return { fps: frames / ((stop[0] - start[0]) / 1000), cpuMs: (1000 * cpu) / frames };
+}
+
+// CPU seconds used so far by a process and all its descendants (the browser's renderer, GPU
+// and other helpers): the work a frame costs, whatever else the machine runs meanwhile.
+function cpuSeconds(root) {
+  const parent = new Map(), used = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(name), Number(fields[1]));
+      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / 100);  // utime + stime, in ticks of 1/100 s
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  let total = 0;
+  for (const [pid, seconds] of used) {
+    for (let p = pid; p > 1; p = parent.get(p) || 0) {
+      if (p === root) {
+        total += seconds;
+        break;
+      }
+    }
+  }
+  return total;
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -128,7 +161,7 @@ async function main() {
   const browser = new Browser();
   try {
     for (const slowdown of [1, 4]) {
-      const fps = served.map(() => []);
+      const fps = served.map(() => []), cpu = served.map(() => []);
       for (let round = 0; round < rounds; ++round) {
         for (let i = 0; i < served.length; ++i) {
           const tab = await browser.tab();
@@ -136,14 +169,18 @@ async function main() {
           await visit(tab, served[i].url);
           await new Promise((r) => setTimeout(r, 1500));
           await tab.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
-          fps[i].push(await dragFps(tab, 4));
+          const { fps: f, cpuMs } = await dragFps(tab, browser.child.pid, 4);
+          fps[i].push(f);
+          cpu[i].push(cpuMs);
           await tab.send('Emulation.setCPUThrottlingRate', { rate: 1 });
           await tab.close();
         }
       }
       for (let i = 0; i < served.length; ++i)
         console.log(`measure: ${served[i].site}: frames a second during a drag, CPU ${slowdown}x slower: ` +
-                    `${median(fps[i]).toFixed(1)} (rounds: ${fps[i].map((f) => f.toFixed(1)).join(', ')})`);
+                    `${median(fps[i]).toFixed(1)} (rounds: ${fps[i].map((f) => f.toFixed(1)).join(', ')}); ` +
+                    `the browser's CPU time a frame: ${median(cpu[i]).toFixed(0)} ms ` +
+                    `(rounds: ${cpu[i].map((c) => c.toFixed(0)).join(', ')})`);
     }
   } finally {
     await browser.close();
