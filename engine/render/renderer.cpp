@@ -274,6 +274,15 @@ void Renderer::Impl::EnsureTargets() {
   // hardware encodes it; 2D quads are drawn without encoding (their colours
   // are sRGB already) and read-back returns the stored bytes. Where writes
   // cannot go unencoded (GLES) the output is plain bytes and the post pass encodes.
+  // A window whose post pass encodes anyway (GLES: the browser's canvas) is the output itself:
+  // a full-screen copy less each frame, which a software rasterizer pays as much as the pass.
+  if (OutputIsWindow()) {
+    outputFbo = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return;
+  }
   outputTexture = MakeTexture2D(gl::kEncodeOutputInShader ? GL_RGBA8 : GL_SRGB8_ALPHA8, w, h, GL_RGBA,
                                 GL_UNSIGNED_BYTE, GL_NEAREST);
   glGenFramebuffers(1, &outputFbo);
@@ -625,9 +634,11 @@ void Renderer::ClearScissor2D() { impl_->scissorOn = false; }
 
 void Renderer::SetDepthTest2D(bool on) { impl_->depthTestOn = on; }
 
-GLuint Renderer::Impl::DepthOutput() {
+GLuint Renderer::Impl::DepthOutput(bool& available) {
+  available = true;
   if (directFbo) return directFbo;  // the output over the scene depth already
-  if (!depthOutputFbo) {
+  // The window as the output has a depth buffer of its own (see RenderWindow) to copy into.
+  if (!OutputIsWindow() && !depthOutputFbo) {
     glGenRenderbuffers(1, &outputDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, outputDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, targetWidth, targetHeight);
@@ -638,7 +649,9 @@ GLuint Renderer::Impl::DepthOutput() {
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     if (!FramebufferComplete("depth output")) DeleteFramebuffer(depthOutputFbo);
   }
-  if (!depthOutputFbo) return 0;
+  const GLuint target = OutputIsWindow() ? 0 : depthOutputFbo;
+  available = OutputIsWindow() || depthOutputFbo != 0;
+  if (!available) return 0;
   GLuint source = sceneFbo;
   if (samples > 1 && Scaled()) {
     if (!resolveDepthFbo) {
@@ -651,7 +664,10 @@ GLuint Renderer::Impl::DepthOutput() {
       glBindRenderbuffer(GL_RENDERBUFFER, 0);
       if (!FramebufferComplete("resolved scene depth")) DeleteFramebuffer(resolveDepthFbo);
     }
-    if (!resolveDepthFbo) return 0;
+    if (!resolveDepthFbo) {
+      available = false;
+      return 0;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveDepthFbo);
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
@@ -664,10 +680,10 @@ GLuint Renderer::Impl::DepthOutput() {
   const int x1 = std::clamp(int(std::ceil(depthTestedBounds[2] * sx)) + 1, x0, sceneWidth);
   const int y1 = std::clamp(int(std::ceil(depthTestedBounds[3] * sy)) + 1, y0, sceneHeight);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);  // one sample per pixel of the scene's depth
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthOutputFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
   glBlitFramebuffer(x0, y0, x1, y1, int(std::lround(x0 / sx)), int(std::lround(y0 / sy)), int(std::lround(x1 / sx)),
                     int(std::lround(y1 / sy)), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  return depthOutputFbo;
+  return target;
 }
 
 void Renderer::Impl::FlushOverlay() {
@@ -675,8 +691,9 @@ void Renderer::Impl::FlushOverlay() {
   EnsureTargets();
   // Depth-tested quads need the scene's depth beside the output; without it they are drawn plain.
   const bool depth = std::any_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
-  const GLuint depthFbo = depth ? DepthOutput() : 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, depthFbo ? depthFbo : outputFbo);
+  bool depthAvailable = false;
+  const GLuint depthFbo = depth ? DepthOutput(depthAvailable) : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, depthAvailable ? depthFbo : outputFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   gl::SetSrgbWrites(false);
   glDisable(GL_DEPTH_TEST);
@@ -703,7 +720,7 @@ void Renderer::Impl::FlushOverlay() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    if (b.depthTest && depthFbo) {
+    if (b.depthTest && depthAvailable) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
@@ -749,10 +766,12 @@ void Renderer::Present() {
   r.FlushOverlay();
   if (r.window.Mode() == RenderMode::Window) {
     r.EnsureTargets();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.outputFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, r.targetWidth, r.targetHeight, 0, 0, r.targetWidth, r.targetHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (!r.OutputIsWindow()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, r.outputFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, r.targetWidth, r.targetHeight, 0, 0, r.targetWidth, r.targetHeight, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     r.window.SwapBuffers();
   }

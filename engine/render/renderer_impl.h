@@ -206,7 +206,11 @@ struct Renderer::Impl {
   GLuint TextureId(TextureHandle h) const;
   void FlushOverlay();
   // The output over the scene's depth (resolved now when multisampled); 0 when there is none.
-  GLuint DepthOutput();
+  // The framebuffer to draw depth-tested quads into, with the scene's depth copied where they
+  // lie; available is false when there is none (they are drawn plain then).
+  GLuint DepthOutput(bool& available);
+  // The post pass and the 2D quads go straight into the window's own framebuffer (0).
+  bool OutputIsWindow() const { return gl::kEncodeOutputInShader && window.Mode() == RenderMode::Window; }
   TextureHandle UploadTexture(int width, int height, const uint8_t* pixels, int channels, TextureOptions options);
   void QueueQuad(const QuadVertex corners[4], GLuint texture);
   void CheckGLError(const char* where);
