@@ -3,13 +3,14 @@
 //   node bench/web/measure.js SITE[?QUERY] [OTHER_SITE[?QUERY] ...]
 // (a query goes to the page: build-web/site?scene-pixel-ratio=1). Each site is served on 127.0.0.1 (scripts/web/serve.js) and measured in a fresh profile:
 //   - the first visit on an emulated fast 3G link (1.6 Mbit/s down, 150 ms latency): the time
-//     to the game's first frame and the bytes that came over the network;
-//   - a repeat visit on the same link (the same profile, so what it keeps counts);
+//     to the game's first frame and the bytes the server sent for it;
+//   - a repeat visit on the same link (the same profile, so what it keeps counts), and a reload;
 //   - frames a second during a touch drag of the player, unthrottled and with the CPU slowed
 //     4x, with the CPU time the browser's processes spent on a frame (a figure a busy machine
 //     changes less); the sites take turns, several rounds, and the medians are given.
 // Prints one line per figure. Chromium is `chromium` on PATH, or DUVETTA_CHROMIUM;
-// DUVETTA_MEASURE=fps measures the frame rates only, DUVETTA_MEASURE_ROUNDS their rounds (3).
+// DUVETTA_MEASURE=fps measures the frame rates only, =load the loading only;
+// DUVETTA_MEASURE_ROUNDS sets the frame rates' rounds (3).
 'use strict';
 const { serve } = require('../../scripts/web/serve.js');
 const { Browser: DevtoolsBrowser } = require('../../scripts/web/devtools.js');
@@ -34,12 +35,11 @@ class Browser extends DevtoolsBrowser {
   async tab() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const session = (await this.send('Target.attachToTarget', { targetId, flatten: true })).sessionId;
-    const tab = { lines: [], bytes: 0, send: (m, p) => this.send(m, p, session), close: () => this.send('Target.closeTarget', { targetId }) };
+    const tab = { lines: [], send: (m, p) => this.send(m, p, session), close: () => this.send('Target.closeTarget', { targetId }) };
     this.listeners.push((m) => {
       if (m.sessionId !== session) return;
       if (m.method === 'Runtime.consoleAPICalled')
         tab.lines.push(m.params.args.map((a) => (a.value !== undefined ? String(a.value) : '')).join(' '));
-      else if (m.method === 'Network.loadingFinished') tab.bytes += m.params.encodedDataLength;
     });
     for (const m of ['Runtime.enable', 'Page.enable', 'Network.enable']) await tab.send(m);
     await tab.send('Emulation.setDeviceMetricsOverride', phone);
@@ -64,12 +64,15 @@ class Browser extends DevtoolsBrowser {
 
 // Opens the page and returns the game's first frame (ms since the navigation) and the bytes
 // that came over the network for it.
-async function visit(tab, url) {
+// The bytes the server sent since its log had mark entries.
+const sentSince = (server, mark) => server.log.slice(mark).reduce((sum, e) => sum + e.bytes, 0);
+
+async function visit(tab, url, server, reload = false) {
   tab.lines = [];
-  tab.bytes = 0;
-  await tab.send('Page.navigate', { url });
+  const mark = server.log.length;
+  await tab.send(reload ? 'Page.reload' : 'Page.navigate', reload ? {} : { url });
   const line = await tab.waitFor(/^duvetta: first frame at \d+ ms$/, 180);
-  return { ms: Number(/(\d+) ms/.exec(line)[1]), bytes: tab.bytes };
+  return { ms: Number(/(\d+) ms/.exec(line)[1]), bytes: sentSince(server, mark) };
 }
 
 // Frames a second during a touch drag from the player's hips, sideways and back, for seconds,
@@ -138,8 +141,8 @@ async function main() {
     try {
       const tab = await browser.tab();
       await tab.send('Network.emulateNetworkConditions', fast3g);
-      const first = await visit(tab, s.url);
-      console.log(`measure: ${s.site}: first visit on fast 3G: first frame at ${first.ms} ms, ${first.bytes} bytes over the network`);
+      const first = await visit(tab, s.url, s.server);
+      console.log(`measure: ${s.site}: first visit on fast 3G: first frame at ${first.ms} ms, ${first.bytes} bytes sent`);
       // Whatever the page keeps for next time (its service worker) is given the time to settle.
       await tab.evaluate(`new Promise((resolve) => {
         if (!navigator.serviceWorker) return resolve();
@@ -151,13 +154,19 @@ async function main() {
         poll();
       })`);
       await new Promise((r) => setTimeout(r, 1000));
-      const again = await visit(tab, s.url);
-      console.log(`measure: ${s.site}: repeat visit on fast 3G: first frame at ${again.ms} ms, ${again.bytes} bytes over the network`);
+      const again = await visit(tab, s.url, s.server);
+      console.log(`measure: ${s.site}: repeat visit on fast 3G: first frame at ${again.ms} ms, ${again.bytes} bytes sent`);
+      const reload = await visit(tab, s.url, s.server, true);
+      console.log(`measure: ${s.site}: reload on fast 3G: first frame at ${reload.ms} ms, ${reload.bytes} bytes sent`);
     } finally {
       await browser.close();
     }
   }
   // Frame rates: the sites take turns in one browser, at each CPU speed.
+  if (process.env.DUVETTA_MEASURE === 'load') {
+    for (const s of served) s.server.close();
+    process.exit(0);
+  }
   const browser = new Browser();
   try {
     for (const slowdown of [1, 4]) {
@@ -166,7 +175,7 @@ async function main() {
         for (let i = 0; i < served.length; ++i) {
           const tab = await browser.tab();
           await tab.send('Network.emulateNetworkConditions', unthrottled);
-          await visit(tab, served[i].url);
+          await visit(tab, served[i].url, served[i].server);
           await new Promise((r) => setTimeout(r, 1500));
           await tab.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
           const { fps: f, cpuMs } = await dragFps(tab, browser.child.pid, 4);
