@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     }
     scenes.LoadSceneNow(startIndex);
   }
-  const duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
+  duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
+  loop.scenePixelRatio = options.scenePixelRatio;
 #if defined(__EMSCRIPTEN__)
   std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
   std::fflush(stdout);

@@ -37,6 +37,8 @@ const char* UsageText() {
          "  --screenshot-rooms DIR  (with --offscreen) preview and buy the room upgrades of\n"
          "                      both room variants and write their PNGs into DIR\n"
          "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
+         "  --scene-pixel-ratio R  on a denser screen, draw the 3D scene at R pixels per point\n"
+         "                      (default 2; the interface always takes the screen's density)\n"
          "  --dump-prefs        print the stored preferences when the run ends\n"
          "  --progression-report  print the starts, failures and completions of each level\n"
          "                      from the progression log in the data folder, then exit\n"
@@ -148,6 +150,11 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!value(v)) return false;
       o.screenshotRooms = v;
       if (o.screenshotRooms.empty()) return error = "--screenshot-rooms needs a folder", false;
+    } else if (arg == "--scene-pixel-ratio") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.scenePixelRatio) || !std::isfinite(o.scenePixelRatio) || o.scenePixelRatio < 0.5f ||
+          o.scenePixelRatio > 8)
+        return error = "--scene-pixel-ratio needs a number from 0.5 to 8, not '" + std::string(v) + "'", false;
     } else if (arg == "--size") {
       if (!value(v)) return false;
       std::string s = v;

@@ -22,6 +22,7 @@ struct AppOptions {
   std::string screenshotFeedback;  // offscreen: write PNGs of a blow, a knock-out and the win's confetti here
   std::string screenshotRooms;    // offscreen: write PNGs of the room upgrades into this folder
   int width = 540, height = 960;
+  float scenePixelRatio = 2; // the 3D scene's pixels per point at most (the interface takes the screen's)
   bool dumpPrefs = false;    // print the preference store when the run ends
   bool progressionReport = false;  // print the per-level funnel of the progression log and exit
   int level = 0;             // start at this level as if the save record held it (0: as saved)

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/autoplay/autoplay.h"
 #include "game/control/player_movement.h"
 
-// {"started":false,"hips":[x,y,z],"screen":[x,y],"size":[w,h]}: screen pixels from the bottom
-// left of the drawable; "hips" is null while no level with a player is running.
+// {"started":false,"hips":[x,y,z],"screen":[x,y],"size":[w,h],"frame":n}: screen pixels from the
+// bottom left of the drawable; "hips" is null while no level with a player is running; "frame"
+// counts the frames run (it stands still while the page is paused).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* duvetta_probe() {
   static char text[256];
   using namespace duvetta;
@@ -17,12 +19,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* duvetta_probe() {
   const Vector2 size = Input::ScreenSize();
   Vector2 screen;
   if (!movement || !movement->PlayerHips() || !AutoplayBot::ScreenPointOf(movement->PlayerHips()->Position(), screen)) {
-    std::snprintf(text, sizeof text, "{\"started\":false,\"hips\":null,\"size\":[%g,%g]}", size.x, size.y);
+    std::snprintf(text, sizeof text, "{\"started\":false,\"hips\":null,\"size\":[%g,%g],\"frame\":%lld}", size.x,
+                  size.y, static_cast<long long>(Time::FrameCount()));
     return text;
   }
   const Vector3 hips = movement->PlayerHips()->Position();
-  std::snprintf(text, sizeof text, "{\"started\":%s,\"hips\":[%g,%g,%g],\"screen\":[%g,%g],\"size\":[%g,%g]}",
+  std::snprintf(text, sizeof text,
+                "{\"started\":%s,\"hips\":[%g,%g,%g],\"screen\":[%g,%g],\"size\":[%g,%g],\"frame\":%lld}",
                 PlayerMovementBase::playerStartMoveEventFiered() ? "true" : "false", hips.x, hips.y, hips.z, screen.x,
-                screen.y, size.x, size.y);
+                screen.y, size.x, size.y, static_cast<long long>(Time::FrameCount()));
   return text;
 }

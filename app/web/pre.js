@@ -13,7 +13,7 @@ Module.preRun.push(function () {
 });
 
 (function () {
-  var syncing = false, again = false;
+  var syncing = false, again = false, whenStored = [];
   Module.duvettaSync = function () {
     if (syncing) {
       again = true;
@@ -27,7 +27,16 @@ Module.preRun.push(function () {
       if (again) {
         again = false;
         Module.duvettaSync();
+        return;
       }
+      var waiting = whenStored;
+      whenStored = [];
+      waiting.forEach(function (f) { f(); });
     });
+  };
+  // Calls done once every copy asked for so far has landed (at once when none is running).
+  Module.duvettaWhenStored = function (done) {
+    if (syncing) whenStored.push(done);
+    else done();
   };
 })();

@@ -15,4 +15,9 @@ struct ClipData {
   std::vector<int16_t> samples;  // interleaved
 };
 
+// Ogg Vorbis (the page's compressed clips; see vorbis.cpp): whether bytes start an Ogg stream,
+// and its decoded samples into out, or the error text.
+bool IsOggVorbis(const std::string& bytes);
+std::string ParseOggVorbis(const std::string& bytes, ClipData& out);
+
 }  // namespace duvetta::audio_detail

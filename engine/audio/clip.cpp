@@ -184,7 +184,10 @@ std::shared_ptr<ClipData> ReadWav(const std::string& path, std::string& why) {
   }
   auto data = std::make_shared<ClipData>();
   data->name = StemOf(path);
-  const std::string problem = ParseWav(bytes, path, *data);
+  // A clip file is a WAV, or the same sound compressed as Ogg Vorbis (the page's copy of the
+  // content ships them so, under the same names): told apart by their first bytes.
+  const std::string problem =
+      audio_detail::IsOggVorbis(bytes) ? audio_detail::ParseOggVorbis(bytes, *data) : ParseWav(bytes, path, *data);
   if (!problem.empty()) {
     why = "cannot be loaded: " + problem;
     return nullptr;

@@ -25,6 +25,12 @@ namespace duvetta {
 
 namespace {
 
+// A screen denser than ratio pixels per point draws its scene at ratio (the interface at the screen's).
+void FitSceneScale(Renderer& renderer, const RenderWindow& window, float ratio) {
+  const float density = window.PixelsPerPoint();
+  renderer.SetSceneScale(density > ratio ? ratio / density : 1.0f);
+}
+
 // How far a run has come towards --frames / --seconds. Seconds are game
 // seconds; while the game is paused (time scale 0) real frame time counts
 // instead, so a paused run still ends.
@@ -259,6 +265,7 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double dt = std::min(0.1, double(now - last) / frequency);
     last = now;
+    FitSceneScale(renderer, window, o.scenePixelRatio);
     runtime.Frame(dt);
     progress.Count(runtime);
     if (LimitReached(runtime, o, progress)) break;
@@ -280,7 +287,7 @@ namespace {
 struct BrowserLoop {
   BrowserLoop(Runtime& r, const LoopOptions& o, std::function<void()> keep)
       : runtime(r), window(Config(o)), renderer(window), presentation(renderer), inspector(r, window),
-        keepProgress(std::move(keep)) {}
+        keepProgress(std::move(keep)), scenePixelRatio(o.scenePixelRatio) {}
   static RenderWindowConfig Config(const LoopOptions& o) {
     RenderWindowConfig config;
     config.width = o.width;  // until the page's stylesheet sizes the canvas
@@ -295,6 +302,7 @@ struct BrowserLoop {
   Presentation presentation;
   InspectorOverlay inspector;
   std::function<void()> keepProgress;
+  float scenePixelRatio;
   double last = emscripten_get_now();
   double lastKept = last;
   bool firstFrameReported = false;
@@ -309,6 +317,7 @@ void BrowserFrame(void* arg) {
   const double now = emscripten_get_now();
   const double dt = std::min(0.1, (now - b.last) / 1000.0);
   b.last = now;
+  FitSceneScale(b.renderer, b.window, b.scenePixelRatio);
   b.runtime.Frame(dt);
   if (!b.firstFrameReported && !RenderSystem::Get().Cameras().empty()) {
     b.firstFrameReported = true;

@@ -33,6 +33,9 @@ struct LoopOptions {
   double seconds = 0;             // stop after this many game seconds (0: no limit)
   std::string screenshot;         // offscreen: write a PNG of the last frame here
   std::string title = "Duvetta";
+  // On a screen denser than this (pixels per point) the 3D scene is drawn at this density and
+  // filtered up; the interface is drawn at the screen's (see Renderer::SetSceneScale).
+  float scenePixelRatio = 2;
 };
 
 // The scene and the interface drawn on a renderer, each Runtime frame, for as

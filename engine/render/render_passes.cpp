@@ -243,10 +243,10 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   // straight into the output when there is nothing to resolve (an output
   // that cannot encode on write takes the scene through the encoding pass).
   const bool direct = directFbo && !gl::kEncodeOutputInShader;
-  const Grading grading = GradingOf(f, targetWidth, targetHeight);
+  const Grading grading = GradingOf(f, sceneWidth, sceneHeight);
   const bool graded = !(f.colorFilter == Color::White()) || grading.vignette[3] > 0;
   glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, sceneWidth, sceneHeight);
   gl::SetSrgbWrites(true);
   const Linear clear = ToLinear(f.clearColor);
   glClearColor(clear.r, clear.g, clear.b, 1);
@@ -390,8 +390,9 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     outline.Use();
     SetMatrix(outlineU.viewProj, viewProj);
     SetGrading(outlineU.grading, grading);
-    glUniform2f(outlineU.viewport, float(targetWidth), float(targetHeight));
-    glUniform1f(outlineU.width, std::max(f.outlineWidth, 0.0f));
+    // The width is in output pixels, whatever the scene's scale.
+    glUniform2f(outlineU.viewport, float(sceneWidth), float(sceneHeight));
+    glUniform1f(outlineU.width, std::max(f.outlineWidth, 0.0f) * float(sceneWidth) / float(targetWidth));
     for (const VisibleItem* v : outlined) {
       const Linear c = ToLinear(v->item->outlineColor);
       glUniform4f(outlineU.color, c.r, c.g, c.b, c.a * std::clamp(v->item->outlineStrength, 0.0f, 1.0f));
@@ -482,11 +483,18 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     return;
   }
   if (!gl::kEncodeOutputInShader) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    GLuint source = sceneFbo;
+    if (samples > 1 && Scaled()) {  // a multisampled copy cannot change size: resolved first
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+      glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
-    if (samples == 1) gl::SetSrgbWrites(false);  // a plain copy of encoded bytes
-    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (samples == 1 && !Scaled()) gl::SetSrgbWrites(false);  // a plain copy of encoded bytes
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                      Scaled() ? GL_LINEAR : GL_NEAREST);
     gl::SetSrgbWrites(false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;
@@ -494,7 +502,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   if (samples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
@@ -502,6 +510,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   encode.Use();
+  glUniform2f(encodeOutputSize, float(targetWidth), float(targetHeight));
   glBindTexture(GL_TEXTURE_2D, resolveTexture);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -125,7 +125,10 @@ bool Renderer::Impl::InitGL() {
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
   ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
-  if (gl::kEncodeOutputInShader) ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
+  if (gl::kEncodeOutputInShader) {
+    ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
+    encodeOutputSize = encode.Uniform("uOutputSize");
+  }
   for (int v = 0; v < kOverlayVariants; ++v) {
     std::string defines = "#define SCREEN_SPACE\n";
     if (v & kOverlayRounded) defines += "#define ROUNDED\n";
@@ -222,21 +225,28 @@ void Renderer::Impl::ReleaseTargets() {
   DeleteFramebuffer(directFbo);
   DeleteFramebuffer(depthOutputFbo);
   DeleteRenderbuffer(outputDepth);
+  DeleteFramebuffer(resolveDepthFbo);
+  DeleteRenderbuffer(resolveDepth);
   DeleteTexture(outputTexture);
-  targetWidth = targetHeight = 0;
+  targetWidth = targetHeight = sceneWidth = sceneHeight = 0;
 }
 
 void Renderer::Impl::EnsureTargets() {
   const int w = window.Width(), h = window.Height();
-  if (w == targetWidth && h == targetHeight && sceneFbo) return;
+  const int sw = std::clamp(int(std::lround(w * sceneScale)), 1, w), sh = std::clamp(int(std::lround(h * sceneScale)), 1, h);
+  if (w == targetWidth && h == targetHeight && sw == sceneWidth && sh == sceneHeight && sceneFbo) return;
   ReleaseTargets();
+  glChecksLeft = kGLCheckFrames;
   targetWidth = w;
   targetHeight = h;
+  sceneWidth = sw;
+  sceneHeight = sh;
   samples = window.MsaaSamples();
 
   // The scene is kept in sRGB8 storage: linear shading values are encoded on
   // write and decoded on read, so 8 bits per channel hold dark tones well.
-  resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+  // A smaller scene is filtered on its way to the output (in linear light: the storage decodes).
+  resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, Scaled() ? GL_LINEAR : GL_NEAREST);
   glGenFramebuffers(1, &resolveFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
@@ -244,16 +254,16 @@ void Renderer::Impl::EnsureTargets() {
   glGenRenderbuffers(1, &sceneDepth);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
   if (samples > 1) {
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, sw, sh);
     glGenRenderbuffers(1, &sceneColor);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, sw, sh);
     glGenFramebuffers(1, &sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
   } else {
     // Without multisampling the scene is drawn straight into the resolve texture.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sw, sh);
     sceneFbo = resolveFbo;
     resolveFbo = 0;
   }
@@ -264,6 +274,15 @@ void Renderer::Impl::EnsureTargets() {
   // hardware encodes it; 2D quads are drawn without encoding (their colours
   // are sRGB already) and read-back returns the stored bytes. Where writes
   // cannot go unencoded (GLES) the output is plain bytes and the post pass encodes.
+  // A window whose post pass encodes anyway (GLES: the browser's canvas) is the output itself:
+  // a full-screen copy less each frame, which a software rasterizer pays as much as the pass.
+  if (OutputIsWindow()) {
+    outputFbo = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return;
+  }
   outputTexture = MakeTexture2D(gl::kEncodeOutputInShader ? GL_RGBA8 : GL_SRGB8_ALPHA8, w, h, GL_RGBA,
                                 GL_UNSIGNED_BYTE, GL_NEAREST);
   glGenFramebuffers(1, &outputFbo);
@@ -272,7 +291,7 @@ void Renderer::Impl::EnsureTargets() {
   FramebufferComplete("output");
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (samples == 1) {
+  if (samples == 1 && !Scaled()) {
     glGenFramebuffers(1, &directFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, directFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
@@ -285,6 +304,9 @@ void Renderer::Impl::EnsureTargets() {
 }
 
 void Renderer::Impl::CheckGLError(const char* where) {
+  // A browser answers glGetError only once its GPU process has run every command so far, a
+  // stall per call: its release builds ask only in the first frames after the targets are made.
+  if (kGLChecksOnlyAfterSetUp && glChecksLeft <= 0) return;
   const GLenum e = glGetError();
   if (e == GL_NO_ERROR || reportedGLError) return;
   reportedGLError = true;  // once per renderer: the same fault would repeat every frame
@@ -324,6 +346,16 @@ bool Renderer::HasGL() const { return impl_->gl; }
 int Renderer::TargetWidth() const { return impl_->window.Width(); }
 int Renderer::TargetHeight() const { return impl_->window.Height(); }
 int Renderer::MsaaSamples() const { return impl_->gl ? impl_->window.MsaaSamples() : 1; }
+void Renderer::SetSceneScale(float scale) {
+  impl_->sceneScale = std::isfinite(scale) ? std::clamp(scale, 0.1f, 1.0f) : 1.0f;
+}
+float Renderer::SceneScale() const { return impl_->sceneScale; }
+int Renderer::SceneWidth() const {
+  return std::clamp(int(std::lround(impl_->window.Width() * impl_->sceneScale)), 1, impl_->window.Width());
+}
+int Renderer::SceneHeight() const {
+  return std::clamp(int(std::lround(impl_->window.Height() * impl_->sceneScale)), 1, impl_->window.Height());
+}
 const RenderStats& Renderer::LastFrameStats() const { return impl_->stats; }
 
 void Renderer::Finish() {
@@ -569,6 +601,17 @@ void Renderer::DrawQuad2D(const Quad2D& quad, TextureHandle texture) {
 }
 
 void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
+  if (depthTestOn) {
+    const bool first = std::none_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
+    float* box = depthTestedBounds;
+    for (int i = 0; i < 4; ++i) {
+      const float x = corners[i].x, y = corners[i].y;
+      box[0] = first && i == 0 ? x : std::min(box[0], x);
+      box[1] = first && i == 0 ? y : std::min(box[1], y);
+      box[2] = first && i == 0 ? x : std::max(box[2], x);
+      box[3] = first && i == 0 ? y : std::max(box[3], y);
+    }
+  }
   const GLint first = GLint(quadVertices.size());
   for (int i : {0, 1, 2, 0, 2, 3}) quadVertices.push_back(corners[i]);
   OverlayBatch* last = overlayBatches.empty() ? nullptr : &overlayBatches.back();
@@ -591,9 +634,11 @@ void Renderer::ClearScissor2D() { impl_->scissorOn = false; }
 
 void Renderer::SetDepthTest2D(bool on) { impl_->depthTestOn = on; }
 
-GLuint Renderer::Impl::DepthOutput() {
-  if (samples == 1) return directFbo;  // the output over the scene depth already
-  if (!depthOutputFbo) {
+GLuint Renderer::Impl::DepthOutput(bool& available) {
+  available = true;
+  if (directFbo) return directFbo;  // the output over the scene depth already
+  // The window as the output has a depth buffer of its own (see RenderWindow) to copy into.
+  if (!OutputIsWindow() && !depthOutputFbo) {
     glGenRenderbuffers(1, &outputDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, outputDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, targetWidth, targetHeight);
@@ -604,11 +649,41 @@ GLuint Renderer::Impl::DepthOutput() {
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     if (!FramebufferComplete("depth output")) DeleteFramebuffer(depthOutputFbo);
   }
-  if (!depthOutputFbo) return 0;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);  // one sample per pixel of the scene's depth
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthOutputFbo);
-  glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  return depthOutputFbo;
+  const GLuint target = OutputIsWindow() ? 0 : depthOutputFbo;
+  available = OutputIsWindow() || depthOutputFbo != 0;
+  if (!available) return 0;
+  GLuint source = sceneFbo;
+  if (samples > 1 && Scaled()) {
+    if (!resolveDepthFbo) {
+      glGenRenderbuffers(1, &resolveDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sceneWidth, sceneHeight);
+      glGenFramebuffers(1, &resolveDepthFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolveDepthFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      if (!FramebufferComplete("resolved scene depth")) DeleteFramebuffer(resolveDepthFbo);
+    }
+    if (!resolveDepthFbo) {
+      available = false;
+      return 0;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveDepthFbo);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    source = resolveDepthFbo;
+  }
+  // Where the depth-tested quads lie, a pixel more all round (the rest of the copy goes unread).
+  const float sx = float(sceneWidth) / float(targetWidth), sy = float(sceneHeight) / float(targetHeight);
+  const int x0 = std::clamp(int(std::floor(depthTestedBounds[0] * sx)) - 1, 0, sceneWidth);
+  const int y0 = std::clamp(int(std::floor(depthTestedBounds[1] * sy)) - 1, 0, sceneHeight);
+  const int x1 = std::clamp(int(std::ceil(depthTestedBounds[2] * sx)) + 1, x0, sceneWidth);
+  const int y1 = std::clamp(int(std::ceil(depthTestedBounds[3] * sy)) + 1, y0, sceneHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);  // one sample per pixel of the scene's depth
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+  glBlitFramebuffer(x0, y0, x1, y1, int(std::lround(x0 / sx)), int(std::lround(y0 / sy)), int(std::lround(x1 / sx)),
+                    int(std::lround(y1 / sy)), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  return target;
 }
 
 void Renderer::Impl::FlushOverlay() {
@@ -616,8 +691,9 @@ void Renderer::Impl::FlushOverlay() {
   EnsureTargets();
   // Depth-tested quads need the scene's depth beside the output; without it they are drawn plain.
   const bool depth = std::any_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
-  const GLuint depthFbo = depth ? DepthOutput() : 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, depthFbo ? depthFbo : outputFbo);
+  bool depthAvailable = false;
+  const GLuint depthFbo = depth ? DepthOutput(depthAvailable) : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, depthAvailable ? depthFbo : outputFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   gl::SetSrgbWrites(false);
   glDisable(GL_DEPTH_TEST);
@@ -644,7 +720,7 @@ void Renderer::Impl::FlushOverlay() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    if (b.depthTest && depthFbo) {
+    if (b.depthTest && depthAvailable) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
@@ -690,14 +766,17 @@ void Renderer::Present() {
   r.FlushOverlay();
   if (r.window.Mode() == RenderMode::Window) {
     r.EnsureTargets();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.outputFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, r.targetWidth, r.targetHeight, 0, 0, r.targetWidth, r.targetHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (!r.OutputIsWindow()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, r.outputFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, r.targetWidth, r.targetHeight, 0, 0, r.targetWidth, r.targetHeight, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     r.window.SwapBuffers();
   }
   r.CheckGLError("presenting");
+  if (r.glChecksLeft > 0) --r.glChecksLeft;
 }
 
 PixelImage Renderer::ReadPixels() {

@@ -166,6 +166,14 @@ class Renderer {
   int TargetHeight() const;
   // Multisample count in use (1 without multisampling).
   int MsaaSamples() const;
+  // The 3D scene is drawn at this fraction of the output's size (0.1 to 1, default 1) and
+  // filtered up into it; 2D quads are always drawn at the output's full size. A phone's
+  // dense screen draws its scene at a lower pixel ratio and keeps its text sharp.
+  void SetSceneScale(float scale);
+  float SceneScale() const;
+  // The scene's size in pixels at the current scale.
+  int SceneWidth() const;
+  int SceneHeight() const;
 
   // Copies data to the GPU. Invalid data logs an error and gives the empty handle.
   MeshHandle CreateMesh(const MeshData& data);

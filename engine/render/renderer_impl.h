@@ -120,12 +120,21 @@ struct Renderer::Impl {
   SlotPool<TextureSlot, TextureHandle> textures;
   RenderStats stats;
   bool reportedGLError = false;
+  // Frames (presents) left in which GL errors are asked for; see CheckGLError.
+  static constexpr int kGLCheckFrames = 3;
+#if defined(NDEBUG) && DUVETTA_GLES
+  static constexpr bool kGLChecksOnlyAfterSetUp = true;
+#else
+  static constexpr bool kGLChecksOnlyAfterSetUp = false;
+#endif
+  int glChecksLeft = kGLCheckFrames;
 
   // Programs and their uniforms.
   GLProgram lit[kLitVariants];
   LitUniforms litU[kLitVariants]{};
   GLProgram shadow, outline, flat, billboard, background;
   GLProgram encode;  // only where the output cannot encode on write
+  GLint encodeOutputSize = -1;
   GLProgram overlay[kOverlayVariants];
   ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};
@@ -136,6 +145,11 @@ struct Renderer::Impl {
 
   // Targets: the multisampled scene, its resolved copy, the encoded output.
   int targetWidth = 0, targetHeight = 0, samples = 1;
+  // The scene's own size: the output's, or less by the scene scale (the output is
+  // filled from it, and the 2D quads are drawn over it at the output's size).
+  float sceneScale = 1;
+  int sceneWidth = 0, sceneHeight = 0;
+  bool Scaled() const { return sceneWidth != targetWidth || sceneHeight != targetHeight; }
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // renderbuffers when multisampled
   GLuint resolveFbo = 0, resolveTexture = 0;            // scene colour when not multisampled
   GLuint outputFbo = 0, outputTexture = 0;
@@ -145,6 +159,9 @@ struct Renderer::Impl {
   // With multisampling: the output texture over a resolved copy of the scene
   // depth, for depth-tested 2D quads (made on first use).
   GLuint depthOutputFbo = 0, outputDepth = 0;
+  // A multisampled scene at a smaller scale: its depth resolved at the scene's size first
+  // (a multisampled copy cannot change size).
+  GLuint resolveDepthFbo = 0, resolveDepth = 0;
   int shadowSize = 1024;
   GLuint shadowFbo = 0, shadowTexture = 0;
   // What the shadow map holds (casters in drawing order and the light's view).
@@ -174,6 +191,9 @@ struct Renderer::Impl {
   // 2D quads queued for the next Present or ReadPixels.
   std::vector<QuadVertex> quadVertices;
   std::vector<OverlayBatch> overlayBatches;
+  // The output pixels the depth-tested quads queued so far cover (x0, y0, x1, y1): only there
+  // is the scene's depth copied beside the output.
+  float depthTestedBounds[4] = {0, 0, 0, 0};
   bool scissorOn = false;
   Rect2D scissorRect;
   bool depthTestOn = false;
@@ -186,7 +206,11 @@ struct Renderer::Impl {
   GLuint TextureId(TextureHandle h) const;
   void FlushOverlay();
   // The output over the scene's depth (resolved now when multisampled); 0 when there is none.
-  GLuint DepthOutput();
+  // The framebuffer to draw depth-tested quads into, with the scene's depth copied where they
+  // lie; available is false when there is none (they are drawn plain then).
+  GLuint DepthOutput(bool& available);
+  // The post pass and the 2D quads go straight into the window's own framebuffer (0).
+  bool OutputIsWindow() const { return gl::kEncodeOutputInShader && window.Mode() == RenderMode::Window; }
   TextureHandle UploadTexture(int width, int height, const uint8_t* pixels, int channels, TextureOptions options);
   void QueueQuad(const QuadVertex corners[4], GLuint texture);
   void CheckGLError(const char* where);

@@ -76,10 +76,12 @@ bool RenderWindow::Open(const RenderWindowConfig& config) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, DUVETTA_GLES ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The renderer draws into its own framebuffers and only copies the result
-  // into the window, so the window needs neither depth nor multisampling.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // The renderer draws into its own framebuffers and only copies the result into the window,
+  // so the window needs neither depth nor multisampling; where the renderer finishes the frame
+  // in the window itself (GLES) it copies the scene's depth there, so the window has the
+  // scene's depth format.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, DUVETTA_GLES && mode_ == RenderMode::Window ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, DUVETTA_GLES && mode_ == RenderMode::Window ? 8 : 0);
 
   Uint32 flags = SDL_WINDOW_OPENGL;
   int w = width_, h = height_;

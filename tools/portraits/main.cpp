@@ -1,6 +1,6 @@
 // duvetta-portraits: renders every player character's pictures from its template.
 //
-//   duvetta-portraits [--check] [CONTENT_DIR]
+//   duvetta-portraits [--check] [--icons DIR] [CONTENT_DIR]
 //
 // For each template of CharactersSetSO's charactersPrefabs it writes
 // sprites/characters/<Name>_Shop.png (head and shoulders, smiling, for the
@@ -16,7 +16,10 @@
 // with the files on disk. Renderers differ by a few levels at edges, so a
 // picture counts as current when its pixels differ by at most kMeanTolerance
 // on average and few of them by more than kPixelTolerance; the exit code says
-// whether every picture is current. Needs GL (SDL_VIDEODRIVER=offscreen
+// whether every picture is current. With --icons the page's app icons are rendered instead:
+// DIR/icon-192.png and DIR/icon-512.png, the first character's smiling head over the icon's
+// colour, opaque to the edges and within the middle four fifths, so a launcher may cut them
+// to any shape (maskable). Needs GL (SDL_VIDEODRIVER=offscreen
 // renders with Mesa on a machine without a display).
 #include <algorithm>
 #include <cmath>
@@ -42,13 +45,18 @@
 namespace duvetta {
 namespace {
 
-constexpr int kSize = 256;      // pixels of a picture
+// pixels of a picture: the largest the interface draws one (200 of its 1080-wide reference, the
+// width of a phone screen), so a page downloads no pixel it does not show
+constexpr int kSize = 200;
 constexpr int kSupersample = 3;  // rendered at this many times the size, then averaged
 constexpr float kMeanTolerance = 2.0f;   // mean difference per channel, in 0..255 levels
 constexpr int kPixelTolerance = 40;      // a pixel that differs by more in any channel...
 constexpr float kChangedShare = 0.01f;   // ...may be at most this share of the picture
 
-enum class Framing { Shop, Progress };
+enum class Framing { Shop, Progress, Icon };
+
+constexpr int kIconSizes[] = {192, 512};
+const Color kIconBackground{0.965f, 0.647f, 0.753f};  // the page's pink (#f6a5c0)
 
 // sRGB level to linear light and back, for unmixing the two backgrounds where light adds up.
 float ToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
@@ -98,9 +106,10 @@ void Frame(Character& character, Framing framing, Transform& camera, Camera& len
   const Vector3 forward = Vector3{-0.18f, -1, 0.12f}.Normalized();
   Vector3 target = head;
   float height = 0;  // world units the picture spans from top to bottom
-  if (framing == Framing::Shop) {
+  if (framing == Framing::Shop || framing == Framing::Icon) {
     target = head + Vector3{0, 0, -r * 0.55f};
-    height = r * 4.2f;
+    // An icon keeps the head inside the circle a launcher may cut it to.
+    height = r * (framing == Framing::Icon ? 5.2f : 4.2f);
   } else {
     // From the middle of the thighs to above the hair.
     const Vector3 hips = character.HipsBone() ? character.HipsBone()->GetTransform().Position() : head;
@@ -171,7 +180,38 @@ bool Matches(const PixelImage& a, const PixelImage& b, float& mean, float& chang
   return mean <= kMeanTolerance && changed <= kChangedShare;
 }
 
-int Run(const std::filesystem::path& root, bool check) {
+// The app icons of the page into folder (see the header); with check, compared with the files there.
+int RenderIcons(Runtime& runtime, RenderWindow& window, Renderer& renderer, Camera& lens, Character& prefab,
+                const std::filesystem::path& folder, bool check) {
+  Character* character = Pose(prefab);
+  if (!character) return 1;
+  int problems = 0;
+  for (int size : kIconSizes) {
+    window.Resize(size * kSupersample, size * kSupersample);
+    Input::SetScreenSize({float(window.Width()), float(window.Height())});
+    Frame(*character, Framing::Icon, lens.GetTransform(), lens);
+    lens.backgroundColor = kIconBackground;
+    runtime.Frame(1.0 / 60.0);
+    const PixelImage shot = renderer.ReadPixels();
+    const PixelImage icon = Unmix(shot, shot);  // the same picture twice: opaque, averaged down
+    const std::filesystem::path path = folder / ("icon-" + std::to_string(size) + ".png");
+    if (check) {
+      float mean = 0, changed = 0;
+      if (!Matches(icon, LoadPng(path.string()), mean, changed)) {
+        std::printf("differs from the renderer: %s (mean difference %.2f, %.1f%% of the pixels)\n", path.c_str(),
+                    double(mean), double(changed * 100));
+        ++problems;
+      }
+    } else if (!SavePng(path.string(), icon)) {
+      ++problems;
+    } else {
+      std::printf("wrote %s\n", path.c_str());
+    }
+  }
+  return problems;
+}
+
+int Run(const std::filesystem::path& root, bool check, const std::filesystem::path& icons) {
   Runtime runtime;
   if (!InstallGame(runtime, root)) return 1;
   CharactersSetSO* roster = CharactersSetSO::Instance();
@@ -194,6 +234,13 @@ int Run(const std::filesystem::path& root, bool check) {
 
   Camera* lens = nullptr;
   runtime.Scenes().BuildScene("Portraits", [&](Scene&) { lens = Stage(); });
+  if (!icons.empty()) {
+    const int problems = roster->charactersPrefabs.front()
+                             ? RenderIcons(runtime, window, renderer, *lens, *roster->charactersPrefabs.front(), icons, check)
+                             : 1;
+    runtime.Quit();
+    return problems == 0 ? 0 : 1;
+  }
   int problems = 0;
   for (const Handle<Character>& prefab : roster->charactersPrefabs) {
     if (!prefab) continue;
@@ -242,6 +289,20 @@ int Run(const std::filesystem::path& root, bool check) {
 int main(int argc, char** argv) {
   bool check = false;
   std::string root = "content";
-  if (!duvetta::gen::ParseGeneratorArgs(argc, argv, "duvetta-portraits", check, root)) return 2;
-  return duvetta::Run(root, check);
+  // --icons DIR is taken out before the generators' common arguments.
+  std::string icons;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--icons") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "duvetta-portraits: --icons needs a folder\n");
+        return 2;
+      }
+      icons = argv[++i];
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  if (!duvetta::gen::ParseGeneratorArgs(int(args.size()), args.data(), "duvetta-portraits", check, root)) return 2;
+  return duvetta::Run(root, check, icons);
 }

@@ -2,6 +2,9 @@
 // override sets in assets, and AudioSource.clip in scenes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "engine/assets/assets.h"
@@ -89,6 +92,43 @@ TEST_F(ContentClips, ClipsListsAndOverrideSetsLoadFromContentAndWriteBackAsPaths
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(freshDb.WriteAssetJson(*again), text);
   EXPECT_EQ(again->overrides.at(0).clips.at(0).ContentPath(), "sounds/step.wav");
+}
+
+// The page ships its clips as Ogg Vorbis under the WAV names (oggenc, in the browser build's
+// content copy): the same clip loads from either, told apart by the file's first bytes.
+TEST_F(ContentClips, AClipCompressedAsOggVorbisLoadsAsTheSameSound) {
+  std::vector<float> tone(22050);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 2 * 3.14159265f * 440 / 22050);
+  const std::filesystem::path wav = tmp.Root() / "sounds/tone.wav", ogg = tmp.Root() / "sounds/tone.ogg";
+  ASSERT_TRUE(AudioClip::FromSamples(tone, 1, 22050).SaveWav(wav.string()));
+  const std::string encode = "oggenc -Q -q 3 -o '" + ogg.string() + "' '" + wav.string() + "'";
+  ASSERT_EQ(std::system(encode.c_str()), 0) << encode << " (oggenc comes with vorbis-tools, see scripts/install-deps)";
+  std::filesystem::rename(ogg, wav);
+  tmp.Write("content/config/Sounds.asset.json", R"({"$type": "ClipConfig", "clip": "sounds/tone.wav"})");
+  auto* config = dynamic_cast<ClipConfig*>(db.LoadPath("config/Sounds"));
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(Lines(), "");
+  EXPECT_EQ(config->clip.Frequency(), 22050);
+  EXPECT_EQ(config->clip.Channels(), 1);
+  EXPECT_EQ(config->clip.Frames(), tone.size());
+  // Lossy, but the same tone: close to the original sample by sample.
+  double error = 0, power = 0;
+  const auto decoded = config->clip.Samples();
+  for (size_t i = 0; i < std::min(decoded.size(), tone.size()); ++i) {
+    const double d = decoded[i] / 32767.0 - tone[i];
+    error += d * d;
+    power += double(tone[i]) * tone[i];
+  }
+  EXPECT_LT(error, power * 0.01);
+
+  // A damaged stream is refused with one line, as a damaged WAV is.
+  tmp.Write("content/sounds/broken.wav", "OggS and nothing a decoder can read");
+  tmp.Write("content/config/Broken.asset.json", R"({"$type": "ClipConfig", "clip": "sounds/broken.wav"})");
+  auto* broken = dynamic_cast<ClipConfig*>(db.LoadPath("config/Broken"));
+  ASSERT_NE(broken, nullptr);
+  EXPECT_TRUE(broken->clip.IsEmpty());
+  EXPECT_NE(Lines().find("sounds/broken.wav' cannot be loaded: its Ogg Vorbis stream cannot be decoded"), std::string::npos)
+      << Lines();
 }
 
 TEST_F(ContentClips, AnAudioSourceInASceneGetsItsClip) {

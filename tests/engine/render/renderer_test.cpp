@@ -406,6 +406,77 @@ TEST_F(RendererTest, MultisamplingBlendsEdgesAndASecondWindowWorksBesideTheFirst
   EXPECT_EQ(BlendedEdgePixels(renderer_->ReadPixels()), smooth);
 }
 
+// A scene drawn at a smaller scale still fills the whole output, looks the same but for its
+// edges, and the 2D quads over it keep the output's full sharpness; scale 1 is the picture of
+// before. With and without multisampling (a multisampled scene is resolved before it is scaled).
+TEST_F(RendererTest, ASceneAtASmallerScaleFillsTheOutputAndTheQuadsStaySharp) {
+  RenderWindow plainWindow({.mode = RenderMode::Offscreen, .width = kWidth, .height = kHeight, .msaaSamples = 0});
+  Renderer plain(plainWindow);
+  const MeshHandle box = plain.CreateMesh(MakeBox()), floor = plain.CreateMesh(MakePlane(6, 6));
+  struct Case {
+    const char* name;
+    Renderer& renderer;
+    RenderFrame frame;
+  };
+  for (Case c : {Case{"multisampled", *renderer_, BoxOnFloorFrame()}, Case{"plain", plain, BoxOnFloorFrame(box, floor)}}) {
+    SCOPED_TRACE(c.name);
+    Renderer& r = c.renderer;
+    // Two green depth-tested quads just in front of the far plane: hidden on the box, seen
+    // over the sky, where nothing was drawn.
+    const Vector3 boxCentre = c.frame.camera.WorldToScreenPoint({0, 0.5f, -0.5f}, ScreenSize());
+    const auto behind = [&](float x, float y) {
+      Quad2D q;
+      const Vector2 corners[4] = {{x - 4, y - 4}, {x - 4, y + 4}, {x + 4, y + 4}, {x + 4, y - 4}};
+      for (int i = 0; i < 4; ++i) {
+        q.corners[i] = corners[i];
+        q.colors[i] = {0, 1, 0, 1};
+        q.depth[i] = 0.99999f;
+      }
+      r.DrawQuad2D(q, {});
+    };
+    const auto draw = [&](float scale) {
+      r.SetSceneScale(scale);
+      r.Render(c.frame);
+      r.DrawQuad2D({40, 20, 1, 30}, {0, 0, 1, 1}, {}, Color::White());  // a line one pixel wide
+      r.SetDepthTest2D(true);
+      behind(boxCentre.x, boxCentre.y);
+      behind(8, kHeight - 8);
+      r.SetDepthTest2D(false);
+      return r.ReadPixels();
+    };
+    const PixelImage full = draw(1);
+    const PixelImage half = draw(0.5f);
+    EXPECT_EQ(r.SceneWidth(), kWidth / 2);
+    EXPECT_EQ(r.SceneHeight(), kHeight / 2);
+    ASSERT_EQ(half.width, kWidth);
+    ASSERT_EQ(half.height, kHeight);
+    EXPECT_LE(Difference(PixelOf(half, c.frame, {0, 0.5f, -0.5f}), PixelOf(full, c.frame, {0, 0.5f, -0.5f})), 12);
+    EXPECT_LE(Difference(PixelAt(half, 2, kHeight - 3), PixelAt(full, 2, kHeight - 3)), 6);
+    long total = 0;
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int d = Difference(PixelAt(half, x, y), PixelAt(full, x, y));
+        total += d;
+        changed += d > 0;
+      }
+    EXPECT_LT(double(total) / (kWidth * kHeight), 8.0) << "the same picture, softer";
+    EXPECT_GT(changed, 50) << "a scene of half the size has softer edges";
+    EXPECT_EQ(Difference(PixelAt(half, 40, 30), {255, 255, 255}), 0);
+    EXPECT_GT(Difference(PixelAt(half, 39, 30), {255, 255, 255}), 100) << "the quad is drawn at the full size";
+    EXPECT_GT(Difference(PixelAt(half, 41, 30), {255, 255, 255}), 100);
+    for (const PixelImage* image : {&full, &half}) {
+      const Rgb box = PixelAt(*image, int(boxCentre.x), int(boxCentre.y));
+      EXPECT_GT(box.r, box.g + 60) << "the box hides the quad behind it";
+      EXPECT_EQ(Difference(PixelAt(*image, 8, kHeight - 8), {0, 255, 0}), 0) << "nothing hides it from the sky";
+    }
+    const PixelImage again = draw(1);
+    EXPECT_EQ(again.rgba, full.rgba);
+  }
+  plain.DestroyMesh(box);
+  plain.DestroyMesh(floor);
+}
+
 TEST(HeadlessRenderer, AcceptsEveryCallAndDrawsNothing) {
   CaptureLog log;
   RenderWindow window({.mode = RenderMode::Headless, .width = 720, .height = 1280});
