@@ -15,6 +15,7 @@ const std::vector<ContentCheck>& ContentChecks() {
       LoadCheck(),
       LevelConfigCheck(),
       HooksCheck(),
+      CampaignCheck(),
   };
   return checks;
 }
