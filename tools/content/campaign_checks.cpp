@@ -66,8 +66,11 @@ void EachObject(const Json& object, F&& f) {
       for (const Json& child : object[key]) EachObject(child, f);
 }
 
-// The x of every spot the scene's characters controller may put the player on.
-std::vector<float> PlayerStartXs(const Json& scene) {
+// The x of the spots the scene's characters controller may put the player on when the level
+// has `partners` partners: the single set without partners, the two-humanoid set with one,
+// the three-humanoid set with two or more.
+std::vector<float> PlayerStartXs(const Json& scene, size_t partners) {
+  const char* setName = partners == 0 ? "singleHumanoidSpots" : partners == 1 ? "twoHumanoidsSpots" : "threeHumanoidsSpots";
   std::map<int, float> xOfId;
   std::vector<int> playerSpots;
   EachObject(scene, [&](const Json& o) {
@@ -76,12 +79,11 @@ std::vector<float> PlayerStartXs(const Json& scene) {
       xOfId[o["id"].get<int>()] = o["position"][0].get<float>();
     if (!o.contains("components") || !o["components"].is_array()) return;
     for (const Json& c : o["components"]) {
-      if (!c.is_object() || c.value("$type", "") != "CharactersController") continue;
-      for (const auto& [setName, set] : c.items()) {
-        if (!set.is_object() || !set.contains("playerSpots") || !set["playerSpots"].is_array()) continue;
-        for (const Json& ref : set["playerSpots"])
-          if (ref.is_object() && ref.contains("ref") && ref["ref"].is_number_integer()) playerSpots.push_back(ref["ref"].get<int>());
-      }
+      if (!c.is_object() || c.value("$type", "") != "CharactersController" || !c.contains(setName)) continue;
+      const Json& set = c[setName];
+      if (!set.is_object() || !set.contains("playerSpots") || !set["playerSpots"].is_array()) continue;
+      for (const Json& ref : set["playerSpots"])
+        if (ref.is_object() && ref.contains("ref") && ref["ref"].is_number_integer()) playerSpots.push_back(ref["ref"].get<int>());
     }
   });
   std::vector<float> xs;
@@ -103,7 +105,8 @@ void CheckLevel(CheckContext& ctx, const std::string& file, const std::set<std::
   const std::optional<Json> sceneJson = ReadJson(ctx.root / ("scenes/" + scene + ".scene.json"));
   if (!sceneJson) return;
   const float goal = Number(info, "xPosToReach", 0), gap = Number(info, "gapToPosToWin", 0);
-  for (float start : PlayerStartXs(*sceneJson)) {
+  const size_t partners = level->contains("partnerConfigs") && (*level)["partnerConfigs"].is_array() ? (*level)["partnerConfigs"].size() : 0;
+  for (float start : PlayerStartXs(*sceneJson, partners)) {
     if (std::abs(goal - start) > gap) continue;
     char line[256];
     std::snprintf(line, sizeof line,
