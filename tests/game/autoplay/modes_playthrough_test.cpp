@@ -162,7 +162,7 @@ TEST(ModesPlaythrough, CleanLevelsAreWonByKnockingTheObjectsOffTheBed) {
   const struct {
     const char* level;
     int tracked;  // each object tracked twice
-  } cases[] = {{"levels/Clean_01", 10}, {"levels/KidsRoom_Clean_01", 12}};  // 3+1+1 and 3+2+1 objects
+  } cases[] = {{"levels/Clean_01", 16}, {"levels/KidsRoom_Clean_01", 10}};  // 5+2+1 and 3+1+1 objects
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     ModePlay play(c.level);
