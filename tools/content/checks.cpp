@@ -17,6 +17,7 @@ const std::vector<ContentCheck>& ContentChecks() {
       LevelConfigCheck(),
       PicturesCheck(),
       HooksCheck(),
+      CampaignCheck(),
   };
   return checks;
 }

@@ -38,5 +38,7 @@ ContentCheck PicturesCheck();
 // Every type's validate hook (TypeBuilder::Validate) on every value of the asset, template
 // and scene files; the fix lets the hooks repair values and writes them back.
 ContentCheck HooksCheck();
+// Across files: the level order, scenes, reach goals, palettes and unlocks (campaign_checks.cpp).
+ContentCheck CampaignCheck();
 
 }  // namespace duvetta::content

@@ -14,7 +14,7 @@ using B = BedLayout;
 int g_id = 0;
 constexpr float kInset = 0.02f;  // movement surfaces' faces under the real ones
 
-Json Bed(int bedId, const BedLook& look, bool sliding) {
+Json Bed(int bedId, const BedLook& look, bool sliding, float slidingMass) {
   const float frameHeight = B::kFrameTop;
   Json children = Json::array();
   // Frame and mattress as one collider from the floor to the mattress top: thick, so nothing passes through.
@@ -49,10 +49,11 @@ Json Bed(int bedId, const BedLook& look, bool sliding) {
   // The body the characters' bed joints hold to, without colliders of its own. Fixed, it is
   // kinematic, so the bed's colliders stay static and the characters lying on them can sleep
   // (an awake kinematic body keeps everything touching it awake). Sliding, it is a light body
-  // without gravity that a joint lets move along x only; its drag stops it when nobody pulls.
+  // without gravity that a joint lets move along x only; its drag stops it when nobody pulls,
+  // its mass says how much each pull moves it.
   Json joint{{"id", bedId}, {"name", "Bed Joint"}, {"layer", kBedLayer}};
   if (sliding)
-    joint["components"] = Json::array({{{"$type", "Rigidbody"}, {"mass", 8}, {"drag", 4}, {"angularDrag", 4}, {"useGravity", false}},
+    joint["components"] = Json::array({{{"$type", "Rigidbody"}, {"mass", slidingMass}, {"drag", 4}, {"angularDrag", 4}, {"useGravity", false}},
                                        {{"$type", "ConfigurableJoint"}, {"xMotion", "Free"}, {"yMotion", "Locked"}, {"zMotion", "Locked"},
                                         {"angularXMotion", "Locked"}, {"angularYMotion", "Locked"}, {"angularZMotion", "Locked"}},
                                        {{"$type", "EntityItem"}, {"id", "BED_JOINT"}}});
@@ -312,7 +313,7 @@ void WriteBedScene(Writer& writer, const BedScene& scene) {
   for (const Json& o : scene.surroundings) objects.push_back(o);
   if (scene.roomUpgrades) objects.push_back(RoomUpgrades(kRoom));
   const int bed = NewId();
-  objects.push_back(Bed(bed, scene.bed, scene.slidingBedJoint));
+  objects.push_back(Bed(bed, scene.bed, scene.slidingBedJoint, scene.slidingBedJointMass));
   AddTriggers(objects);
   AddCharacters(objects, scene.spots);
 

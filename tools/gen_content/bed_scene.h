@@ -96,6 +96,9 @@ struct BedScene {
   // The bed joint's body slides along x: a player held to it drags it (and the bed's other
   // sleepers) across the bed. Otherwise it is fixed.
   bool slidingBedJoint = false;
+  // The sliding body's mass (kg): how hard the drag is. Light, the bed crosses in a few
+  // seconds; heavy, every pull moves it a little and crossing takes many.
+  float slidingBedJointMass = 8;
   std::vector<Spot> spots = DefaultSpots();
   Json surroundings = Json::array();  // the scene's own objects: room, road, water
   // Night to day with the level's progress: the colour filter from filterNight to the

@@ -670,7 +670,7 @@ Json DustTemplate() {
 
 }  // namespace
 
-CharacterPaths WriteCharacters(Writer& writer) {
+void WriteCharacters(Writer& writer) {
   // Pyjamas, hair and headwear that tell the eight apart at a glance, in unlock order. The
   // pyjamas are deep colours, so every sleeper stands out from a white sheet by day and by night.
   const std::vector<PersonLook> people = {
@@ -694,18 +694,11 @@ CharacterPaths WriteCharacters(Writer& writer) {
        {0.02f, 0.32f, 0.6f}, {1.0f, 1.0f, 1.0f}, Hair::Long, true, false, true, 1, Headwear::Bow,
        {1.0f, 0.42f, 0.64f}, true},
   };
-  CharacterPaths paths;
-  for (const PersonLook& look : people) {
-    writer.Write("characters/" + look.name + ".template.json", Template(Person(look)));
-    paths.players.push_back("characters/" + look.name);
-  }
+  for (const PersonLook& look : people) writer.Write("characters/" + look.name + ".template.json", Template(Person(look)));
   writer.Write("characters/Cat_Ginger.template.json", Template(Cat()));
-  paths.cats.push_back("characters/Cat_Ginger");
   writer.Write("characters/Baby_Bean.template.json", Template(Baby()));
-  paths.babies.push_back("characters/Baby_Bean");
   writer.Write("characters/BoneTracker.template.json", BoneTrackerTemplate());
   writer.Write("effects/FX_Dust.template.json", DustTemplate());
-  return paths;
 }
 
 }  // namespace duvetta::gen

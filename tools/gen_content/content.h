@@ -37,14 +37,9 @@ struct Solver {
   static constexpr int kVelocityIterations = 10;
 };
 
-// The character templates, the limb-tracker template and the effect templates.
-// Returns the paths of the player characters (in unlock order), then the cats, then the babies.
-struct CharacterPaths {
-  std::vector<std::string> players, cats, babies;
-};
-CharacterPaths WriteCharacters(Writer& writer);
-// The configuration assets (roster, balance, settings, colours, control tuning, attacks).
-void WriteConfigs(Writer& writer, const CharacterPaths& characters);
+// The character templates (the players in unlock order, the cat, the baby), the limb-tracker
+// template and the effect templates.
+void WriteCharacters(Writer& writer);
 // The bedroom level scene.
 void WriteBedroom(Writer& writer);
 // The other modes: rule and modifier templates, mode configurations, the objects on the
@@ -52,8 +47,6 @@ void WriteBedroom(Writer& writer);
 void WriteModes(Writer& writer);
 // The feedback object every level scene holds and the bursts of its effect pools.
 void WriteFeedback(Writer& writer);
-// Every level configuration, in play order, and the level order.
-void WriteCampaign(Writer& writer);
 
 // The room around a bed: the floor at y = 0, the back wall's inner face behind the headboard
 // at backWallZ, the side walls at +-halfWidth, wallHeight high, the window on the back wall
@@ -66,7 +59,8 @@ struct RoomFrame {
   float windowTop = 3.12f;
   int firstId = 1000;  // the upgrade objects take the scene's local ids from here up
 };
-// The two room variants: the left and the right prop of every slot.
+// The two room variants: the left and the right prop of every slot (config/RoomUpgradesConfig
+// lists them by these names).
 struct RoomVariants {
   static constexpr const char* kCosy = "Cosy";
   static constexpr const char* kModern = "Modern";
@@ -74,8 +68,6 @@ struct RoomVariants {
 // The room's upgrade props, one slot per kind of prop and a variant of each for both rooms,
 // as one object holding the RoomsController: put it in the scene of every room with a bed.
 Json RoomUpgrades(const RoomFrame& room);
-// The RoomUpgradesConfig asset: the variant identifiers and the price rule.
-void WriteRoomUpgradesConfig(Writer& writer);
 
 // A small object-building kit shared by the parts.
 inline Json Vec(float x, float y, float z) { return Json::array({x, y, z}); }

@@ -1,4 +1,7 @@
-// duvetta-gen-content: writes the generated part of the resource folder.
+// duvetta-gen-content: writes the generated part of the resource folder: what code makes
+// (character rigs and meshes, scene geometry, the objects on the bed, the rule and mode
+// set-up). The campaign and the tuning (levels, order, rewards, control, attacks, palettes,
+// the unlock table) are edited by hand in content/ and never written here.
 //
 //   duvetta-gen-content [--check] [CONTENT_DIR]
 //
@@ -15,16 +18,13 @@ int main(int argc, char** argv) {
   std::string root = "content";
   if (!duvetta::gen::ParseGeneratorArgs(argc, argv, "duvetta-gen-content", check, root)) return 2;
   duvetta::gen::Writer writer(root, check);
-  const duvetta::gen::CharacterPaths characters = duvetta::gen::WriteCharacters(writer);
-  duvetta::gen::WriteConfigs(writer, characters);
+  duvetta::gen::WriteCharacters(writer);
   duvetta::gen::WriteBedroom(writer);
   duvetta::gen::WriteNightBedroom(writer);
   duvetta::gen::WriteKidsRoom(writer);
   duvetta::gen::WriteTruck(writer);
   duvetta::gen::WriteRaft(writer);
-  duvetta::gen::WriteRoomUpgradesConfig(writer);
   duvetta::gen::WriteModes(writer);
-  duvetta::gen::WriteCampaign(writer);
   duvetta::gen::WriteFeedback(writer);
   return writer.Report() ? 0 : 1;
 }

@@ -483,10 +483,4 @@ Json RoomUpgrades(const RoomFrame& room) {
                                     Obj("Bed Props", Vec(0, 0, 0), Json::array(), Json::array({std::move(lights)}))})}};
 }
 
-void WriteRoomUpgradesConfig(Writer& writer) {
-  writer.Write("config/RoomUpgradesConfig.asset.json",
-               {{"$type", "RoomUpgradesConfig"}, {"roomIDs", Json::array({RoomVariants::kCosy, RoomVariants::kModern})},
-                {"defaultRoomUpgradeCost", 200}, {"roomUpgradeCostMultiplayer", 1.4f}});
-}
-
 }  // namespace duvetta::gen

@@ -175,6 +175,9 @@ void WriteTruck(Writer& writer) {
   scene.shakingCamera = true;
   scene.cameraDeadZone = Vec(0.35f, 1.0f, 1.8f);  // the ride to the star moves the view along
   scene.slidingBedJoint = true;
+  // Heavy: the ride to the star is a journey of many pulls (about half a minute across the
+  // bed at a person's pace), not one drag.
+  scene.slidingBedJointMass = 600;
   scene.bed.legs = false;
   scene.bed.blanket = Color3(0.95f, 0.62f, 0.32f);
   scene.bed.blanketFold = Color3(0.99f, 0.78f, 0.45f);

@@ -162,7 +162,7 @@ TEST(ModesPlaythrough, CleanLevelsAreWonByKnockingTheObjectsOffTheBed) {
   const struct {
     const char* level;
     int tracked;  // each object tracked twice
-  } cases[] = {{"levels/Clean_01", 10}, {"levels/KidsRoom_Clean_01", 12}};  // 3+1+1 and 3+2+1 objects
+  } cases[] = {{"levels/Clean_01", 16}, {"levels/KidsRoom_Clean_01", 10}};  // 5+2+1 and 3+1+1 objects
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     ModePlay play(c.level);
@@ -350,7 +350,7 @@ TEST(JoystickInterface, ALevelIsWonThroughTheSticksTouches) {
   const Vector3 start = play.Movement()->PlayerHips()->Position();
   AutoplayBot bot(1);
   int pushed = 0;  // frames with the stick held well off its centre
-  play.PlayUntilEnd(30, [&] {
+  play.PlayUntilEnd(60, [&] {  // the ride to the star takes about 40 s
     bot.Think();
     pushed += stick->Held() && stick->Direction().Magnitude() > 0.5f;
   });

@@ -142,7 +142,7 @@ TEST(PlayerMarkInScenes, TheMarkerFollowsThePlayersHead) {
       rt.RunFrames(1, 0.02);
     }
     rt.RunFrames(1, 0.02);
-    EXPECT_GT(Vector3::Distance(head.Position(), headAtStart), 0.2f);
+    EXPECT_GT(Vector3::Distance(head.Position(), headAtStart), 0.08f);  // least on the truck's heavy sliding bed
     EXPECT_LT(Vector3::Distance(canvas->GetTransform().Position() - head.Position(), offset), 0.02f);
   }
 }
