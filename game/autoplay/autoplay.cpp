@@ -73,21 +73,6 @@ bool BedArea(Vector3& middle, Vector2& halfSize) {
   return true;
 }
 
-// The partner (an enemy bot still in the game) nearest to point, or null.
-Character* NearestPartner(Vector3 point) {
-  Character* best = nullptr;
-  float bestDistance = 0;
-  for (Character* c : FindObjectsOfType<Character>()) {
-    if (c->IsPlayer() || c->Failed() || !c->HipsBone()) continue;
-    const float d = (Xz(c->HipsBone()->GetTransform().Position()) - Xz(point)).SqrMagnitude();
-    if (!best || d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
 // The limb chain of `chains` with the bone nearest to `at` in the horizontal plane (chains
 // without bones, which damaged content can hold, are passed over).
 LimbsChain* NearestChain(const std::vector<LimbsChain*>& chains, Vector3 at) {
@@ -108,22 +93,6 @@ LimbsChain* ChainOfType(const std::vector<LimbsChain*>& chains, eBonesChain type
   for (LimbsChain* c : chains)
     if (c->chainType == type) return c;
   return nullptr;
-}
-
-// The nearest object of a clean-the-bed level that still lies on the bed, or null.
-ObjectOnBedToClean* NearestObjectOnBed(const CleanBedFromObjectRules& rule, Vector3 point) {
-  ObjectOnBedToClean* best = nullptr;
-  float bestDistance = 0;
-  for (const Handle<ObjectOnBedToClean>& handle : rule.objectsToClean) {
-    ObjectOnBedToClean* o = handle.Get();
-    if (!o || !o->isOnBed()) continue;
-    const float d = (Xz(o->GetTransform().Position()) - Xz(point)).SqrMagnitude();
-    if (!best || d < bestDistance) {
-      best = o;
-      bestDistance = d;
-    }
-  }
-  return best;
 }
 
 // The on-screen stick while it is shown, or null.
@@ -212,13 +181,13 @@ bool AutoplayBot::ChooseMove(Move& move) {
   } else if (strayed(dynamic_cast<TimeLevelRules*>(rule) ? kHomeShare : kStrayShare)) {
     home();
   } else if (auto* clean = dynamic_cast<CleanBedFromObjectRules*>(rule)) {
-    if (ObjectOnBedToClean* object = NearestObjectOnBed(*clean, hips))
+    if (ObjectOnBedToClean* object = clean->NearestObjectOnBed(hips))
       PushOff(object->GetTransform().Position(), kObjectBeyond, kObjectEdge, middle, half, move);
     else
       home();
   } else if (dynamic_cast<TimeLevelRules*>(rule)) {
     // Hold out: a shove at a partner that comes close, otherwise keep still once the clock runs.
-    Character* partner = NearestPartner(hips);
+    Character* partner = Character::NearestPartner(hips);
     const bool close =
         partner && (Xz(partner->HipsBone()->GetTransform().Position()) - Xz(hips)).Magnitude() < kTooClose;
     if (close && random_.Value() < 0.6f)
@@ -227,7 +196,7 @@ bool AutoplayBot::ChooseMove(Move& move) {
       return false;
     else
       home();  // the first move starts the clock
-  } else if (Character* partner = NearestPartner(hips)) {
+  } else if (Character* partner = Character::NearestPartner(hips)) {
     PushOff(partner->HipsBone()->GetTransform().Position(), kPushBeyond, 1, middle, half, move);
   } else {
     home();

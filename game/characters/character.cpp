@@ -58,6 +58,21 @@ void Character::OnDestroy() {
   SharedDataUserBehaviour::OnDestroy();
 }
 
+Character* Character::NearestPartner(Vector3 point) {
+  Character* best = nullptr;
+  float bestDistance = 0;
+  for (Character* c : FindObjectsOfType<Character>()) {
+    if (c->IsPlayer() || c->Failed() || !c->HipsBone()) continue;
+    const Vector3 hips = c->HipsBone()->GetTransform().Position();
+    const float d = Vector2{hips.x - point.x, hips.z - point.z}.SqrMagnitude();
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 ConfigurableJoint* Character::BedJoint() const { return GetComponentInChildren<ConfigurableJoint>(); }
 
 void Character::EnableBedJoint() {

@@ -68,6 +68,9 @@ class Character : public SharedDataUserBehaviour {
   void SetLoseCollidersState(bool state);
   // The level's partner health slot: the controller of the enemy bot set up last.
   static const HealthControllerPtr& GetHealthController() { return Slots().helathController; }
+  // The enemy bot still in the game (not failed, with hips) whose hips are nearest to point in
+  // the XZ plane (the first found on a tie), or null.
+  static Character* NearestPartner(Vector3 point);
 
   bool IsPlayer() const { return _isPlayer; }
   bool Failed() const { return _failed; }

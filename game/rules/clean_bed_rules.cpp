@@ -193,6 +193,22 @@ void CleanBedFromObjectRules::OnInit() {
   SpawnObjects();
 }
 
+ObjectOnBedToClean* CleanBedFromObjectRules::NearestObjectOnBed(Vector3 point) const {
+  ObjectOnBedToClean* best = nullptr;
+  float bestDistance = 0;
+  for (const Handle<ObjectOnBedToClean>& handle : objectsToClean) {
+    ObjectOnBedToClean* o = handle.Get();
+    if (!o || !o->isOnBed()) continue;
+    const Vector3 at = o->GetTransform().Position();
+    const float d = Vector2{at.x - point.x, at.z - point.z}.SqrMagnitude();
+    if (!best || d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 void CleanBedFromObjectRules::SpawnObjects() {
   CleanBedFromObjectsConfig* config = Config();
   if (config) config->ShuffleObjectSets();

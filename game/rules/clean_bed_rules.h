@@ -125,6 +125,8 @@ class CleanBedFromObjectRules : public LevelRulesOf<CleanBedFromObjectsProgressI
   void SetRules(RulesInfoBase* info) override;
 
   void SpawnObjects();
+  // The object still on the bed nearest to point in the XZ plane (the first on a tie), or null.
+  ObjectOnBedToClean* NearestObjectOnBed(Vector3 point) const;
 
   int objectsToCleanInitialCount = 0;
   CleanBedFromObjectsRuleInfo* info = nullptr;  // the level configuration's record (lives for the run)

@@ -119,21 +119,6 @@ void TutorController::Update() {
 
 namespace {
 
-float SqrDistanceXZ(Vector3 a, Vector3 b) { return Vector2{a.x - b.x, a.z - b.z}.SqrMagnitude(); }
-
-// The point of `items` (by pointOf; items without one are skipped) nearest to `at` in the XZ plane.
-template <class Range, class PointOf>
-bool NearestPoint(const Range& items, PointOf pointOf, Vector3 at, Vector3& nearest) {
-  bool found = false;
-  for (const auto& item : items) {
-    Vector3 p;
-    if (!pointOf(item, p) || (found && SqrDistanceXZ(p, at) >= SqrDistanceXZ(nearest, at))) continue;
-    nearest = p;
-    found = true;
-  }
-  return found;
-}
-
 float SmoothStep01(float t) { return t * t * (3 - 2 * t); }
 
 // How far past a partner (or a thing to clean off) the hand's drag goes, world units.
@@ -159,26 +144,28 @@ bool TutorHand::DragPoints(Vector3& from, Vector3& to) {
     to = reach->targetTransfrom->Position();
     target = true;
   } else if (auto* clean = dynamic_cast<CleanBedFromObjectRules*>(rules)) {
-    target = NearestPoint(clean->objectsToClean, [](const Handle<ObjectOnBedToClean>& h, Vector3& p) {
-      if (!h || !h->isOnBed()) return false;
-      p = h->GetTransform().Position();
-      return true;
-    }, hips, to);
-  } else {
-    target = NearestPoint(FindObjectsOfType<Character>(), [](Character* c, Vector3& p) {
-      if (c->IsPlayer() || c->Failed() || !c->HipsBone()) return false;
-      p = c->HipsBone()->GetTransform().Position();
-      return true;
-    }, hips, to);
+    if (ObjectOnBedToClean* object = clean->NearestObjectOnBed(hips)) {
+      to = object->GetTransform().Position();
+      target = true;
+    }
+  } else if (Character* partner = Character::NearestPartner(hips)) {
+    to = partner->HipsBone()->GetTransform().Position();
+    target = true;
   }
   if (!target) return false;
+  // From the player's bone nearest to the target (the first on a tie).
   bool found = false;
+  float nearest = 0;
   for (LimbsChain* chain : movement->AffectedChains())
-    found = NearestPoint(chain->chain, [](const CharacterBone& b, Vector3& p) {
-      if (!b.bone) return false;
-      p = b.position();
-      return true;
-    }, to, from) || found;
+    for (const CharacterBone& bone : chain->chain) {
+      if (!bone.bone) continue;
+      const Vector3 p = bone.position();
+      const float d = Vector2{p.x - to.x, p.z - to.z}.SqrMagnitude();
+      if (found && d >= nearest) continue;
+      from = p;
+      nearest = d;
+      found = true;
+    }
   if (!found) return false;
   // A partner or a thing on the bed is shoved: the drag goes on through it, the star is reached.
   const Vector2 way = Vector2{to.x - from.x, to.z - from.z}.Normalized();
