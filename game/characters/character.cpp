@@ -83,6 +83,11 @@ void Character::DisableBedJoint() {
   if (ConfigurableJoint* joint = BedJoint()) joint->SetLinearLimit(fictionLimit);
 }
 
+bool Character::IsFreedFromBed() const {
+  const ConfigurableJoint* joint = BedJoint();
+  return !joint || joint->LinearLimit().limit >= fictionLimit.limit;
+}
+
 void Character::ShowSleepFX(bool show) {
   if (GameObject* fx = sleepFX.Get()) fx->SetActive(show);
 }

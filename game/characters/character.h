@@ -62,6 +62,8 @@ class Character : public SharedDataUserBehaviour {
   // Bed joint limit := the tight limit / the free limit.
   void EnableBedJoint();
   void DisableBedJoint();
+  // True once DisableBedJoint has let the character go (or it has no bed joint).
+  bool IsFreedFromBed() const;
   // Marks the character as failed (once, after set-up): the player's failure loses the level.
   void SetAsFailed();
   // Enables or disables every lose collider of the character (collected on first use).

@@ -182,9 +182,7 @@ bool LevelFeedback::LastPartnerLeft() const {
     }
     ++partners;
     if (c->Failed()) continue;
-    // One still tied to the bed is not leaving, however it jumps.
-    const ConfigurableJoint* tie = c->BedJoint();
-    if (tie && tie->LinearLimit().limit < Character::fictionLimit.limit) return false;
+    if (!c->IsFreedFromBed()) return false;  // one still tied to the bed is not leaving, however it jumps
     CharacterBodyPart* hips = c->HipsBone();
     if (!hips) continue;
     // Off once its hips are beyond the bed, or will be in a moment at the speed they fly.
