@@ -222,7 +222,9 @@ void FadeOutInLevel::Update() {
 
 void LevelProgressLabel::Describe(TypeBuilder<LevelProgressLabel>& t) { t.Field("label", &LevelProgressLabel::label); }
 
-std::string LevelProgressLabel::TextFor(const BaseLevelRules* rules) {
+void LevelProgressLabel::TextFor(const BaseLevelRules* rules, char* out, size_t size) {
+  if (size == 0) return;
+  out[0] = '\0';
   if (auto* throwing = dynamic_cast<const ThrowPartnersRules*>(rules)) {
     int others = 0, off = 0;
     for (const Handle<Character>& handle : throwing->charactersOnLevel)
@@ -230,29 +232,35 @@ std::string LevelProgressLabel::TextFor(const BaseLevelRules* rules) {
         ++others;
         off += c->Failed();
       }
-    return "PARTNERS OFF " + std::to_string(off) + "/" + std::to_string(others);
-  }
-  if (dynamic_cast<const TimeLevelRules*>(rules)) return "TIME LEFT";
-  if (auto* reach = dynamic_cast<const ReachXPosRules*>(rules)) {
+    std::snprintf(out, size, "PARTNERS OFF %d/%d", off, others);
+  } else if (dynamic_cast<const TimeLevelRules*>(rules)) {
+    std::snprintf(out, size, "TIME LEFT");
+  } else if (auto* reach = dynamic_cast<const ReachXPosRules*>(rules)) {
     const Transform* hips = reach->playerHips.Get();
     const float left = hips ? std::max(0.0f, std::abs(reach->needToReachXPos - hips->Position().x) - reach->gapToWin) : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "DISTANCE %.1f m", left);
-    return text;
-  }
-  if (auto* clean = dynamic_cast<const CleanBedFromObjectRules*>(rules)) {
+    std::snprintf(out, size, "DISTANCE %.1f m", left);
+  } else if (auto* clean = dynamic_cast<const CleanBedFromObjectRules*>(rules)) {
     // The rule lists an object once more as a part of itself: count each thing once.
-    std::vector<const ObjectOnBedToClean*> left;
-    for (const Handle<ObjectOnBedToClean>& h : clean->objectsToClean)
-      if (h && h->isOnBed() && std::find(left.begin(), left.end(), h.Get()) == left.end()) left.push_back(h.Get());
-    return "OBJECTS LEFT " + std::to_string(left.size());
+    const std::vector<Handle<ObjectOnBedToClean>>& objects = clean->objectsToClean;
+    int left = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const ObjectOnBedToClean* o = objects[i].Get();
+      if (!o || !o->isOnBed()) continue;
+      bool seen = false;
+      for (size_t j = 0; j < i && !seen; ++j) seen = objects[j].Get() == o;
+      left += !seen;
+    }
+    std::snprintf(out, size, "OBJECTS LEFT %d", left);
   }
-  return "";
 }
 
 void LevelProgressLabel::SetProgress() {
   LevelManager* level = LevelManager::Instance();
-  if (Text* text = label.Get(); text && level) text->SetText(TextFor(level->LevelRules()));
+  Text* text = label.Get();
+  if (!text || !level) return;
+  char line[48];
+  TextFor(level->LevelRules(), line, sizeof line);
+  if (text->text != line) text->SetText(line);
 }
 
 // --- ticker -------------------------------------------------------------------------------

@@ -121,7 +121,9 @@ class LevelProgressLabel : public BaseWinConditionUI {
   static void Describe(TypeBuilder<LevelProgressLabel>& t);
   bool CheckIsRightWinCondition() override { return true; }
   void SetProgress() override;
-  static std::string TextFor(const BaseLevelRules* rules);
+  // Writes the label for rules into out (size bytes, its end included); the text is set only
+  // when it changes, so a frame of play builds no string.
+  static void TextFor(const BaseLevelRules* rules, char* out, size_t size);
   Handle<Text> label;
 };
 
