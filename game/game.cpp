@@ -6,8 +6,8 @@
 #include "game/camera/highlight.h"
 #include "game/framework/event_components.h"
 #include "game/framework/singleton.h"
-#include "game/level/level_config.h"
-#include "game/level/save_manager.h"
+#include "game/data/level_config.h"
+#include "game/data/save_manager.h"
 #include "game/ui/level_hud.h"
 
 namespace duvetta {

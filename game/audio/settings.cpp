@@ -8,7 +8,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
 #include "game/framework/run_state.h"
-#include "game/level/prefs_names.h"
+#include "game/data/prefs_names.h"
 
 namespace duvetta {
 

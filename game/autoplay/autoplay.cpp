@@ -17,7 +17,7 @@
 #include "game/framework/event_bus.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/reach_xpos_rules.h"
 #include "game/rules/time_level_rules.h"

@@ -1,7 +1,7 @@
 #include "game/camera/highlight.h"
 
 #include "engine/core/time.h"
-#include "game/control/colors_config.h"
+#include "game/data/colors_config.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {

@@ -4,7 +4,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
 #include "game/characters/character.h"
-#include "game/characters/partner_params.h"
+#include "game/data/partner_params.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/run_state.h"
 

@@ -6,13 +6,10 @@
 #include "game/camera/highlight.h"
 #include "game/characters/blend_shapes.h"
 #include "game/characters/partner_body.h"
-#include "game/control/bone_trackers.h"
-#include "game/control/player_movement_joystick.h"
-#include "game/control/player_movement_swipes.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
-#include "game/level/level_config.h"
-#include "game/level/level_manager.h"
+#include "game/data/level_config.h"
+#include "game/data/level_flow.h"
 
 namespace duvetta {
 
@@ -92,23 +89,14 @@ void Character::ShowSleepFX(bool show) {
   if (GameObject* fx = sleepFX.Get()) fx->SetActive(show);
 }
 
-void Character::SetupAsPlayer(Transform* parentTransform, BaseLevelConfig* levelConfig) {
+void Character::SetupAsPlayer(Transform* parentTransform, const std::function<void(Character&)>& addControl) {
   ShowSleepFX(false);
   if (CharacterBlendShapesController* face = blendShapesController.Get())
     face->SetBlendShapes(face->AwakenedParams(), 0);
   if (HighlightEffectController* highlight = highlightEffectController.Get()) highlight->DisableThis();
   _isPlayer = true;
-  OtherSettingsSO* settings = OtherSettingsSO::Instance();
-  PlayerMovementBase* movement = nullptr;
-  if (!settings || settings->UseSwipeMovement()) {
-    PlayerMovementSwipes* swipes = GetGameObject().AddComponent<PlayerMovementSwipes>();
-    SetupBoneTracker(swipes);
-    movement = swipes;
-  } else {
-    movement = GetGameObject().AddComponent<PlayerMovementJoystick>();
-  }
+  if (addControl) addControl(*this);
   CharacterBodyPart* hips = hipsBone.Get();
-  movement->Init(levelConfig ? levelConfig->PlayerConfig() : nullptr, hips ? &hips->GetTransform() : nullptr, this);
   GetGameObject().AddComponent<Player>();
   ConnectToBed();
   SetParentTransform(parentTransform);
@@ -134,8 +122,8 @@ void Character::SetupEnemyBody(Transform* parentTransform) {
   ConnectToBed();
   SetParentTransform(parentTransform);
   InitBodyParts();
-  LevelManager* manager = LevelManager::Instance();
-  BaseLevelProgressInfo* progress = manager ? manager->GetLevelProgressInfo() : nullptr;
+  LevelFlow* level = LevelFlow::Current();
+  BaseLevelProgressInfo* progress = level ? level->GetLevelProgressInfo() : nullptr;
   if (progress && progress->GetLevelInProgress()) ProcessLevelConfig();
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelDonePartner(); });
 }
@@ -166,10 +154,6 @@ void Character::InitBodyParts() {
   for (CharacterBodyPart* part : parts) part->Init(this);
 }
 
-void Character::SetupBoneTracker(PlayerMovementSwipes* playerMovement) {
-  GetGameObject().AddComponent<BoneTrackersController>()->InitTrackers(playerMovement);
-}
-
 void Character::ProcessLevelConfig() { configProcessor().ProcessConfig(*this); }
 
 void Character::OnLevelDonePlayer() {
@@ -190,7 +174,7 @@ void Character::SetAsFailed() {
   _failed = true;
   if (HighlightEffectController* highlight = highlightEffectController.Get()) highlight->DisableHighlighter();
   if (_isPlayer) {
-    if (LevelManager* manager = LevelManager::Instance()) manager->SetLevelEnd(false);
+    if (LevelFlow* level = LevelFlow::Current()) level->SetLevelEnd(false);
     return;
   }
   if (PartnerBodyController* behaviour = GetComponent<PartnerBodyController>()) {
@@ -257,8 +241,8 @@ bool IsKind(const Component& component, const char* typeName, bool exactly) {
 // The reach-position rule and the partners-jump modifier are recognised by their
 // registered kinds, so this step does not depend on their code.
 void CharacterLevelConfigProcessor::ProcessConfig(Character& character) {
-  LevelManager* manager = LevelManager::Instance();
-  BaseLevelRules* rules = manager ? manager->LevelRules() : nullptr;
+  LevelFlow* level = LevelFlow::Current();
+  BaseLevelRules* rules = level ? level->LevelRules() : nullptr;
   if (rules && IsKind(*rules, "ReachXPosRules", true))
     EnablePlayerBedJoint(character);
   else

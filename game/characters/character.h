@@ -2,9 +2,8 @@
 // partners, the cats and the babies.
 //
 // A character comes out of a template (CharactersController instantiates it)
-// and is set up once, as the player (swipe control with limb trackers, or the
-// joystick control when OtherSettingsSO turns swipes off; camera target, the
-// Player component) or as an enemy bot (its own health and the
+// and is set up once, as the player (the control its set-up adds; camera target,
+// the Player component) or as an enemy bot (its own health and the
 // partner behaviour). Either way its hips are tied to the bed's BED_JOINT
 // body by the bed joint: the first configurable joint of the hierarchy, whose
 // linear limit switches between the authored tight limit (held) and 5000
@@ -19,6 +18,7 @@
 // all are removed when the character is destroyed. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,9 +27,9 @@
 #include "engine/physics/components.h"
 #include "engine/ui/ui.h"
 #include "game/characters/body_parts.h"
-#include "game/characters/character_type.h"
+#include "game/data/character_type.h"
 #include "game/characters/limbs.h"
-#include "game/characters/partner_params.h"
+#include "game/data/partner_params.h"
 #include "game/framework/run_state.h"
 #include "game/framework/shared_data.h"
 #include "game/framework/singleton.h"
@@ -39,7 +39,6 @@ namespace duvetta {
 class BaseLevelConfig;
 class CharacterBlendShapesController;
 class HighlightEffectController;
-class PlayerMovementSwipes;
 class CharacterLevelConfigProcessor;
 
 class Character : public SharedDataUserBehaviour {
@@ -56,7 +55,9 @@ class Character : public SharedDataUserBehaviour {
   void OnEnable() override;
   void OnDestroy() override;
 
-  void SetupAsPlayer(Transform* parentTransform, BaseLevelConfig* levelConfig);
+  // addControl adds the player's control (the level's set-up passes it; tests may leave it out),
+  // after the face and highlight are set and before the body is tied to the bed.
+  void SetupAsPlayer(Transform* parentTransform, const std::function<void(Character&)>& addControl = nullptr);
   void SetupAsEnemyBot(Transform* parentTransform, const PartnerParams& partnerParams);
 
   // Bed joint limit := the tight limit / the free limit.
@@ -111,7 +112,6 @@ class Character : public SharedDataUserBehaviour {
   void SetParentTransform(Transform* parentTransform);
   void InitBodyParts();
   void ConnectToBed();
-  void SetupBoneTracker(PlayerMovementSwipes* playerMovement);
   void ProcessLevelConfig();
   void OnLevelStart() { ProcessLevelConfig(); }
   void OnLevelDonePlayer();

@@ -19,11 +19,9 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/physics/components.h"
+#include "game/data/character_type.h"
 
 namespace duvetta {
-
-// Stored as integers.
-enum class eBonesChain : int { l_arm = 0, r_arm = 1, l_leg = 2, r_leg = 3, hips = 4, head = 5 };
 
 // One bone of a limb chain.
 struct CharacterBone {

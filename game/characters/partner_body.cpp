@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "game/characters/enum_name.h"
+#include "game/data/enum_name.h"
 #include "game/framework/delay_action.h"
 #include "game/framework/event_bus.h"
 

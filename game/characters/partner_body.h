@@ -22,7 +22,7 @@
 #include "engine/render/animation.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/limbs.h"
-#include "game/characters/partner_params.h"
+#include "game/data/partner_params.h"
 
 namespace duvetta {
 

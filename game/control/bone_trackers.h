@@ -1,13 +1,6 @@
 /*
- * Limb trackers: small markers hovering just in front of a chosen bone of each
- * of the player's limb chains, always facing the camera.
- *
- * Until the first grab since the trackers were made, every tracker pulses
- * between the two calm colours; from then on the held chain's tracker eases
- * to the handle colour and the others to calm colour 1. The colours and
- * speeds are read from ColorsConfig once per run (class-wide).
- *
- * BoneTrackersController sits on the player's object (added by the player's
+ * The player's limb trackers (see game/characters/bone_tracker.h for one
+ * tracker). BoneTrackersController sits on the player's object (added by the player's
  * set-up right after its PlayerMovementSwipes): InitTrackers makes one tracker
  * per tracked bone (as scene roots, from CharactersSetSO's tracker template),
  * and follows the swipe control's grab and release callbacks. LEVEL_DONE and
@@ -20,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "game/characters/bone_tracker.h"
 #include "game/framework/run_state.h"
 
 namespace duvetta {
@@ -29,40 +23,6 @@ class Canvas;
 class Image;
 class PlayerMovementSwipes;
 struct LimbsChain;
-
-class BoneTracker : public Component {
- public:
-  static void Describe(TypeBuilder<BoneTracker>& t);
-
-  void Awake() override;
-  void Update() override;
-
-  // Starts tracking bone (camera, class-wide colours and canvas taken on the way).
-  void Initialize(Transform* bone);
-  void SetHandled(bool handled);
-  bool Handled() const { return handled; }
-  // Copies the colours and speeds from ColorsConfig into the class-wide values.
-  static void InitValuesFromConfig();
-
-  // The class-wide values (per run).
-  struct Shared {
-    Handle<Camera> cam;
-    Color calmColor1, calmColor2, handleColor;
-    float pulsingSpeed = 1.5f;
-    float handledChangeColorSpeed = 3;
-    bool inited = false;
-    bool firstTimeHandled = false;
-  };
-  static Shared& shared() { return RunState<Shared>(); }
-
-  // How far in front of the bone, towards the camera, the tracker hovers.
-  static constexpr float kOffset = 0.3f;
-
-  Handle<Image> uiImage;
-  Handle<Transform> boneToTrack;
-  Handle<Canvas> visual;
-  bool handled = false;
-};
 
 class BoneTrackersController : public Component {
  public:

@@ -3,9 +3,9 @@
 #include "engine/physics/components.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "game/control/player_config.h"
+#include "game/data/player_config.h"
 #include "game/framework/event_bus.h"
-#include "game/level/level_manager.h"
+#include "game/data/level_flow.h"
 
 namespace duvetta {
 
@@ -65,7 +65,7 @@ void PlayerMovementBase::CheckHipsHeight() {
   if (hipsTransform->Position().y <= kLostHeight) {
     stopAndRespawn();
     GetGameObject().SetActive(false);
-    if (LevelManager* manager = LevelManager::Instance()) manager->SetLevelEnd(false);
+    if (LevelFlow* level = LevelFlow::Current()) level->SetLevelEnd(false);
   }
   if (hipsTransform->Position().y >= kFlungHeight) stopAndRespawn();
 }

@@ -5,15 +5,15 @@
 #include "engine/platform/inspector.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/characters/character.h"
-#include "game/characters/characters_controller.h"
-#include "game/control/player_config.h"
+#include "game/characters/characters_set.h"
+#include "game/data/player_config.h"
 #include "game/framework/run_state.h"
 #include "game/framework/utilities.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
-#include "game/level/prefs_names.h"
-#include "game/level/save_manager.h"
+#include "game/data/prefs_names.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 

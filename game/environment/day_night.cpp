@@ -2,9 +2,8 @@
 
 #include "engine/render/animation.h"
 #include "engine/render/components.h"
-#include "game/level/level_manager.h"
-#include "game/rules/clean_bed_rules.h"
-#include "game/rules/throw_partners_rules.h"
+#include "game/data/level_flow.h"
+#include "game/data/level_rules.h"
 
 namespace duvetta {
 
@@ -18,14 +17,18 @@ void DayNightController::Describe(TypeBuilder<DayNightController>& t) {
 void DayNightController::Start() {
   levelProgressId = Animator::StringToHash("LevelProgress");
   if (PostProcessVolume* volume = postProcessVolume.Get()) _postProcessColorGrading = volume->GetColorGrading();
-  LevelManager* manager = LevelManager::Instance();
-  const BaseLevelRules* rules = manager ? manager->LevelRules() : nullptr;
+  LevelFlow* level = LevelFlow::Current();
+  const BaseLevelRules* rules = level ? level->LevelRules() : nullptr;
   playDayNightAnim = RunsUnder(rules);
   if (Animator* animator = lightAnimator.Get()) animator->SetFloat(levelProgressId, 0);
 }
 
 bool DayNightController::RunsUnder(const BaseLevelRules* rules) {
-  return !dynamic_cast<const CleanBedFromObjectRules*>(rules) && !dynamic_cast<const ThrowPartnersRules*>(rules);
+  // Told apart by the progress record each rule kind makes: the throw and clean rules keep the light.
+  if (!rules) return true;
+  const BaseLevelProgressInfo* progress = rules->levelProgressInfo().get();
+  return !dynamic_cast<const CleanBedFromObjectsProgressInfo*>(progress) &&
+         !dynamic_cast<const ThrowPartnersProgressInfo*>(progress);
 }
 
 void DayNightController::Apply(float p) {
@@ -35,8 +38,8 @@ void DayNightController::Apply(float p) {
 
 void DayNightController::LateUpdate() {
   if (!playDayNightAnim) return;
-  LevelManager* manager = LevelManager::Instance();
-  const BaseLevelProgressInfo* progress = manager ? manager->GetLevelProgressInfo() : nullptr;
+  LevelFlow* level = LevelFlow::Current();
+  const BaseLevelProgressInfo* progress = level ? level->GetLevelProgressInfo() : nullptr;
   Apply(progress ? progress->GetLinearProgress() : 0.0f);
 }
 

@@ -2,13 +2,13 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "game/characters/characters_controller.h"
+#include "game/level/characters_controller.h"
 #include "game/control/player_movement.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
-#include "game/level/level_config.h"
-#include "game/level/prefs_names.h"
-#include "game/level/save_manager.h"
+#include "game/data/level_config.h"
+#include "game/data/prefs_names.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 
@@ -35,6 +35,7 @@ void LevelManager::PayUnpaidReward() {
 }
 
 void LevelManager::Awake() {
+  BecomeCurrent();
   levelRestarted() = PlayerPrefs::GetInt(PrefsNames::LEVEL_RESTARTED, 0) == 1;
   if (LevelOrder* order = LevelOrder::Instance())
     levelConfig = order->GetLevelConfig(SaveManager::LevelForPlayer());
@@ -90,6 +91,7 @@ void LevelManager::OnEnable() {
 }
 
 void LevelManager::OnDestroy() {
+  StopBeingCurrent();
   EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_START);
   EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_FAIL);
   EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_DONE);

@@ -1,4 +1,4 @@
-// The level's spine, one per level scene: picks the configuration, creates
+// The level's spine, one per level scene (the current LevelFlow while it lives): picks the configuration, creates
 // the rule and its modifiers, has the characters set up, publishes the
 // level's shared data, starts the level on the first move, checks the win
 // every physics step and ends the level exactly once.
@@ -21,16 +21,17 @@
 #include "game/framework/run_state.h"
 #include "game/framework/shared_data.h"
 #include "game/framework/singleton.h"
-#include "game/rules/level_rules.h"
+#include "game/data/level_flow.h"
+#include "game/data/level_rules.h"
 
 namespace duvetta {
 
 class BaseLevelConfig;
 
-class LevelManager : public Singleton<LevelManager>, public SharedDataProvider {
+class LevelManager : public Singleton<LevelManager>, public SharedDataProvider, public LevelFlow {
  public:
   // True while the level is a replay started by the restart button (mirrors "LEVEL_RESTARTED").
-  static bool& levelRestarted() { return RunState<Slot>().levelRestarted; }
+  static bool& levelRestarted() { return LevelFlow::levelRestarted(); }
   // Money earned by the level that ended last: the reward after a win, 0 after a failure.
   static int& RewardForLevel() { return RunState<Slot>().RewardForLevel; }
   // Sets levelRestarted and stores it under "LEVEL_RESTARTED" as 1 or 0.
@@ -51,15 +52,15 @@ class LevelManager : public Singleton<LevelManager>, public SharedDataProvider {
   void OnDestroy() override;
   void OnApplicationQuit() override;
 
-  BaseLevelRules* LevelRules() const { return _LevelRules.Get(); }
-  BaseLevelConfig* LevelConfig() const { return levelConfig; }
+  BaseLevelRules* LevelRules() const override { return _LevelRules.Get(); }
+  BaseLevelConfig* LevelConfig() const override { return levelConfig; }
   // The rule's progress record (null without a rule).
-  BaseLevelProgressInfo* GetLevelProgressInfo() const;
+  BaseLevelProgressInfo* GetLevelProgressInfo() const override;
 
   // Ends the level once: a win records the reward and advances and saves the level
   // number, then raises LEVEL_DONE; a failure sets the reward to 0 and raises LEVEL_FAIL.
   // Either way the store reaches the disk before the event. Later calls do nothing.
-  void SetLevelEnd(bool win);
+  void SetLevelEnd(bool win) override;
   bool LevelEndSet() const { return levelEndSet; }
 
   void OnLevelStart();
@@ -67,7 +68,6 @@ class LevelManager : public Singleton<LevelManager>, public SharedDataProvider {
 
  private:
   struct Slot {
-    bool levelRestarted = false;
     int RewardForLevel = 0;
   };
   void CreateRules();

@@ -5,10 +5,10 @@
 #include "engine/input/input.h"
 #include "engine/platform/haptics.h"
 #include "engine/prefs/player_prefs.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "game/level/prefs_names.h"
-#include "game/level/save_manager.h"
+#include "game/data/prefs_names.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 

@@ -6,8 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/characters/characters_controller.h"
-#include "game/level/save_manager.h"
+#include "game/level/characters_controller.h"
+#include "game/data/save_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace duvetta {
@@ -75,7 +75,10 @@ void CharactersCollectionController::SelectCharacter(const std::string& characte
   if (selectedItem == lastSelectedItem.Get()) return;
   if (CharactersCollectionItem* last = lastSelectedItem.Get()) last->DeselectItem();
   lastSelectedItem = selectedItem;
-  if (CharactersSetSO* roster = CharactersSetSO::Instance()) roster->ChangeSavedCharacter(characterID);
+  if (CharactersController* controller = CharactersController::Instance())
+    controller->ChangePlayerCharacter(characterID);
+  else if (CharactersSetSO* roster = CharactersSetSO::Instance())
+    roster->ChangeSavedCharacter(characterID);
 }
 
 // --- an item -----------------------------------------------------------------------------

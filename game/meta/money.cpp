@@ -9,7 +9,7 @@
 
 #include "engine/core/time.h"
 #include "game/framework/event_bus.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 

@@ -14,8 +14,8 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/run_state.h"
-#include "game/level/prefs_names.h"
-#include "game/ui/room_buttons.h"
+#include "game/data/prefs_names.h"
+#include "game/meta/room_buttons.h"
 
 namespace duvetta {
 

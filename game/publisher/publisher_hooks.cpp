@@ -4,7 +4,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/sdk/brightmoor_sdk.h"
 
 namespace duvetta {

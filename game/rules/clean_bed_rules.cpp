@@ -8,7 +8,7 @@
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
 #include "game/characters/body_parts.h"
-#include "game/characters/enum_name.h"
+#include "game/data/enum_name.h"
 #include "game/framework/utilities.h"
 
 namespace duvetta {

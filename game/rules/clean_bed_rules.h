@@ -24,9 +24,9 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
-#include "game/level/level_config.h"
-#include "game/rules/level_rules.h"
-#include "game/rules/rules_info.h"
+#include "game/data/level_config.h"
+#include "game/data/level_rules.h"
+#include "game/data/rules_info.h"
 
 namespace duvetta {
 

@@ -10,7 +10,7 @@
 // and then shrinks the marker to nothing over one second.
 #pragma once
 
-#include "game/rules/level_rules.h"
+#include "game/data/level_rules.h"
 
 namespace duvetta {
 

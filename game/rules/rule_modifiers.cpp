@@ -7,7 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/tween/tweens.h"
 #include "game/characters/character.h"
-#include "game/characters/characters_controller.h"
+#include "game/characters/characters_set.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"

@@ -18,9 +18,9 @@
 
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
-#include "game/characters/partner_params.h"
-#include "game/rules/level_rules.h"
-#include "game/rules/rules_info.h"
+#include "game/data/partner_params.h"
+#include "game/data/level_rules.h"
+#include "game/data/rules_info.h"
 
 namespace duvetta {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/characters/body_parts.h"
-#include "game/rules/level_rules.h"
+#include "game/data/level_rules.h"
 
 namespace duvetta {
 

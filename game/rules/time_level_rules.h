@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "game/rules/level_rules.h"
+#include "game/data/level_rules.h"
 
 namespace duvetta {
 

@@ -8,12 +8,12 @@
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
 #include "game/characters/character.h"
-#include "game/characters/characters_controller.h"
+#include "game/characters/characters_set.h"
 #include "game/framework/delay_action.h"
 #include "game/framework/event_bus.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace duvetta {

@@ -6,7 +6,7 @@
 #include "game/audio/vibration_controller.h"
 #include "game/framework/delay_action.h"
 #include "game/framework/event_bus.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 

@@ -32,7 +32,7 @@
 #include "engine/render/image.h"
 #include "game/camera/highlight.h"
 #include "game/characters/character.h"
-#include "game/characters/characters_controller.h"
+#include "game/level/characters_controller.h"
 #include "game/characters/limbs.h"
 #include "game/control/bone_trackers.h"
 #include "game/environment/level_bed.h"

@@ -7,7 +7,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/runtime.h"
 #include "engine/render/image.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 
 namespace duvetta::content {
 

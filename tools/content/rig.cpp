@@ -7,7 +7,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/runtime.h"
 #include "engine/json/convert.h"
-#include "game/characters/character_setuper.h"
+#include "game/level/character_setuper.h"
 #include "tools/gen_content/writer.h"
 
 namespace duvetta::content {

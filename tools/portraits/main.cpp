@@ -37,7 +37,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "game/characters/characters_controller.h"
+#include "game/level/characters_controller.h"
 #include "game/characters/limbs.h"
 #include "game/game.h"
 #include "tools/gen_content/writer.h"

@@ -18,7 +18,7 @@
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "engine/ui/ui.h"
 

@@ -18,10 +18,10 @@
 #include "game/control/player_movement_swipes.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "game/level/prefs_names.h"
-#include "game/level/save_manager.h"
+#include "game/data/prefs_names.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/camera/highlight.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "game/control/colors_config.h"
+#include "game/data/colors_config.h"
 #include "game/control/player_movement.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"

@@ -114,7 +114,7 @@ TEST_F(BodyPartsFixture, ContactsCountFromAnImpulseOfTwoAndOnlyOnceTheLevelRuns)
   Character* player = MakeInScene("Player", eCharacterType::boy, {-1, kBedTop, 0});
   Character* partner = MakeInScene("Partner", eCharacterType::girl, {1, kBedTop, 0});
   Character* other = MakeInScene("Other", eCharacterType::girl, {0, kBedTop, 1});
-  player->SetupAsPlayer(nullptr, &level);
+  player->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   partner->SetupAsEnemyBot(nullptr, partnerParams);
   HealthControllerPtr partnerHealth = Character::GetHealthController();
   other->SetupAsEnemyBot(nullptr, partnerParams);
@@ -173,7 +173,7 @@ TEST_F(BodyPartsFixture, ContactsCountFromAnImpulseOfTwoAndOnlyOnceTheLevelRuns)
 TEST_F(BodyPartsFixture, SoundChoiceByKindsAndNeighbours) {
   Character* player = MakeInScene("Player", eCharacterType::boy, {-1, kBedTop, 0});
   Character* cat = MakeInScene<NonPlayerCharacter>("Cat", eCharacterType::none, {1, kBedTop, 0});
-  player->SetupAsPlayer(nullptr, &level);
+  player->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   cat->SetupAsEnemyBot(nullptr, partnerParams);
   Part(*cat, eBonesChain::head)->playSoundType = eSoundType::catCollision;
   Part(*cat, eBonesChain::l_leg)->playSoundType = eSoundType::none;
@@ -283,7 +283,7 @@ TEST_F(BodyPartsFixture, DamageLookFollowsTheLastBotAndStopsAtHalfAndABitForTheP
   Animator* playerLook = addLook(*player);
   Animator* partnerLook = addLook(*partner);
   EXPECT_EQ(playerLook->GetFloat("normalizedTime"), 0);  // reset when enabled
-  player->SetupAsPlayer(nullptr, &level);
+  player->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   partnerParams.partnerHealth = 4;
   partner->SetupAsEnemyBot(nullptr, partnerParams);
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);

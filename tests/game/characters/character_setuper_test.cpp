@@ -8,7 +8,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
 #include "game/characters/body_parts.h"
-#include "game/characters/character_setuper.h"
+#include "game/level/character_setuper.h"
 #include "game/environment/floors.h"
 
 namespace duvetta {

@@ -65,7 +65,7 @@ TEST_F(CharacterFixture, AnEnemyBotSleepsOnItsSpotTiedToTheBed) {
 TEST_F(CharacterFixture, ThePlayerGetsTheControlTrackersAndCameraAndKeepsItsOutline) {
   Character* player = MakeInScene("Player", eCharacterType::boy);
   player->sleepFX->SetActive(true);
-  player->SetupAsPlayer(Spot({0, kBedTop + 0.1f, 0}), &level);
+  player->SetupAsPlayer(Spot({0, kBedTop + 0.1f, 0}), [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   EXPECT_TRUE(player->IsPlayer());
   EXPECT_FALSE(player->sleepFX->ActiveSelf());
   EXPECT_FLOAT_EQ(Weight(*player, 2), 80);  // awake at once
@@ -82,7 +82,7 @@ TEST_F(CharacterFixture, ThePlayerGetsTheControlTrackersAndCameraAndKeepsItsOutl
 TEST_F(CharacterFixture, SwipesOffGiveThePlayerTheJoystickControlWithoutTrackers) {
   settings.useSwipeMovement = false;
   Character* player = MakeInScene("Player", eCharacterType::boy);
-  player->SetupAsPlayer(nullptr, &level);
+  player->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   auto* joystick = player->GetComponent<PlayerMovementJoystick>();
   ASSERT_NE(joystick, nullptr);
   EXPECT_EQ(PlayerMovementBase::Instance(), joystick);
@@ -96,7 +96,7 @@ TEST_F(CharacterFixture, LevelStartFreesThePlayerAndAWinPutsItBackToSleep) {
   Character* player = MakeInScene("Player", eCharacterType::boy, {-0.6f, kBedTop + 0.1f, 0});
   Character* bot = MakeInScene("Bot", eCharacterType::girl, {0.6f, kBedTop + 0.1f, 0});
   EXPECT_FLOAT_EQ(Character::constraintToBedLimit().limit, kBedJointLimit);  // copied from the template's joint
-  player->SetupAsPlayer(nullptr, &level);
+  player->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   bot->SetupAsEnemyBot(nullptr, partnerParams);
   Steps(2);
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);
@@ -123,7 +123,7 @@ TEST_F(CharacterFixture, ThePlayersFailureLosesTheLevelOnceABotsDoesNot) {
     EventisObjectExtension::Subscribe(&events, id, [&events, id] { events.push_back(id); });
   Character* player = MakeInScene("Player", eCharacterType::boy, {-0.6f, kBedTop + 0.1f, 0});
   Character* cat = MakeInScene<NonPlayerCharacter>("Cat", eCharacterType::none, {0.6f, kBedTop + 0.1f, 0});
-  player->SetupAsPlayer(nullptr, &level);
+  player->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   cat->SetupAsEnemyBot(nullptr, partnerParams);
   Steps(2);
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);

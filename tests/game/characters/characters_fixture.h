@@ -23,14 +23,14 @@
 #include "game/camera/highlight.h"
 #include "game/characters/blend_shapes.h"
 #include "game/characters/character.h"
-#include "game/characters/characters_controller.h"
+#include "game/level/characters_controller.h"
 #include "game/characters/partner_body.h"
 #include "game/control/bone_trackers.h"
-#include "game/control/player_config.h"
+#include "game/data/player_config.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/singleton.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 
 namespace duvetta::characters_test {
 

@@ -203,7 +203,7 @@ TEST_F(PartnerFixture, AChainTargetFollowsTheBoneItIsGiven) {
 
 TEST_F(PartnerFixture, PlayerAimsEveryTargetAtOneOfItsOwnBones) {
   Character* player = MakeInScene("Player", eCharacterType::boy, {-1, kBedTop, 0});
-  player->SetupAsPlayer(nullptr, &level);
+  player->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   std::vector<const Transform*> bones;
   for (const LimbsChain& chain : player->GetComponent<ChainController>()->chains())
     bones.push_back(&chain.chain[0].bone->GetTransform());

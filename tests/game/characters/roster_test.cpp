@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/prefs/player_prefs.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "tests/game/characters/characters_fixture.h"
 
 namespace duvetta {
@@ -229,7 +229,7 @@ TEST_F(SpawnFixture, ChangingTheCharacterReplacesThePlayerOnItsSpot) {
   Character* before = controller->CurrentPlayer();
   Transform* spot = before->GetTransform().Parent();
   Character* partner = Named("Partner Mia");
-  Roster().ChangeSavedCharacter("max");
+  controller->ChangePlayerCharacter("max");
   rt.RunFrames(1);
   Character* after = controller->CurrentPlayer();
   ASSERT_NE(after, nullptr);

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/ui/ui.h"
-#include "game/characters/characters_controller.h"
+#include "game/level/characters_controller.h"
 #include "game/control/bone_trackers.h"
-#include "game/control/colors_config.h"
+#include "game/data/colors_config.h"
 #include "tests/game/control/swipe_fixture.h"
 
 namespace duvetta {

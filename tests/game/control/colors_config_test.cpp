@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/control/colors_config.h"
+#include "game/data/colors_config.h"
 
 namespace duvetta {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/physics/components.h"
 #include "engine/ui/ui.h"
 #include "game/characters/limbs.h"
-#include "game/control/player_config.h"
+#include "game/data/player_config.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/framework/event_bus.h"
 

@@ -13,7 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "game/control/player_config.h"
+#include "game/data/player_config.h"
 #include "game/control/player_movement_swipes.h"
 #include "game/control/touch_input.h"
 #include "game/framework/event_bus.h"

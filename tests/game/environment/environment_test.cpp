@@ -6,6 +6,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
+#include "game/level/characters_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
@@ -112,7 +113,7 @@ TEST_F(EnvironmentFixture, FloorsEliminateEachEnabledLoseColliderOnce) {
 TEST_F(EnvironmentFixture, WinTriggerFollowsOnlyThePlayersHips) {
   MakeBox("WinTrigger", {0, 0, 0}, {2, 2, 2}, true)->AddComponent<WinTrigger>();
   Doll player = MakeDoll("Player", {5, 0, 0}, false);
-  player.character->SetupAsPlayer(nullptr, nullptr);
+  player.character->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, nullptr); });
   Doll bot = MakeDoll("Bot", {5, 0, 3}, true);
   for (Doll* d : {&player, &bot}) {
     d->hips->GetComponent<Rigidbody>()->SetUseGravity(false);
@@ -193,7 +194,7 @@ TEST_F(EnvironmentFixture, ThrowPartnersProgressAndWin) {
   rules->SetRuleModifiers({modifier});
 
   Doll player = MakeDoll("Player", {0, 0, 0}, false);
-  player.character->SetupAsPlayer(nullptr, nullptr);
+  player.character->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, nullptr); });
   std::vector<Doll> bots;
   for (int i = 0; i < 3; ++i) bots.push_back(MakeDoll("Bot" + std::to_string(i), {2.0f * float(i + 1), 0, 0}, true));
   for (GameObject* go : {player.hips, bots[0].hips, bots[1].hips, bots[2].hips})
@@ -229,7 +230,7 @@ TEST_F(EnvironmentFixture, ThrowPartnersProgressAndWin) {
 TEST_F(EnvironmentFixture, ThrowPartnersWithOnlyThePlayerIsWonInTheWinTrigger) {
   ThrowPartnersRules* rules = GameObject::Create("Rules")->AddComponent<ThrowPartnersRules>();
   Doll player = MakeDoll("Player", {0, 0, 0}, false);
-  player.character->SetupAsPlayer(nullptr, nullptr);
+  player.character->SetupAsPlayer(nullptr, [&](Character& c) { CharactersController::AddPlayerControl(c, nullptr); });
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);
   EXPECT_FALSE(rules->CheckWinCondition());
   player.character->SetIsInWinTrigger(true);

@@ -10,7 +10,7 @@
 #include "engine/core/core.h"
 #include "game/framework/object_pool.h"
 #include "game/framework/utilities.h"
-#include "game/rules/rules_info.h"
+#include "game/data/rules_info.h"
 
 namespace duvetta {
 namespace {

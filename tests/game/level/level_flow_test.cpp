@@ -12,10 +12,10 @@
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 namespace {

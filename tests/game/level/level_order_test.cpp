@@ -5,7 +5,7 @@
 
 #include "engine/core/core.h"
 #include "engine/prefs/player_prefs.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/rules/throw_partners_rules.h"
 

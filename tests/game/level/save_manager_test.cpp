@@ -8,9 +8,9 @@
 #include "engine/core/core.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/framework/event_bus.h"
-#include "game/level/prefs_names.h"
+#include "game/data/prefs_names.h"
 #include "game/level/level_manager.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 
 namespace duvetta {
 namespace {

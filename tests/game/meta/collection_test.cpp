@@ -15,13 +15,13 @@
 #include "engine/physics/components.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/ui.h"
-#include "game/characters/characters_controller.h"
+#include "game/level/characters_controller.h"
 #include "game/game.h"
 #include "game/level/level_manager.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/meta/characters_collection.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/window_screenshots.h"
+#include "game/tours/window_screenshots.h"
 
 namespace duvetta {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/meta/money.h"
 
 namespace duvetta {

@@ -17,14 +17,14 @@
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/level/level_config.h"
-#include "game/level/prefs_names.h"
-#include "game/level/save_manager.h"
+#include "game/data/level_config.h"
+#include "game/data/prefs_names.h"
+#include "game/data/save_manager.h"
 #include "game/meta/money.h"
 #include "game/meta/room_upgrades.h"
-#include "game/ui/room_buttons.h"
+#include "game/meta/room_buttons.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/window_screenshots.h"
+#include "game/tours/window_screenshots.h"
 
 namespace duvetta {
 namespace {

@@ -12,10 +12,10 @@
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
-#include "game/level/prefs_names.h"
-#include "game/level/save_manager.h"
+#include "game/data/prefs_names.h"
+#include "game/data/save_manager.h"
 #include "game/meta/room_upgrades.h"
-#include "game/ui/room_buttons.h"
+#include "game/meta/room_buttons.h"
 
 namespace duvetta {
 namespace {

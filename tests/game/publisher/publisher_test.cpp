@@ -27,7 +27,7 @@
 #include "game/framework/singleton.h"
 #include "game/game.h"
 #include "game/level/level_manager.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/publisher/publisher_hooks.h"
 #include "game/sdk/brightmoor_sdk.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/detail.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
-#include "game/control/player_config.h"
+#include "game/data/player_config.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"

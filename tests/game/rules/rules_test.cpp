@@ -7,8 +7,8 @@
 #include "engine/core/core.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/shared_data.h"
-#include "game/rules/level_rules.h"
-#include "game/rules/rules_info.h"
+#include "game/data/level_rules.h"
+#include "game/data/rules_info.h"
 
 namespace duvetta {
 namespace {

@@ -20,15 +20,15 @@
 #include "game/control/player_movement.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/meta/characters_collection.h"
 #include "game/meta/money.h"
 #include "game/rules/reach_xpos_rules.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/window_screenshots.h"
+#include "game/tours/window_screenshots.h"
 
 namespace duvetta {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/run_state.h"
-#include "game/level/prefs_names.h"
+#include "game/data/prefs_names.h"
 
 namespace duvetta {
 

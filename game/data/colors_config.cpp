@@ -1,4 +1,4 @@
-#include "game/control/colors_config.h"
+#include "game/data/colors_config.h"
 
 #include "game/framework/utilities.h"
 

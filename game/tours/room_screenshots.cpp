@@ -1,14 +1,14 @@
-#include "game/meta/room_screenshots.h"
+#include "game/tours/room_screenshots.h"
 
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/meta/room_upgrades.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/window_screenshots.h"
+#include "game/tours/window_screenshots.h"
 
 namespace duvetta {
 

@@ -1,4 +1,4 @@
-#include "game/ui/room_buttons.h"
+#include "game/meta/room_buttons.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/tween/tweens.h"
 #include "game/framework/action_list.h"
-#include "game/level/save_manager.h"
+#include "game/data/save_manager.h"
 #include "game/meta/room_upgrades.h"
 #include "game/ui/ui_manager.h"
 

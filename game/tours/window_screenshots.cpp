@@ -1,4 +1,4 @@
-#include "game/ui/window_screenshots.h"
+#include "game/tours/window_screenshots.h"
 
 #include <filesystem>
 

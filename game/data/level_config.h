@@ -14,11 +14,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "game/characters/character_type.h"
-#include "game/characters/partner_params.h"
+#include "game/data/character_type.h"
+#include "game/data/partner_params.h"
 #include "game/framework/singleton.h"
-#include "game/rules/level_rules.h"
-#include "game/rules/rules_info.h"
+#include "game/data/level_rules.h"
+#include "game/data/rules_info.h"
 
 namespace duvetta {
 

@@ -1,4 +1,4 @@
-#include "game/control/player_config.h"
+#include "game/data/player_config.h"
 
 namespace duvetta {
 

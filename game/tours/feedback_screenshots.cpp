@@ -1,4 +1,4 @@
-#include "game/feedback/feedback_screenshots.h"
+#include "game/tours/feedback_screenshots.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include "game/feedback/level_feedback.h"
 #include "game/level/level_manager.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/window_screenshots.h"
+#include "game/tours/window_screenshots.h"
 
 namespace duvetta {
 

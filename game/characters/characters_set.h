@@ -1,4 +1,4 @@
-// The character roster and the spawning of a level's characters.
+// The character roster.
 //
 // CharactersSetSO (configuration asset, loaded once per run) knows every
 // character template: it picks the player's character (the one that opens on
@@ -7,11 +7,7 @@
 // partners, cats and babies in turn. Its dealing counters reset at every level
 // end; the shuffled cat and baby orders persist for the run. Characters are
 // identified by their template's name, compared ignoring case.
-//
-// CharactersController (one per level scene) holds the candidate spots,
-// draws them at random (a spot is never handed out twice in a scene),
-// instantiates the templates scaled by their parameters and sets them up:
-// the player first, then cats, babies and partners. Main thread only.
+// Main thread only.
 #pragma once
 
 #include <map>
@@ -21,8 +17,8 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "game/characters/character.h"
-#include "game/characters/character_type.h"
-#include "game/characters/partner_params.h"
+#include "game/data/character_type.h"
+#include "game/data/partner_params.h"
 #include "game/framework/singleton.h"
 
 namespace duvetta {
@@ -52,7 +48,8 @@ class CharactersSetSO : public SingletonScriptableObject<CharactersSetSO> {
   Character* GetOnePartner();
   NonPlayerCharacter* GetCatPrefab();
   NonPlayerCharacter* GetBabyPrefab();
-  // The player picked a character: store it and replace the player's character at once.
+  // The player picked a character: store it (CharactersController::ChangePlayerCharacter
+  // also replaces the level's player).
   void ChangeSavedCharacter(const std::string& characterID);
   void SetDebugNextCharacter(int characterIndexInDebugDictionary) { debugCharacterIndex = characterIndexInDebugDictionary; }
   BoneTracker* GetBoneTrackerPrefab() const;
@@ -86,47 +83,6 @@ class CharactersSetSO : public SingletonScriptableObject<CharactersSetSO> {
   NonPlayerCharacter* DealNpc(std::vector<Handle<NonPlayerCharacter>>& prefabs,
                               std::vector<Handle<NonPlayerCharacter>>& onLevel, int& index);
   bool subscribed = false;
-};
-
-class CharactersController : public Singleton<CharactersController> {
- public:
-  enum class eSpotType : int { player = 0, enemy = 1, cat = 2, baby = 3 };
-
-  struct SpotsSet {
-    static void Describe(TypeBuilder<SpotsSet>& t);
-    // Draws a spot of the type (no spot for any other type).
-    Transform* GetSpot(eSpotType type);
-    // Shuffles the list, takes its first spot not yet given; "Spot is NULL" and none otherwise.
-    Transform* GetSpotFromList(std::vector<Handle<Transform>>& spots);
-
-    std::vector<Handle<Transform>> enemySpots;
-    std::vector<Handle<Transform>> catSpots;
-    std::vector<Handle<Transform>> playerSpots;
-    std::vector<Handle<Transform>> babySpots;
-    std::vector<Handle<Transform>> givenSpots;  // not stored
-  };
-
-  static void Describe(TypeBuilder<CharactersController>& t);
-  void Awake() override;
-
-  // Populates the bed for the level: the player, then cats, babies and (at most two) partners.
-  void SetupCharacters(BaseLevelConfig* config);
-  // Replaces the player's character with a copy of player, set up on playerSpot.
-  void SpawnPlayer(Character* player);
-
-  Character* CurrentPlayer() const { return currentPlayer.Get(); }
-
-  SpotsSet twoHumanoidsSpots;
-  SpotsSet threeHumanoidsSpots;
-  SpotsSet singleHumanoidSpots;
-  CharactersSetSO* charactersConfig = nullptr;
-  BaseLevelConfig* levelConfig = nullptr;
-  Handle<Character> currentPlayer;
-  Handle<Transform> playerSpot;
-
- private:
-  Character* SpawnOnePartner(Character& partnerPrefab, Transform* enemySpot);
-  Character* SpawnNPC(Character& npcPrefab, Transform* spot, const PartnerParams& partnerParams);
 };
 
 }  // namespace duvetta

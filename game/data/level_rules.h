@@ -21,7 +21,7 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "game/framework/shared_data.h"
-#include "game/rules/rules_info.h"
+#include "game/data/rules_info.h"
 
 namespace duvetta {
 

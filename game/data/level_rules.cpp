@@ -1,6 +1,6 @@
-#include "game/rules/level_rules.h"
+#include "game/data/level_rules.h"
 
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 
 namespace duvetta {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
-#include "game/characters/limbs.h"
+#include "game/data/character_type.h"
 
 namespace duvetta {
 

@@ -1,15 +1,15 @@
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/player_prefs.h"
-#include "game/control/player_config.h"
+#include "game/data/player_config.h"
 #include "game/framework/utilities.h"
-#include "game/level/level_manager.h"
-#include "game/level/prefs_names.h"
-#include "game/rules/level_rules.h"
+#include "game/data/level_flow.h"
+#include "game/data/prefs_names.h"
+#include "game/data/level_rules.h"
 
 namespace duvetta {
 
@@ -139,7 +139,7 @@ void LevelOrder::OnLoaded() {
 
 int LevelOrder::CalculateLevelCurrentConfigIndex(int levelNumber) const {
   int n = int(_levelConfigs.size());
-  if (LevelManager::levelRestarted()) {
+  if (LevelFlow::levelRestarted()) {
     int last = PlayerPrefs::GetInt(PrefsNames::LAST_LEVEL_CONFIG, 0);
     if (last >= 0 && last < n) return last;
     Log::Warning(std::string("stored \"") + PrefsNames::LAST_LEVEL_CONFIG + "\" " + std::to_string(last) +

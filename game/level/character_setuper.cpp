@@ -1,4 +1,4 @@
-#include "game/characters/character_setuper.h"
+#include "game/level/character_setuper.h"
 
 #include "engine/physics/components.h"
 #include "game/characters/body_parts.h"

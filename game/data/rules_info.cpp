@@ -1,7 +1,7 @@
-#include "game/rules/rules_info.h"
+#include "game/data/rules_info.h"
 
 #include "engine/core/log.h"
-#include "game/rules/level_rules.h"
+#include "game/data/level_rules.h"
 
 namespace duvetta {
 

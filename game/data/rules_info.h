@@ -14,7 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "game/characters/partner_params.h"
+#include "game/data/partner_params.h"
 
 namespace duvetta {
 
