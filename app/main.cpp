@@ -12,14 +12,14 @@
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/autoplay/autoplay.h"
-#include "game/feedback/feedback_screenshots.h"
+#include "game/tours/feedback_screenshots.h"
 #include "game/game.h"
-#include "game/level/level_config.h"
+#include "game/data/level_config.h"
 #include "game/level/loader.h"
-#include "game/level/save_manager.h"
-#include "game/meta/room_screenshots.h"
+#include "game/data/save_manager.h"
+#include "game/tours/room_screenshots.h"
 #include "game/sdk/brightmoor_sdk.h"
-#include "game/ui/window_screenshots.h"
+#include "game/tours/window_screenshots.h"
 
 namespace {
 

@@ -44,8 +44,8 @@
 #include "engine/physics/components.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/game.h"
-#include "game/level/level_config.h"
-#include "game/level/save_manager.h"
+#include "game/data/level_config.h"
+#include "game/data/save_manager.h"
 
 namespace {
 
