@@ -45,6 +45,7 @@ int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   duvetta::AppOptions options;
   std::string error;
   if (!duvetta::ParseOptions(argc, argv, options, error)) {

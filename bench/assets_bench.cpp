@@ -16,6 +16,7 @@
 #include "engine/core/core.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
+#include "game/game.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ BENCHMARK(BM_LevelCountsLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   benchmark::Initialize(&argc, argv);
   std::printf("target: loading a scene of %d objects (templates included) < 20 ms (Time column, ms)\n", kObjects);
   std::printf("target: a level asking for 10000 cats and 1e6 objects loads in well under a second, "

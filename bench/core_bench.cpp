@@ -7,6 +7,7 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/core/core.h"
+#include "game/game.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ BENCHMARK(BM_PhysicsStepCallbacks)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   benchmark::Initialize(&argc, argv);
   std::printf("targets: ns_per_callback < 20 (per-step callback incl. frame overhead), allocs_per_frame = 0\n");
   benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 #include "bench/alloc_counter.h"
 #include "engine/core/core.h"
 #include "game/framework/event_bus.h"
+#include "game/game.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   benchmark::Initialize(&argc, argv);
   std::printf("figures: best of 5 repetitions\ntargets: raise with 10 listeners within 2x of 10 plain std::function calls; allocs_per_raise = 0\n");
   SummaryReporter reporter;

@@ -14,6 +14,7 @@
 #include "bench/alloc_counter.h"
 #include "bench/level_scene.h"
 #include "engine/platform/main_loop.h"
+#include "game/game.h"
 
 using namespace duvetta;
 
@@ -84,6 +85,7 @@ BENCHMARK(BM_WindowFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   // Without a display the window loop runs on SDL's offscreen video driver.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   benchmark::Initialize(&argc, argv);

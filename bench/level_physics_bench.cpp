@@ -442,6 +442,7 @@ std::vector<std::string> TakeLevels(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   const std::vector<std::string> levels = TakeLevels(argc, argv);
   g_figures.resize(levels.size());
   for (size_t i = 0; i < levels.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "bench/raw_ragdoll_scene.h"
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/ragdoll_scene.h"
+#include "game/game.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ BENCHMARK(BM_RawBulletLevelStep)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
 #include "tests/engine/physics/ragdoll_objects.h"
+#include "game/game.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ BENCHMARK(BM_RawBulletLevelStep)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

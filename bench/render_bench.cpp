@@ -20,6 +20,7 @@
 #include "bench/frame_times.h"
 #include "bench/rasterizer_threads.h"
 #include "engine/render/render.h"
+#include "game/game.h"
 
 using namespace duvetta;
 
@@ -263,6 +264,7 @@ BENCHMARK(BM_RenderBedroomFrame)->Arg(1)->Arg(0)->ArgName("shadows")->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   if (const int status = bench::RunPerRasterizerThreadCount(argv); status >= 0) return status;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

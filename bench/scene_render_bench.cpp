@@ -112,6 +112,7 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Apply(FrameBudget);
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   if (const int status = bench::RunPerRasterizerThreadCount(argv); status >= 0) return status;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

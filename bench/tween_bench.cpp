@@ -10,6 +10,7 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/tween/tween.h"
+#include "game/game.h"
 
 namespace {
 
@@ -70,4 +71,10 @@ BENCHMARK(BM_ReferenceStdFunctionSetters);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

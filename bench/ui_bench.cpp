@@ -10,6 +10,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "game/game.h"
 
 namespace {
 
@@ -91,4 +92,10 @@ BENCHMARK(BM_InterfacePass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/physics/components.h"
+#include "engine/platform/engine_types.h"
 #include "engine/ui/ui.h"
 #include "game/camera/highlight.h"
 #include "game/framework/event_components.h"
@@ -12,7 +13,42 @@
 
 namespace duvetta {
 
+// Each folder's own list (its types.cpp), from the lowest floor up.
+void RegisterGameFrameworkTypes(TypeRegistry& types);
+void RegisterGameDataTypes(TypeRegistry& types);
+void RegisterGameAudioTypes(TypeRegistry& types);
+void RegisterGameCameraTypes(TypeRegistry& types);
+void RegisterGameCharactersTypes(TypeRegistry& types);
+void RegisterGameControlTypes(TypeRegistry& types);
+void RegisterGameEnvironmentTypes(TypeRegistry& types);
+void RegisterGameRulesTypes(TypeRegistry& types);
+void RegisterGameLevelTypes(TypeRegistry& types);
+void RegisterGameUiTypes(TypeRegistry& types);
+void RegisterGameFeedbackTypes(TypeRegistry& types);
+void RegisterGameMetaTypes(TypeRegistry& types);
+void RegisterGamePublisherTypes(TypeRegistry& types);
+void RegisterGameDebugTypes(TypeRegistry& types);
+
+void RegisterGameTypes(TypeRegistry& types) {
+  RegisterEngineTypes(types);
+  RegisterGameFrameworkTypes(types);
+  RegisterGameDataTypes(types);
+  RegisterGameAudioTypes(types);
+  RegisterGameCameraTypes(types);
+  RegisterGameCharactersTypes(types);
+  RegisterGameControlTypes(types);
+  RegisterGameEnvironmentTypes(types);
+  RegisterGameRulesTypes(types);
+  RegisterGameLevelTypes(types);
+  RegisterGameUiTypes(types);
+  RegisterGameFeedbackTypes(types);
+  RegisterGameMetaTypes(types);
+  RegisterGamePublisherTypes(types);
+  RegisterGameDebugTypes(types);
+}
+
 bool InstallGame(Runtime& runtime, const std::filesystem::path& contentRoot) {
+  RegisterGameTypes(TypeRegistry::Global());
   AssetDatabase& assets = runtime.Get<AssetDatabase>();
   assets.SetRoot(contentRoot);
   ConfigAssetLoader() = [&assets](const std::string& shortName) { return assets.LoadByName(shortName); };

@@ -1,7 +1,7 @@
 /*
  * The game's entry points used by the app, the tools and the tests.
  *
- * InstallGame wires a fresh run to its content: configuration assets load by
+ * InstallGame registers the types, then wires a fresh run to its content: configuration assets load by
  * short name through the run's AssetDatabase, the build list is installed
  * from the resource folder, and the level-dependent components read the
  * player's level from the save data. Call it once per Runtime, after the
@@ -12,9 +12,15 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/reflect.h"
 #include "engine/core/runtime.h"
 
 namespace duvetta {
+
+// Registers every type of the engine and the game (each folder's list, lowest floor first).
+// InstallGame calls it; programs that read content without installing the game call it
+// first. Calling it again does nothing.
+void RegisterGameTypes(TypeRegistry& types);
 
 // Installs the game into the run, reading content from contentRoot; false when the build
 // list could not be installed (the errors were logged).

@@ -36,7 +36,6 @@ void ValidatePitchRange(Vector2 range, std::string_view field, ValidateContext& 
                     false);
 }
 
-DUVETTA_REGISTER(AudioSource, Component, "Engine.AudioSource");
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip);
   t.Field("volume", &AudioSource::volume).Range(0, 1);

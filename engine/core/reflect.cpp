@@ -70,6 +70,11 @@ std::string FieldRange::Describe() const {
   return "a finite number";
 }
 
+TypeRegistry& TypeRegistry::Global() {
+  static TypeRegistry registry;
+  return registry;
+}
+
 void TypeRegistry::Add(TypeInfo* type) {
   Registry& r = R();
   if (r.byName.count(type->name)) {
@@ -188,6 +193,5 @@ void VisitObjectRefs(void* object, const TypeInfo& type, const std::function<voi
 
 // Axis lives in math.h, below reflection; its names are registered here, once
 // for physics and render alike.
-[[maybe_unused]] static const bool g_axisNames = RegisterEnumNames<Axis>({"X", "Y", "Z"});
 
 }  // namespace duvetta

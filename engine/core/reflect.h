@@ -4,7 +4,8 @@
  * plain-record JSON, the runtime inspector, the content tool and Instantiate
  * (which remaps references) all walk these declarations.
  *
- * Declaring a type (in a .cpp file; the registration runs at start-up):
+ * Declaring a type (the folder's types.cpp registers it from its
+ * Register...Types function, which start-up calls):
  *
  *   class Door : public Component {
  *    public:
@@ -12,11 +13,12 @@
  *     float openAngle = 90;
  *     Handle<Transform> hinge;
  *   };
- *   DUVETTA_REGISTER(Door, Component, "Game.Door");
  *   void Door::Describe(TypeBuilder<Door>& t) {
  *     t.Field("openAngle", &Door::openAngle);
  *     t.Field("hinge", &Door::hinge).Former("hingeTransform");
  *   }
+ *   // in types.cpp, inside RegisterGameDoorsTypes(TypeRegistry& types):
+ *   types.Register<Door, Component>("Door", "Game.Door");
  *
  * Field value kinds: bool, int, float, std::string, enumerations (stored as
  * integers), Vector2/3/4, Quaternion, Color, Gradient, LayerMask,
@@ -284,15 +286,42 @@ struct TypeInfo {
   bool DerivesFrom(const TypeInfo& other) const;
 };
 
-namespace TypeRegistry {
-void Add(TypeInfo* type);
-const TypeInfo* Find(std::string_view name);  // short or qualified name
-const TypeInfo* Find(const std::type_info& cppType);
-template <class T> const TypeInfo* Of() { return Find(typeid(T)); }
-const std::vector<const TypeInfo*>& All();
-// The registered type of a live object (its most derived registered type).
-const TypeInfo* TypeOfComponent(const Component& c);
-}  // namespace TypeRegistry
+template <class T> class TypeBuilder;
+
+// The process-wide registry of types. Each engine facility and each game
+// folder fills it from one Register...Types(TypeRegistry&) function that
+// start-up calls (RegisterGameTypes registers the engine's as well).
+// Registering a type that is already in does nothing, so those functions
+// may run again (every InstallGame calls the game's). Lookups resolve bases
+// once all types are in.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Global();
+
+  static void Add(TypeInfo* type);
+  static const TypeInfo* Find(std::string_view name);  // short or qualified name
+  static const TypeInfo* Find(const std::type_info& cppType);
+  template <class T> static const TypeInfo* Of() { return Find(typeid(T)); }
+  static const std::vector<const TypeInfo*>& All();
+  // The registered type of a live object (its most derived registered type).
+  static const TypeInfo* TypeOfComponent(const Component& c);
+
+  // T (derived from Base, or void) under its short name, with T::Describe declaring its fields.
+  template <class T, class Base>
+  const TypeInfo& Register(const char* name, const char* qualifiedName);
+  // The same with another describe function (that of a template instance, say).
+  template <class T, class Base>
+  const TypeInfo& Register(const char* name, const char* qualifiedName, void (*describe)(TypeBuilder<T>&));
+  // A type that declares no fields of its own.
+  template <class T, class Base>
+  const TypeInfo& RegisterPlain(const char* name, const char* qualifiedName);
+  // The names of an enumeration's values, in value order (the inspector, the content tool, log lines).
+  template <class E>
+  void RegisterEnum(std::vector<std::string> names);
+
+ private:
+  TypeRegistry() = default;
+};
 
 // Enum names for the inspector and the content tool (optional).
 template <class E> const std::vector<std::string>*& EnumNamesSlot() {
@@ -570,6 +599,26 @@ const TypeInfo& RegisterType(const char* name, const char* qualifiedName, void (
   return *info;
 }
 
+template <class T, class Base>
+const TypeInfo& TypeRegistry::Register(const char* name, const char* qualifiedName, void (*describe)(TypeBuilder<T>&)) {
+  if (const TypeInfo* existing = Find(typeid(T))) return *existing;
+  return RegisterType<T, Base>(name, qualifiedName, describe);
+}
+template <class T, class Base>
+const TypeInfo& TypeRegistry::Register(const char* name, const char* qualifiedName) {
+  return Register<T, Base>(name, qualifiedName, &T::Describe);
+}
+template <class T, class Base>
+const TypeInfo& TypeRegistry::RegisterPlain(const char* name, const char* qualifiedName) {
+  return Register<T, Base>(name, qualifiedName, nullptr);
+}
+template <class E>
+void TypeRegistry::RegisterEnum(std::vector<std::string> names) {
+  if (!EnumNamesSlot<E>()) RegisterEnumNames<E>(std::move(names));
+}
+
+// A test's own types register from a static initialiser (the test program links its
+// object file whole, so the initialiser runs); the engine and the game use Register...Types.
 #define DUVETTA_REGISTER_CAT2(a, b) a##b
 #define DUVETTA_REGISTER_CAT(a, b) DUVETTA_REGISTER_CAT2(a, b)
 // Registers T (derived from Base, or void) with its Describe function (a static member, so it may

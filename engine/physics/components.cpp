@@ -7,10 +7,6 @@ namespace duvetta {
 
 // ---- Registration ---------------------------------------------------------------
 
-[[maybe_unused]] static const bool g_enumNames = RegisterEnumNames<JointMotion>({"Locked", "Limited", "Free"}) &&
-                                                 RegisterEnumNames<MaterialCombine>({"Average", "Minimum", "Multiply", "Maximum"});
-
-DUVETTA_REGISTER(PhysicMaterial, void, "Engine.PhysicMaterial");
 void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {
   t.Field("friction", &PhysicMaterial::friction);
   t.Field("bounciness", &PhysicMaterial::bounciness);
@@ -18,21 +14,18 @@ void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {
   t.Field("bounceCombine", &PhysicMaterial::bounceCombine);
 }
 
-DUVETTA_REGISTER(SoftJointLimit, void, "Engine.SoftJointLimit");
 void SoftJointLimit::Describe(TypeBuilder<SoftJointLimit>& t) {
   t.Field("limit", &SoftJointLimit::limit).Finite();
   t.Field("bounciness", &SoftJointLimit::bounciness).Range(0, 1);
   t.Field("contactDistance", &SoftJointLimit::contactDistance).NonNegative();
 }
 
-DUVETTA_REGISTER(JointDrive, void, "Engine.JointDrive");
 void JointDrive::Describe(TypeBuilder<JointDrive>& t) {
   t.Field("spring", &JointDrive::spring).NonNegative();
   t.Field("damper", &JointDrive::damper).NonNegative();
   t.Field("maximumForce", &JointDrive::maximumForce).NonNegative();
 }
 
-DUVETTA_REGISTER(Rigidbody, Component, "Engine.Rigidbody");
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
   t.Field("mass", &Rigidbody::mass_).Positive();
   t.Field("drag", &Rigidbody::drag_).NonNegative();
@@ -45,27 +38,22 @@ void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
   t.Field("solverVelocityIterations", &Rigidbody::solverVelocityIterations_);
 }
 
-DUVETTA_REGISTER(Collider, Component, "Engine.Collider");
 void Collider::Describe(TypeBuilder<Collider>& t) {
   t.Field("center", &Collider::center_).Finite();
   t.Field("isTrigger", &Collider::isTrigger_);
   t.Field("material", &Collider::material_);
 }
 
-DUVETTA_REGISTER(BoxCollider, Collider, "Engine.BoxCollider");
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { t.Field("size", &BoxCollider::size_).Positive(); }
 
-DUVETTA_REGISTER(SphereCollider, Collider, "Engine.SphereCollider");
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) { t.Field("radius", &SphereCollider::radius_).Positive(); }
 
-DUVETTA_REGISTER(CapsuleCollider, Collider, "Engine.CapsuleCollider");
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
   t.Field("radius", &CapsuleCollider::radius_).Positive();
   t.Field("height", &CapsuleCollider::height_).Positive();
   t.Field("direction", &CapsuleCollider::direction_);
 }
 
-DUVETTA_REGISTER(Joint, Component, "Engine.Joint");
 void Joint::Describe(TypeBuilder<Joint>& t) {
   t.Field("connectedBody", &Joint::connectedBody_);
   t.Field("breakForce", &Joint::breakForce_);
@@ -73,10 +61,8 @@ void Joint::Describe(TypeBuilder<Joint>& t) {
   t.Field("enableCollision", &Joint::enableCollision_);
 }
 
-DUVETTA_REGISTER_PLAIN(FixedJoint, Joint, "Engine.FixedJoint");
 void FixedJoint::Describe(TypeBuilder<FixedJoint>&) {}
 
-DUVETTA_REGISTER(ConfigurableJoint, Joint, "Engine.ConfigurableJoint");
 void ConfigurableJoint::Describe(TypeBuilder<ConfigurableJoint>& t) {
   t.Field("anchor", &ConfigurableJoint::anchor).Finite();
   t.Field("connectedAnchor", &ConfigurableJoint::connectedAnchor).Finite();

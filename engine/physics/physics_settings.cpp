@@ -10,13 +10,11 @@
 
 namespace duvetta {
 
-DUVETTA_REGISTER(LayerCollisions, void, "Engine.LayerCollisions");
 void LayerCollisions::Describe(TypeBuilder<LayerCollisions>& t) {
   t.Field("layer", &LayerCollisions::layer);
   t.Field("collidesWith", &LayerCollisions::collidesWith);
 }
 
-DUVETTA_REGISTER(PhysicsSettings, Asset, "Engine.PhysicsSettings");
 void PhysicsSettings::Describe(TypeBuilder<PhysicsSettings>& t) {
   t.Field("layerNames", &PhysicsSettings::layerNames);
   t.Field("collisionMatrix", &PhysicsSettings::collisionMatrix);

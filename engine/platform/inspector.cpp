@@ -502,6 +502,4 @@ void RuntimeInspector::OnEnable() {
 
 void RuntimeInspector::OnDisable() { InspectorSystem::Get().SetVisible(false); }
 
-DUVETTA_REGISTER(RuntimeInspector, Component, "Engine.RuntimeInspector");
-
 }  // namespace duvetta

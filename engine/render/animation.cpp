@@ -342,19 +342,16 @@ void Keyframe::Describe(TypeBuilder<Keyframe>& t) {
   t.Field("outTangent", &Keyframe::outTangent);
   t.Field("tangentMode", &Keyframe::tangentMode);
 }
-DUVETTA_REGISTER(Keyframe, void, "Engine.Keyframe");
 
 void AnimationCurve::Describe(TypeBuilder<AnimationCurve>& t) {
   t.Field("keys", &AnimationCurve::keys);
   t.Field("wrap", &AnimationCurve::wrap);
 }
-DUVETTA_REGISTER(AnimationCurve, void, "Engine.AnimationCurve");
 
 void AnimatorParameter::Describe(TypeBuilder<AnimatorParameter>& t) {
   t.Field("name", &AnimatorParameter::name);
   t.Field("defaultValue", &AnimatorParameter::defaultValue);
 }
-DUVETTA_REGISTER(AnimatorParameter, void, "Engine.AnimatorParameter");
 
 void AnimatorBinding::Describe(TypeBuilder<AnimatorBinding>& t) {
   t.Field("parameter", &AnimatorBinding::parameter);
@@ -362,20 +359,17 @@ void AnimatorBinding::Describe(TypeBuilder<AnimatorBinding>& t) {
   t.Field("target", &AnimatorBinding::target);
   t.Field("property", &AnimatorBinding::property);
 }
-DUVETTA_REGISTER(AnimatorBinding, void, "Engine.AnimatorBinding");
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
   t.Field("parameters", &Animator::parameters);
   t.Field("bindings", &Animator::bindings);
   t.Field("speed", &Animator::speed);
 }
-DUVETTA_REGISTER(Animator, Component, "Engine.Animator");
 
 void ConstraintSource::Describe(TypeBuilder<ConstraintSource>& t) {
   t.Field("sourceTransform", &ConstraintSource::sourceTransform);
   t.Field("weight", &ConstraintSource::weight);
 }
-DUVETTA_REGISTER(ConstraintSource, void, "Engine.ConstraintSource");
 
 void ParentConstraint::Describe(TypeBuilder<ParentConstraint>& t) {
   t.Field("constraintActive", &ParentConstraint::constraintActive);
@@ -386,7 +380,6 @@ void ParentConstraint::Describe(TypeBuilder<ParentConstraint>& t) {
   t.Field("translationAtRest", &ParentConstraint::translationAtRest);
   t.Field("rotationAtRest", &ParentConstraint::rotationAtRest);
 }
-DUVETTA_REGISTER(ParentConstraint, Component, "Engine.ParentConstraint");
 
 void PositionConstraint::Describe(TypeBuilder<PositionConstraint>& t) {
   t.Field("constraintActive", &PositionConstraint::constraintActive);
@@ -398,14 +391,5 @@ void PositionConstraint::Describe(TypeBuilder<PositionConstraint>& t) {
   t.Field("affectY", &PositionConstraint::affectY);
   t.Field("affectZ", &PositionConstraint::affectZ);
 }
-DUVETTA_REGISTER(PositionConstraint, Component, "Engine.PositionConstraint");
-
-static const bool kAnimationEnumNames =
-    RegisterEnumNames<TangentMode>({"Free", "Linear", "Smooth", "Constant"}) &&
-    RegisterEnumNames<CurveWrap>({"Clamp", "Loop", "PingPong"}) &&
-    RegisterEnumNames<AnimatedProperty>({"LocalPositionX", "LocalPositionY", "LocalPositionZ", "LocalEulerX",
-                                         "LocalEulerY", "LocalEulerZ", "LocalScaleX", "LocalScaleY", "LocalScaleZ",
-                                         "UniformScale", "LightIntensity", "LightColorR", "LightColorG", "LightColorB",
-                                         "ColorFilterR", "ColorFilterG", "ColorFilterB", "Active"});
 
 }  // namespace duvetta

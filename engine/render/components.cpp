@@ -227,17 +227,12 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
   t.Field("castShadows", &MeshRenderer::castShadows);
   t.Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
-DUVETTA_REGISTER(MeshRenderer, Component, "Engine.MeshRenderer");
-static const bool kPrimitiveNames =
-    RegisterEnumNames<PrimitiveKind>({"Box", "Sphere", "Capsule", "Cylinder", "Plane", "RoundedBox"}) &&
-    RegisterEnumNames<ParticleTexture>({"SoftDot", "LetterZ", "Star", "Confetti"});
 
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
   t.Field("radius", &SkinnedMeshRenderer::radius);
   t.Field("center", &SkinnedMeshRenderer::center);
   t.Field("blendShapeWeights", &SkinnedMeshRenderer::weights_);
 }
-DUVETTA_REGISTER(SkinnedMeshRenderer, Component, "Engine.SkinnedMeshRenderer");
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView);
@@ -249,7 +244,6 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("depth", &Camera::depth);
   t.Field("cullingMask", &Camera::cullingMask);
 }
-DUVETTA_REGISTER(Camera, Component, "Engine.Camera");
 
 void Light::Describe(TypeBuilder<Light>& t) {
   t.Field("color", &Light::color);
@@ -257,7 +251,6 @@ void Light::Describe(TypeBuilder<Light>& t) {
   t.Field("shadows", &Light::shadows);
   t.Field("shadowStrength", &Light::shadowStrength);
 }
-DUVETTA_REGISTER(Light, Component, "Engine.Light");
 
 void HighlightEffect::Describe(TypeBuilder<HighlightEffect>& t) {
   t.Field("outlineStrength", &HighlightEffect::outlineStrength);
@@ -265,7 +258,6 @@ void HighlightEffect::Describe(TypeBuilder<HighlightEffect>& t) {
   t.Field("outlineWidth", &HighlightEffect::outlineWidth);
   t.Field("seeThrough", &HighlightEffect::seeThrough);
 }
-DUVETTA_REGISTER(HighlightEffect, Component, "Engine.HighlightEffect");
 
 void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
   t.Field("playOnAwake", &ParticleEmitter::playOnAwake);
@@ -289,24 +281,20 @@ void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& t) {
   t.Field("startSpin", &ParticleEmitter::startSpin).Finite();
   t.Field("startColors", &ParticleEmitter::startColors);
 }
-DUVETTA_REGISTER(ParticleEmitter, Component, "Engine.ParticleEmitter");
 
 void ColorGrading::Describe(TypeBuilder<ColorGrading>& t) {
   t.Field("enabled", &ColorGrading::enabled);
   t.Field("colorFilter", &ColorGrading::colorFilter);
 }
-DUVETTA_REGISTER(ColorGrading, void, "Engine.ColorGrading");
 
 void PostProcessProfile::Describe(TypeBuilder<PostProcessProfile>& t) {
   t.Field("colorGrading", &PostProcessProfile::colorGrading);
   t.Field("vignette", &PostProcessProfile::vignette);
 }
-DUVETTA_REGISTER(PostProcessProfile, void, "Engine.PostProcessProfile");
 
 void PostProcessVolume::Describe(TypeBuilder<PostProcessVolume>& t) {
   t.Field("weight", &PostProcessVolume::weight);
   t.Field("profile", &PostProcessVolume::profile);
 }
-DUVETTA_REGISTER(PostProcessVolume, Component, "Engine.PostProcessVolume");
 
 }  // namespace duvetta

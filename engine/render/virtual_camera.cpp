@@ -239,7 +239,6 @@ void LensSettings::Describe(TypeBuilder<LensSettings>& t) {
   t.Field("nearClipPlane", &LensSettings::nearClipPlane);
   t.Field("farClipPlane", &LensSettings::farClipPlane);
 }
-DUVETTA_REGISTER(LensSettings, void, "Engine.LensSettings");
 
 void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
   t.Field("priority", &VirtualCamera::priority);
@@ -251,7 +250,6 @@ void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
   t.Field("lookAtDamping", &VirtualCamera::lookAtDamping);
   t.Field("deadZone", &VirtualCamera::deadZone).NonNegative();
 }
-DUVETTA_REGISTER(VirtualCamera, Component, "Engine.VirtualCamera");
 
 void CameraNoise::Describe(TypeBuilder<CameraNoise>& t) {
   t.Field("amplitudeGain", &CameraNoise::amplitudeGain);
@@ -260,7 +258,6 @@ void CameraNoise::Describe(TypeBuilder<CameraNoise>& t) {
   t.Field("rotationAmplitude", &CameraNoise::rotationAmplitude);
   t.Field("frequency", &CameraNoise::frequency);
 }
-DUVETTA_REGISTER(CameraNoise, Component, "Engine.CameraNoise");
 
 void ImpulseSource::Describe(TypeBuilder<ImpulseSource>& t) {
   t.Field("defaultVelocity", &ImpulseSource::defaultVelocity);
@@ -269,17 +266,12 @@ void ImpulseSource::Describe(TypeBuilder<ImpulseSource>& t) {
   t.Field("decayTime", &ImpulseSource::decayTime);
   t.Field("frequency", &ImpulseSource::frequency);
 }
-DUVETTA_REGISTER(ImpulseSource, Component, "Engine.ImpulseSource");
 
 void CameraBlend::Describe(TypeBuilder<CameraBlend>& t) {
   t.Field("style", &CameraBlend::style);
   t.Field("time", &CameraBlend::time);
 }
-DUVETTA_REGISTER(CameraBlend, void, "Engine.CameraBlend");
 
 void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) { t.Field("defaultBlend", &CameraBrain::defaultBlend); }
-DUVETTA_REGISTER(CameraBrain, Component, "Engine.CameraBrain");
-
-static const bool kBlendStyleNames = RegisterEnumNames<BlendStyle>({"Cut", "EaseInOut", "Linear"});
 
 }  // namespace duvetta

@@ -24,7 +24,6 @@ void UiConfetti::Describe(TypeBuilder<UiConfetti>& t) {
   t.Field("playOnEnable", &UiConfetti::playOnEnable);
   t.Field("seed", &UiConfetti::seed);
 }
-DUVETTA_REGISTER(UiConfetti, Graphic, "UI.UiConfetti");
 
 void UiConfetti::Play() {
   RandomSource random(seed);  // its own stream: a shower never draws from the game's random source

@@ -10,10 +10,8 @@ void Sprite::Describe(TypeBuilder<Sprite>& t) {
   t.Field("border", &Sprite::border);
   t.Field("pixelsPerUnit", &Sprite::pixelsPerUnit);
 }
-DUVETTA_REGISTER(Sprite, void, "UI.Sprite");
 
 void SpriteSettings::Describe(TypeBuilder<SpriteSettings>& t) { t.Field("border", &SpriteSettings::border); }
-DUVETTA_REGISTER(SpriteSettings, Asset, "UI.SpriteSettings");
 
 void PersistentCall::Describe(TypeBuilder<PersistentCall>& t) {
   t.Field("target", &PersistentCall::target);
@@ -25,14 +23,6 @@ void PersistentCall::Describe(TypeBuilder<PersistentCall>& t) {
   t.Field("floatArgument", &PersistentCall::floatArgument);
   t.Field("stringArgument", &PersistentCall::stringArgument);
 }
-DUVETTA_REGISTER(PersistentCall, void, "UI.PersistentCall");
-[[maybe_unused]] static const TypeInfo& g_uiEvent = RegisterType<UiEvent<>, void>("UiEvent", "UI.UiEvent", &UiEvent<>::Describe);
-[[maybe_unused]] static const TypeInfo& g_uiEventBool =
-    RegisterType<UiEvent<bool>, void>("UiEventBool", "UI.UiEventBool", &UiEvent<bool>::Describe);
-[[maybe_unused]] static const TypeInfo& g_uiEventInt =
-    RegisterType<UiEvent<int>, void>("UiEventInt", "UI.UiEventInt", &UiEvent<int>::Describe);
-[[maybe_unused]] static const TypeInfo& g_uiEventFloat =
-    RegisterType<UiEvent<float>, void>("UiEventFloat", "UI.UiEventFloat", &UiEvent<float>::Describe);
 
 void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
   t.Field("normalColor", &ColorBlock::normalColor);
@@ -43,7 +33,6 @@ void ColorBlock::Describe(TypeBuilder<ColorBlock>& t) {
   t.Field("colorMultiplier", &ColorBlock::colorMultiplier);
   t.Field("fadeDuration", &ColorBlock::fadeDuration);
 }
-DUVETTA_REGISTER(ColorBlock, void, "UI.ColorBlock");
 
 void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
   t.Field("anchorMin", &RectTransform::anchorMin);
@@ -52,7 +41,6 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
   t.Field("sizeDelta", &RectTransform::sizeDelta);
   t.Field("anchoredPosition", &RectTransform::anchoredPosition);
 }
-DUVETTA_REGISTER(RectTransform, Component, "UI.RectTransform");
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("renderMode", &Canvas::renderMode);
@@ -61,26 +49,20 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("worldCamera", &Canvas::worldCamera);
   t.Field("drawOnTop", &Canvas::drawOnTop);
 }
-[[maybe_unused]] static const bool g_renderModeNames =
-    RegisterEnumNames<CanvasRenderMode>({"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"});
-DUVETTA_REGISTER(Canvas, Component, "UI.Canvas");
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
   t.Field("referenceResolution", &CanvasScaler::referenceResolution);
   t.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
   t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
-DUVETTA_REGISTER(CanvasScaler, Component, "UI.CanvasScaler");
 
 void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
   t.Field("alpha", &CanvasGroup::alpha);
   t.Field("interactable", &CanvasGroup::interactable);
   t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
-DUVETTA_REGISTER(CanvasGroup, Component, "UI.CanvasGroup");
 
 void Mask::Describe(TypeBuilder<Mask>& t) { t.Field("showMaskGraphic", &Mask::showMaskGraphic); }
-DUVETTA_REGISTER(Mask, Component, "UI.Mask");
 
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color).Range(0, 1);
@@ -88,7 +70,6 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
   t.Field("cullTransparentMesh", &Graphic::cullTransparentMesh);
   t.Method("SetRenderAlpha", &Graphic::SetRenderAlpha);
 }
-DUVETTA_REGISTER(Graphic, Component, "UI.Graphic");
 
 void Image::Describe(TypeBuilder<Image>& t) {
   t.Field("sprite", &Image::sprite);
@@ -101,27 +82,22 @@ void Image::Describe(TypeBuilder<Image>& t) {
   t.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
   t.Method("SetFillAmount", &Image::SetFillAmount);
 }
-DUVETTA_REGISTER(Image, Graphic, "UI.Image");
 
 void RoundedImage::Describe(TypeBuilder<RoundedImage>& t) {
   t.Field("cornerRadius", &RoundedImage::cornerRadius);
   t.Field("borderWidth", &RoundedImage::borderWidth);
   t.Field("falloffDistance", &RoundedImage::falloffDistance);
 }
-DUVETTA_REGISTER(RoundedImage, Image, "UI.RoundedImage");
 
 void GradientEffect::Describe(TypeBuilder<GradientEffect>& t) {
   t.Field("direction", &GradientEffect::direction);
   t.Field("gradient", &GradientEffect::gradient);
 }
-DUVETTA_REGISTER(GradientEffect, Component, "UI.GradientEffect");
 
 void Shadow::Describe(TypeBuilder<Shadow>& t) {
   t.Field("effectColor", &Shadow::effectColor);
   t.Field("effectDistance", &Shadow::effectDistance);
 }
-DUVETTA_REGISTER(Shadow, Component, "UI.Shadow");
-DUVETTA_REGISTER_PLAIN(Outline, Shadow, "UI.Outline");
 
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("text", &Text::text);
@@ -134,17 +110,14 @@ void Text::Describe(TypeBuilder<Text>& t) {
   t.Field("lineSpacing", &Text::lineSpacing);
   t.Method("SetText", &Text::SetText);
 }
-DUVETTA_REGISTER(Text, Graphic, "UI.Text");
 
 void Selectable::Describe(TypeBuilder<Selectable>& t) {
   t.Field("interactable", &Selectable::interactable);
   t.Field("colors", &Selectable::colors);
   t.Field("targetGraphic", &Selectable::targetGraphic);
 }
-DUVETTA_REGISTER(Selectable, Component, "UI.Selectable");
 
 void Button::Describe(TypeBuilder<Button>& t) { t.Field("onClick", &Button::onClick); }
-DUVETTA_REGISTER(Button, Selectable, "UI.Button");
 
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
   t.Field("isOn", &Toggle::isOn_);
@@ -152,7 +125,6 @@ void Toggle::Describe(TypeBuilder<Toggle>& t) {
   t.Field("onValueChanged", &Toggle::onValueChanged);
   t.Method("SetIsOn", &Toggle::SetIsOn);
 }
-DUVETTA_REGISTER(Toggle, Selectable, "UI.Toggle");
 
 void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
   t.Field("options", &Dropdown::options);
@@ -162,7 +134,6 @@ void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
   t.Field("onValueChanged", &Dropdown::onValueChanged);
   t.Method("SetValue", &Dropdown::SetValue);
 }
-DUVETTA_REGISTER(Dropdown, Selectable, "UI.Dropdown");
 
 void Scrollbar::Describe(TypeBuilder<Scrollbar>& t) {
   t.Field("direction", &Scrollbar::direction);
@@ -172,7 +143,6 @@ void Scrollbar::Describe(TypeBuilder<Scrollbar>& t) {
   t.Field("onValueChanged", &Scrollbar::onValueChanged);
   t.Method("SetValue", &Scrollbar::SetValue);
 }
-DUVETTA_REGISTER(Scrollbar, Selectable, "UI.Scrollbar");
 
 void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
   t.Field("cellSize", &GridLayoutGroup::cellSize);
@@ -182,7 +152,6 @@ void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
   t.Field("childAlignment", &GridLayoutGroup::childAlignment);
   t.Field("fitHeight", &GridLayoutGroup::fitHeight);
 }
-DUVETTA_REGISTER(GridLayoutGroup, Component, "UI.GridLayoutGroup");
 
 void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
   t.Field("content", &ScrollRect::content);
@@ -196,13 +165,11 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
   t.Method("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition);
   t.Method("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition);
 }
-DUVETTA_REGISTER(ScrollRect, Component, "UI.ScrollRect");
 
 void Joystick::Describe(TypeBuilder<Joystick>& t) {
   t.Field("handle", &Joystick::handle);
   t.Field("handleRange", &Joystick::handleRange);
   t.Field("deadZone", &Joystick::deadZone);
 }
-DUVETTA_REGISTER(Joystick, Component, "UI.Joystick");
 
 }  // namespace duvetta

@@ -17,10 +17,6 @@ void SettingsController::SettingsSave::Describe(TypeBuilder<SettingsSave>& t) {
   t.Field("musicEnabled", &SettingsSave::musicEnabled);
   t.Field("vibrationEnabled", &SettingsSave::vibrationEnabled);
 }
-[[maybe_unused]] static const TypeInfo& kSettingsSaveType = RegisterType<SettingsController::SettingsSave, void>(
-    "SettingsSave", "_Scripts.Settings.SettingsController.SettingsSave", &SettingsController::SettingsSave::Describe);
-DUVETTA_REGISTER(SettingsController, Component, "_Scripts.Settings.SettingsController");
-DUVETTA_REGISTER(SettingsToggle, Component, "_Scripts.Settings.SettingsToggle");
 
 void SettingsToggle::Describe(TypeBuilder<SettingsToggle>& t) {
   t.Field("toggleOnGo", &SettingsToggle::toggleOnGo);

@@ -13,10 +13,6 @@
 
 namespace duvetta {
 
-[[maybe_unused]] static const bool kSoundTypeNames =
-    RegisterEnumNames<eSoundType>({"none", "bodyBody", "handBody", "bodyFloor", "propFloor", "timer", "catCollision",
-                                   "babyCollision", "backgroundMusic", "buttonPress", "levelDone", "levelFail"});
-
 namespace {
 const AudioClip* RandomClipOf(std::vector<AudioClip>& clips) {
   if (clips.empty()) return nullptr;
@@ -34,7 +30,6 @@ void InGameSoundConfig::Describe(TypeBuilder<InGameSoundConfig>& t) {
   t.Field("defaultVolume", &InGameSoundConfig::defaultVolume).Range(0, 1);
   t.Field("volumeForceMultiplayer", &InGameSoundConfig::volumeForceMultiplayer).NonNegative();
 }
-DUVETTA_REGISTER(InGameSoundConfig, Asset, "_Scripts.Sound.InGameSoundConfig");
 
 const AudioClip* InGameSoundConfig::GetRandomClip() { return RandomClipOf(clips); }
 
@@ -43,7 +38,6 @@ const AudioClip* InGameSoundConfig::GetRandomClip() { return RandomClipOf(clips)
 void SoundsConfig::Describe(TypeBuilder<SoundsConfig>& t) {
   t.Field("pathToFolderWithInGameSoundsConfigs", &SoundsConfig::pathToFolderWithInGameSoundsConfigs);
 }
-DUVETTA_REGISTER(SoundsConfig, Asset, "_Scripts.Sound.SoundsConfig");
 
 void SoundsConfig::OnInitialize() { LoadParams(); }
 
@@ -77,9 +71,6 @@ void SoundController::AudioClipsSetForLevel::Describe(TypeBuilder<AudioClipsSetF
   t.Field("soundType", &AudioClipsSetForLevel::soundType);
   t.Field("_clips", &AudioClipsSetForLevel::_clips);
 }
-[[maybe_unused]] static const TypeInfo& kClipSetType = RegisterType<SoundController::AudioClipsSetForLevel, void>(
-    "AudioClipsSetForLevel", "_Scripts.Sound.SoundController.AudioClipsSetForLevel",
-    &SoundController::AudioClipsSetForLevel::Describe);
 
 const AudioClip* SoundController::AudioClipsSetForLevel::GetRandomClip() { return RandomClipOf(_clips); }
 
@@ -97,7 +88,6 @@ void SoundController::Describe(TypeBuilder<SoundController>& t) {
   t.Field("levelFailSource", &SoundController::levelFailSource);
   t.Field("clipSetsForOverride", &SoundController::clipSetsForOverride);
 }
-DUVETTA_REGISTER(SoundController, Component, "_Scripts.Sound.SoundController");
 
 void SoundController::Awake() { PlaySound(eSoundType::backgroundMusic, 1); }
 

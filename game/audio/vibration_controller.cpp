@@ -9,7 +9,6 @@ namespace duvetta {
 void VibrationController::Describe(TypeBuilder<VibrationController>& t) {
   t.Field("lightHapticDelay", &VibrationController::lightHapticDelay).NonNegative();
 }
-DUVETTA_REGISTER(VibrationController, Component, "_Scripts.Vibration.VibrationController");
 
 // The stored choice wins over the loader's switch from the first level on.
 void VibrationController::Awake() { Haptics::SetEnabled(SettingsController::SavedData().vibrationEnabled); }

@@ -17,6 +17,4 @@ void CameraTarget::SetupParentConstraint(Transform* playerHips) {
     if (camera->follow.Get() == &GetTransform() || camera->lookAt.Get() == &GetTransform()) camera->RecentreDeadZone();
 }
 
-DUVETTA_REGISTER_PLAIN(CameraTarget, Component, "_Scripts.Camera.CameraTarget");
-
 }  // namespace duvetta

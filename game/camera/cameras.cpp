@@ -136,10 +136,4 @@ void ScreenWrapper::Update() {
   t.SetPosition({x, y, p.z});
 }
 
-DUVETTA_REGISTER(CameraFOVSetter, Component, "_Scripts.Camera.CameraFOVSetter");
-DUVETTA_REGISTER(ChangeCameraOnEvent, Component, "_Scripts.Camera.ChangeCameraOnEvent");
-DUVETTA_REGISTER_PLAIN(TruckRoofLevelCamera, Component, "_Scripts.Camera.TruckRoofLevelCamera");
-DUVETTA_REGISTER_PLAIN(CanvasCameraSetter, Component, "_Scripts.Camera.CanvasCameraSetter");
-DUVETTA_REGISTER(ScreenWrapper, Component, "_Scripts.Camera.ScreenWrapper");
-
 }  // namespace duvetta

@@ -91,7 +91,4 @@ void MarkPlayerController::DisableMark() {
   if (HighlightEffect* effect = playerHighlightEffect.Get()) effect->SetEnabled(false);
 }
 
-DUVETTA_REGISTER(HighlightEffectController, Component, "_Scripts.Camera.HighlightEffectController");
-DUVETTA_REGISTER(MarkPlayerController, Component, "_Scripts.Camera.MarkPlayerController");
-
 }  // namespace duvetta

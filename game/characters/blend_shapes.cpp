@@ -33,7 +33,4 @@ void CharacterBlendShapesController::SetBlendShapes(const std::vector<BlendShape
   }
 }
 
-DUVETTA_REGISTER(BlendShapeAndWeight, void, "_Scripts.Characters.BlendShapeAndWeight");
-DUVETTA_REGISTER(CharacterBlendShapesController, Component, "_Scripts.Characters.CharacterBlendShapesController");
-
 }  // namespace duvetta

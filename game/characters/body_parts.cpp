@@ -133,9 +133,4 @@ void CharacterVisualDamageController::Update() {
   animator->SetFloat(NormalizedTime(), isPlayer && damage > kPlayerMaxDamageLook ? kPlayerMaxDamageLook : damage);
 }
 
-DUVETTA_REGISTER(BalanceConfigSO, Asset, "_Scripts.Characters.BalanceConfigSO");
-DUVETTA_REGISTER(CharacterBodyPart, Component, "_Scripts.Characters.CharacterBodyPart");
-DUVETTA_REGISTER_PLAIN(LoseCollider, Component, "_Scripts.Characters.LoseCollider");
-DUVETTA_REGISTER(CharacterVisualDamageController, Component, "_Scripts.Characters.CharacterVisualDamageController");
-
 }  // namespace duvetta

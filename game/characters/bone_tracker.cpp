@@ -66,6 +66,4 @@ void BoneTracker::Update() {
                                Mathf::Clamp01(Time::DeltaTime() * s.handledChangeColorSpeed));
 }
 
-DUVETTA_REGISTER(BoneTracker, Component, "_Scripts.Control.BoneTracker");
-
 }  // namespace duvetta

@@ -263,8 +263,4 @@ void CharacterLevelConfigProcessor::DisablePlayerBedJoint(Character& character) 
   if (character.IsPlayer()) character.DisableBedJoint();
 }
 
-DUVETTA_REGISTER(Character, SharedDataUserBehaviour, "_Scripts.Characters.Character");
-DUVETTA_REGISTER(NonPlayerCharacter, Character, "_Scripts.Characters.NonPlayerCharacter");
-DUVETTA_REGISTER_PLAIN(Player, Component, "_Scripts.Characters.Player");
-
 }  // namespace duvetta

@@ -174,9 +174,4 @@ void CharactersSetSO::ChangeSavedCharacter(const std::string& characterID) {
   playerSetOtherCharacterOnThisLevel = true;
 }
 
-[[maybe_unused]] static const bool kCharacterTypeNames =
-    RegisterEnumNames<eCharacterType>({"none", "boy", "girl", "forVideos"});
-DUVETTA_REGISTER(CharacterAndLevelToOpen, void, "_Scripts.Characters.CharacterAndLevelToOpen");
-DUVETTA_REGISTER(CharactersSetSO, Asset, "_Scripts.Characters.CharactersSetSO");
-
 }  // namespace duvetta

@@ -142,12 +142,4 @@ void ActiveRagdoll::FixedUpdate() {
 
 void AnimatedBone::Awake() { _joint = GetComponent<ConfigurableJoint>(); }
 
-[[maybe_unused]] static const bool kBonesChainNames =
-    RegisterEnumNames<eBonesChain>({"l_arm", "r_arm", "l_leg", "r_leg", "hips", "head"});
-DUVETTA_REGISTER(CharacterBone, void, "_Scripts.Characters.CharacterBone");
-DUVETTA_REGISTER(LimbsChain, void, "_Scripts.Characters.LimbsChain");
-DUVETTA_REGISTER(ChainController, Component, "_Scripts.Characters.ChainController");
-DUVETTA_REGISTER(ActiveRagdoll, Component, "_Scripts.Characters.ActiveRagdoll");
-DUVETTA_REGISTER_PLAIN(AnimatedBone, Component, "_Scripts.Characters.AnimatedBone");
-
 }  // namespace duvetta

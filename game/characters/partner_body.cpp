@@ -18,35 +18,6 @@ constexpr eBonesChain kChainOrder[6] = {eBonesChain::l_arm, eBonesChain::r_arm, 
 
 }  // namespace
 
-// --- attack parameters ------------------------------------------------------------
-
-void AttackParamsForChain::Describe(TypeBuilder<AttackParamsForChain>& t) {
-  t.Field("chainType", &AttackParamsForChain::chainType);
-  t.Field("attackDelay", &AttackParamsForChain::attackDelay).NonNegative();
-  t.Field("forceRange", &AttackParamsForChain::forceRange).Finite();
-}
-
-void PartnerConfigSO::Describe(TypeBuilder<PartnerConfigSO>& t) {
-  t.Field("bigJumpsForceMultiplayer", &PartnerConfigSO::bigJumpsForceMultiplayer).Finite();
-  t.Field("bigJumpsDelayRange", &PartnerConfigSO::bigJumpsDelayRange).NonNegative();
-  t.Field("chainsParams", &PartnerConfigSO::chainsParams);
-}
-
-const AttackParamsForChain* PartnerConfigSO::GetParams(eBonesChain type) const {
-  for (const AttackParamsForChain& p : chainsParams)
-    if (p.chainType == type) return &p;
-  return nullptr;
-}
-
-void PartnerParams::Describe(TypeBuilder<PartnerParams>& t) {
-  t.Field("сonfig", &PartnerParams::сonfig).Former("partnerConfig");
-  t.Field("partnerSizeScale", &PartnerParams::partnerSizeScale).Positive();
-  t.Field("partnerMassScale", &PartnerParams::partnerMassScale).Positive();
-  t.Field("partnerHealth", &PartnerParams::partnerHealth).Positive();
-}
-
-int PartnerParams::PartnerHealth() const { return Mathf::RoundHalfToEven(partnerHealth); }
-
 // --- chain targets ------------------------------------------------------------------
 
 void PartnerBodyChainTarget::Describe(TypeBuilder<PartnerBodyChainTarget>& t) {
@@ -244,11 +215,5 @@ void PartnerBodyController::PutBodiesToSleep() {
         body->SetSleepThreshold(body->SleepThreshold() * kSleepThresholdFactor);
       }
 }
-
-DUVETTA_REGISTER(AttackParamsForChain, void, "_Scripts.Characters.AttackParamsForChain");
-DUVETTA_REGISTER(PartnerConfigSO, Asset, "_Scripts.Characters.PartnerConfigSO");
-DUVETTA_REGISTER(PartnerParams, void, "_Scripts.Characters.PartnerParams");
-DUVETTA_REGISTER(PartnerBodyChainTarget, Component, "_Scripts.Characters.PartnerBodyChainTarget");
-DUVETTA_REGISTER(PartnerBodyController, Component, "_Scripts.Characters.PartnerBodyController");
 
 }  // namespace duvetta

@@ -80,6 +80,4 @@ void BoneTrackersController::OnDestroy() {
   chainsAndTrackers.clear();
 }
 
-DUVETTA_REGISTER_PLAIN(BoneTrackersController, Component, "_Scripts.Control.BoneTrackersController");
-
 }  // namespace duvetta

@@ -93,6 +93,4 @@ void PlayerMovementJoystick::ProcessInput() {
   }
 }
 
-DUVETTA_REGISTER_PLAIN(PlayerMovementJoystick, PlayerMovementBase, "_Scripts.Control.PlayerMovementJoystick");
-
 }  // namespace duvetta

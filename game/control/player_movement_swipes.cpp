@@ -158,7 +158,4 @@ void PlayerMovementSwipes::OnLevelStart() { checkRaycastsAgainstUI = false; }
 void PlayerMovementSwipes::OnLevelDone() { StopInput(); }
 void PlayerMovementSwipes::OnLevelFail() { StopInput(); }
 
-DUVETTA_REGISTER_PLAIN(PlayerMovementBase, Component, "_Scripts.Control.PlayerMovementBase");
-DUVETTA_REGISTER(PlayerMovementSwipes, PlayerMovementBase, "_Scripts.Control.PlayerMovementSwipes");
-
 }  // namespace duvetta

@@ -60,8 +60,4 @@ void InputData::Reset() {
   if (TouchInputHandler* handler = inputHandler().Get()) handler->SoftReset();
 }
 
-static const bool kInputStateNames = RegisterEnumNames<EInputState>({"None", "Start", "Continue", "End"});
-
-DUVETTA_REGISTER_PLAIN(TouchInputHandler, Component, "_Scripts.Control.TouchInputHandler");
-
 }  // namespace duvetta

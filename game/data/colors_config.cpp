@@ -64,7 +64,4 @@ void CheckPalettes(ColorsConfig& config, ValidateContext& context) {
 }
 }  // namespace
 
-DUVETTA_REGISTER(LevelColorPaletteSO, Asset, "_Scripts.Control.LevelColorPaletteSO");
-DUVETTA_REGISTER(ColorsConfig, Asset, "_Scripts.Control.ColorsConfig");
-
 }  // namespace duvetta

@@ -203,13 +203,4 @@ std::vector<eCharacterType> OtherSettingsSO::GetAllowedCharacterTypes(eCharacter
   return allowed;
 }
 
-DUVETTA_REGISTER(BaseGameModeConfig, Asset, "_Scripts.Level.BaseGameModeConfig");
-DUVETTA_REGISTER_PLAIN(ThrowPartnersModeConfig, BaseGameModeConfig, "_Scripts.Level.ThrowPartnersModeConfig");
-DUVETTA_REGISTER_PLAIN(TimeGameModeConfig, BaseGameModeConfig, "_Scripts.Level.TimeGameModeConfig");
-DUVETTA_REGISTER_PLAIN(ReachXPosModeConfig, BaseGameModeConfig, "_Scripts.Level.ReachXPosModeConfig");
-DUVETTA_REGISTER(BaseLevelConfig, Asset, "_Scripts.Level.BaseLevelConfig");
-DUVETTA_REGISTER(LevelOrder, Asset, "_Scripts.Level.LevelOrder");
-DUVETTA_REGISTER(AllowedCharacterTypesCombination, void, "_Scripts.Level.AllowedCharacterTypesCombination");
-DUVETTA_REGISTER(OtherSettingsSO, Asset, "_Scripts.Level.OtherSettingsSO");
-
 }  // namespace duvetta

@@ -22,13 +22,4 @@ void BaseLevelRules::UpdateRuleModifiers() {
     if (RuleModifierBase* modifier = ruleModifiers[i].Get()) modifier->UpdateModifier();
 }
 
-DUVETTA_REGISTER(BaseLevelProgressInfo, void, "_Scripts.Rules.BaseLevelProgressInfo");
-DUVETTA_REGISTER_PLAIN(ThrowPartnersProgressInfo, BaseLevelProgressInfo, "_Scripts.Rules.ThrowPartnersProgressInfo");
-DUVETTA_REGISTER_PLAIN(ReachXPosProgressInfo, BaseLevelProgressInfo, "_Scripts.Rules.ReachXPosProgressInfo");
-DUVETTA_REGISTER_PLAIN(CleanBedFromObjectsProgressInfo, BaseLevelProgressInfo,
-                       "_Scripts.Rules.CleanBedFromObjectsProgressInfo");
-DUVETTA_REGISTER(TimeLevelProgressInfo, BaseLevelProgressInfo, "_Scripts.Rules.TimeLevelProgressInfo");
-DUVETTA_REGISTER_PLAIN(RuleModifierBase, SharedDataUserBehaviour, "_Scripts.Rules.RuleModifierBase");
-DUVETTA_REGISTER(BaseLevelRules, SharedDataUserBehaviour, "_Scripts.Rules.BaseLevelRules");
-
 }  // namespace duvetta

@@ -27,7 +27,5 @@ void PlayerConfig::ResetConfig() {
 }
 
 using PlayerLimbsChainParam = PlayerConfig::PlayerLimbsChainParam;
-DUVETTA_REGISTER(PlayerLimbsChainParam, void, "_Scripts.Control.PlayerConfig.PlayerLimbsChainParam");
-DUVETTA_REGISTER(PlayerConfig, Asset, "_Scripts.Control.PlayerConfig");
 
 }  // namespace duvetta

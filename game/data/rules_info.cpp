@@ -75,16 +75,5 @@ void PropsOnBedRuleInfo::Describe(TypeBuilder<PropsOnBedRuleInfo>& t) {
 }
 
 // Enum names first: the field descriptions below take them when they are built.
-[[maybe_unused]] static const bool g_sizeNames = RegisterEnumNames<eCleanObjectSize>({"small", "medium", "large"});
-DUVETTA_REGISTER(CleanObjectsOnLevelAmount, void, "_Scripts.Rules.CleanObjectsOnLevelAmount");
-DUVETTA_REGISTER(RulesInfoBase, void, "_Scripts.Rules.RulesInfoBase");
-DUVETTA_REGISTER_PLAIN(ThrowPartnersRuleInfo, RulesInfoBase, "_Scripts.Rules.ThrowPartnersRuleInfo");
-DUVETTA_REGISTER(TimeRuleInfo, RulesInfoBase, "_Scripts.Rules.TimeRuleInfo");
-DUVETTA_REGISTER(ReachXPosRuleInfo, RulesInfoBase, "_Scripts.Rules.ReachXPosRuleInfo");
-DUVETTA_REGISTER(CleanBedFromObjectsRuleInfo, RulesInfoBase, "_Scripts.Rules.CleanBedFromObjectsRuleInfo");
-DUVETTA_REGISTER_PLAIN(RuleModifierInfoBase, void, "_Scripts.Rules.RuleModifierInfoBase");
-DUVETTA_REGISTER(BedGettingSmallerRuleInfo, RuleModifierInfoBase, "_Scripts.Rules.BedGettingSmallerRuleInfo");
-DUVETTA_REGISTER(PartnersJumpsToBedRuleInfo, RuleModifierInfoBase, "_Scripts.Rules.PartnersJumpsToBedRuleInfo");
-DUVETTA_REGISTER(PropsOnBedRuleInfo, RuleModifierInfoBase, "_Scripts.Rules.PropsOnBedRuleInfo");
 
 }  // namespace duvetta

@@ -22,9 +22,6 @@ void SaveManager::SavedData::Describe(TypeBuilder<SavedData>& t) {
   t.Field("PlayerMoneyOnLevelEnd", &SavedData::PlayerMoneyOnLevelEnd);
 }
 
-[[maybe_unused]] static const TypeInfo& kSavedDataType = RegisterType<SaveManager::SavedData, void>(
-    "SavedData", "_Scripts.Save.SaveManager.SavedData", &SaveManager::SavedData::Describe);
-
 SaveManager::Slot& SaveManager::slot() { return RunState<Slot>(); }
 
 const std::string& SaveManager::saveName() {

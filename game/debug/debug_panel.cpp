@@ -227,17 +227,4 @@ void GlimwiseController::OnEnable() {
   if (RuntimeInspector* inspector = _inspector.Get()) inspector->Inspect(*this);
 }
 
-[[maybe_unused]] static const bool kDirrectionNames = RegisterEnumNames<eDirrection>({"right", "left"});
-DUVETTA_REGISTER(BaseDebugButton, BaseButton, "_Scripts.Debug.BaseDebugButton");
-DUVETTA_REGISTER(ScrollLevelButton, BaseDebugButton, "_Scripts.Debug.ScrollLevelButton");
-DUVETTA_REGISTER(SwitchControlButton, BaseDebugButton, "_Scripts.Debug.SwitchControlButton");
-DUVETTA_REGISTER_PLAIN(HideCanvasButton, BaseDebugButton, "_Scripts.Debug.HideCanvasButton");
-DUVETTA_REGISTER(ResetPlayerConfigsButton, BaseDebugButton, "_Scripts.Debug.ResetPlayerConfigsButton");
-DUVETTA_REGISTER(BaseDebugWindowButton, BaseDebugButton, "_Scripts.Debug.BaseDebugWindowButton");
-DUVETTA_REGISTER_PLAIN(OpenGlimwiseButton, BaseDebugWindowButton, "_Scripts.Debug.OpenGlimwiseButton");
-DUVETTA_REGISTER_PLAIN(ChooseCharAndLocButton, BaseDebugWindowButton, "_Scripts.Debug.ChooseCharAndLocButton");
-DUVETTA_REGISTER_PLAIN(DebugLoadLevelDropdown, Component, "_Scripts.Debug.DebugLoadLevelDropdown");
-DUVETTA_REGISTER_PLAIN(DebugChooseCharacterDropdown, Component, "_Scripts.Debug.DebugChooseCharacterDropdown");
-DUVETTA_REGISTER(GlimwiseController, Component, "_Scripts.Debug.GlimwiseController");
-
 }  // namespace duvetta

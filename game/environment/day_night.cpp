@@ -43,6 +43,4 @@ void DayNightController::LateUpdate() {
   Apply(progress ? progress->GetLinearProgress() : 0.0f);
 }
 
-DUVETTA_REGISTER(DayNightController, Component, "_Scripts.Environment.DayNightController");
-
 }  // namespace duvetta

@@ -40,7 +40,6 @@ Coroutine SpinBody(Handle<Rigidbody> body, float torqueOnCollision) {
 // ---- Floor ----
 
 void Floor::Describe(TypeBuilder<Floor>& t) { t.Field("spawnDust", &Floor::spawnDust); }
-DUVETTA_REGISTER(Floor, Component, "_Scripts.Environment.Floor");
 
 Character* Floor::TakeNewCharacter(GameObject& other) {
   LoseCollider* lose = other.GetComponent<LoseCollider>();
@@ -76,7 +75,6 @@ void RoadFloor::Describe(TypeBuilder<RoadFloor>& t) {
   t.Field("torqueOnCollision", &RoadFloor::torqueOnCollision);
   t.Field("upForce", &RoadFloor::upForce);
 }
-DUVETTA_REGISTER(RoadFloor, Floor, "_Scripts.Environment.RoadFloor");
 
 void RoadFloor::OnCollisionWithFloor(const Collision& other) {
   Rigidbody* body = other.rigidbody;
@@ -89,14 +87,10 @@ void RoadFloor::OnCollisionWithFloor(const Collision& other) {
 
 // ---- small reactions ----
 
-DUVETTA_REGISTER_PLAIN(FallingProp, Component, "_Scripts.Environment.FallingProp");
-
 void FallingProp::OnCollisionEnter(const Collision& collision) {
   if (collision.gameObject && collision.gameObject->GetComponent<Floor>())
     PlayContactSound(eSoundType::propFloor, collision.impulse.Magnitude());
 }
-
-DUVETTA_REGISTER_PLAIN(FloorDustSpawner, Component, "_Scripts.Environment.FloorDustSpawner");
 
 void FloorDustSpawner::OnCollisionEnter(const Collision& collision) {
   Floor* floor = collision.gameObject ? collision.gameObject->GetComponent<Floor>() : nullptr;
@@ -108,7 +102,6 @@ void FloorDustSpawner::OnCollisionEnter(const Collision& collision) {
 void SpawnParticlesOnTriggerEnter::Describe(TypeBuilder<SpawnParticlesOnTriggerEnter>& t) {
   t.Field("fxPoolName", &SpawnParticlesOnTriggerEnter::fxPoolName);
 }
-DUVETTA_REGISTER(SpawnParticlesOnTriggerEnter, Component, "_Scripts.Environment.SpawnParticlesOnTriggerEnter");
 
 void SpawnParticlesOnTriggerEnter::OnTriggerEnter(Collider& other) {
   Vector3 at = other.ClosestPointOnBounds(GetTransform().Position());

@@ -9,7 +9,6 @@ namespace duvetta {
 void LevelBed::Describe(TypeBuilder<LevelBed>& t) {
   t.Field("alwaysParentedChilds", &LevelBed::alwaysParentedChilds);
 }
-DUVETTA_REGISTER(LevelBed, Component, "_Scripts.Environment.LevelBed");
 
 void LevelBed::Awake() { defaultScale = GetTransform().LocalScale(); }
 
@@ -34,7 +33,6 @@ void LevelBed::UnparentChildrens() {
 }
 
 void LavaLevelBed::Describe(TypeBuilder<LavaLevelBed>& t) { t.Field("_animator", &LavaLevelBed::_animator); }
-DUVETTA_REGISTER(LavaLevelBed, LevelBed, "_Scripts.Environment.LavaLevelBed");
 
 int LavaLevelBed::LevelProgress() {
   static const int id = Animator::StringToHash("LevelProgress");

@@ -232,10 +232,4 @@ void Floater::FixedUpdate() {
   body->AddForce({0, -1.5f * body->Velocity().y * Time::DeltaTime() * m, 0}, ForceMode::VelocityChange);
 }
 
-DUVETTA_REGISTER_PLAIN(GroundChunck, Component, "_Scripts.Environment.GroundChunck");
-DUVETTA_REGISTER(ChunkController, Component, "_Scripts.Environment.ChunkController");
-DUVETTA_REGISTER(Truck, Component, "_Scripts.Environment.Truck");
-DUVETTA_REGISTER(EnvironmentCars, Component, "_Scripts.Environment.EnvironmentCars");
-DUVETTA_REGISTER(Floater, Component, "_Scripts.Environment.Floater");
-
 }  // namespace duvetta

@@ -29,11 +29,8 @@ void BaseTriggerReactingOnPlayer::OnTriggerExit(Collider& other) {
   if (Character* player = PlayerOfHips(other)) OnPlayerLeavesTrigger(*player);
 }
 
-DUVETTA_REGISTER_PLAIN(BaseTriggerReactingOnPlayer, Component, "_Scripts.Environment.BaseTriggerReactingOnPlayer");
-
 void WinTrigger::OnPlayerEntersTrigger(Character& player) { player.SetIsInWinTrigger(true); }
 void WinTrigger::OnPlayerLeavesTrigger(Character& player) { player.SetIsInWinTrigger(false); }
-DUVETTA_REGISTER_PLAIN(WinTrigger, BaseTriggerReactingOnPlayer, "_Scripts.Environment.WinTrigger");
 
 namespace {
 struct SafeZoneEvents {
@@ -45,7 +42,6 @@ Multicast<>& SafeZoneTrigger::onPlayerEntersSafeZone() { return RunState<SafeZon
 Multicast<>& SafeZoneTrigger::onPlayerLeavesSafeZone() { return RunState<SafeZoneEvents>().leaves; }
 void SafeZoneTrigger::OnPlayerEntersTrigger(Character&) { onPlayerEntersSafeZone().Invoke(); }
 void SafeZoneTrigger::OnPlayerLeavesTrigger(Character&) { onPlayerLeavesSafeZone().Invoke(); }
-DUVETTA_REGISTER_PLAIN(SafeZoneTrigger, BaseTriggerReactingOnPlayer, "_Scripts.Environment.SafeZoneTrigger");
 
 // ---- the warning sign ----
 
@@ -57,7 +53,6 @@ void WarningCanvasController::Describe(TypeBuilder<WarningCanvasController>& t) 
   t.Field("zOffsetIfPlayerApproachesHeightLimit", &WarningCanvasController::zOffsetIfPlayerApproachesHeightLimit);
   t.Field("warningObjects", &WarningCanvasController::warningObjects);
 }
-DUVETTA_REGISTER(WarningCanvasController, Component, "_Scripts.UI.WarningCanvasController");
 
 void WarningCanvasController::Awake() {
   EventisObjectExtension::Subscribe(this, EventID::LEVEL_DONE, [this] { OnLevelEnd(); });

@@ -57,7 +57,6 @@ void LevelFeedback::Describe(TypeBuilder<LevelFeedback>& t) {
   t.Field("leavingLookAhead", &LevelFeedback::leavingLookAhead);
   t.Field("confetti", &LevelFeedback::confetti);
 }
-DUVETTA_REGISTER(LevelFeedback, Component, "_Scripts.Feedback.LevelFeedback");
 
 void LevelFeedback::Awake() {
   impulse_ = GetComponent<ImpulseSource>();

@@ -90,7 +90,4 @@ void ActionList::Invoke() const {
   }
 }
 
-DUVETTA_REGISTER(ActionCall, void, "_Scripts.Events.ActionCall");
-DUVETTA_REGISTER(ActionList, void, "_Scripts.Events.ActionList");
-
 }  // namespace duvetta

@@ -13,6 +13,4 @@ Coroutine DelayAction::WaitForSecondsCoroutine(std::function<void()> action, flo
   if (action) action();
 }
 
-DUVETTA_REGISTER_PLAIN(DelayAction, Component, "_Scripts.Utils.DelayAction");
-
 }  // namespace duvetta

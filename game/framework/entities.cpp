@@ -42,7 +42,4 @@ GameObject* EntitiesManager::Get(const std::string& EntityID) {
 
 void EntitiesManager::OnDestroy() { enteties().clear(); }
 
-DUVETTA_REGISTER(EntityItem, Component, "_Scripts.Entities.EntityItem");
-DUVETTA_REGISTER_PLAIN(EntitiesManager, Component, "_Scripts.Entities.EntitiesManager");
-
 }  // namespace duvetta

@@ -95,7 +95,6 @@ void EventController::Call(EventParam param, const ObjectTable& objects, const u
 EventisInternalManager::EventisInternalManager()
     : objects_(&Runtime::Current().Objects()), freedCount_(&Runtime::Current().Get<ObjectFreeCounter>().freed) {}
 
-
 EventController* EventisInternalManager::Find(std::string_view eventID) const {
   if (lastFound_ && detail::SameText(lastFound_->EventID(), eventID)) return lastFound_;
   auto it = _eventControllers.find(eventID);
@@ -185,8 +184,6 @@ void EventisManager::Unsubscribe(ListenerRef listener, std::unique_ptr<BaseCallb
 
 void EventisManager::OnEvent(std::string_view eventID) { Bus().OnEvent(eventID); }
 
-DUVETTA_REGISTER_PLAIN(EventisManager, Component, "_Scripts.Patterns.Events.EventisManager");
-
 // --- EventisObjectExtension ----------------------------------------------------
 
 EventisInternalManager& EventisObjectExtension::FetchManager(Slot& slot) {
@@ -218,6 +215,5 @@ void EventisObjectExtension::Unsubscribe(ListenerRef listener, std::string_view 
   // Nothing can be subscribed before the bus exists; do not make it just to find nothing.
   if (EventisInternalManager* bus = FindManager()) bus->Unsubscribe(ListenerData(listener, nullptr, EventID));
 }
-
 
 }  // namespace duvetta

@@ -119,16 +119,6 @@ void EnableOnLevel::Start() {
 std::vector<std::string> EnableOnLevel::GetAllEventsNames() { return EventID::GetAllEventsNames(); }
 
 // Enum names first: the field descriptions below take them when they are built.
-[[maybe_unused]] static const bool g_enumNames =
-    RegisterEnumNames<EnableOnLevel::eCheckLevelRule>({"equals", "lessOrEqualsThen", "moreOrEqualsThen", "notEquals"});
-DUVETTA_REGISTER(EventisEventCaller, Component, "_Scripts.Events.EventisEventCaller");
-DUVETTA_REGISTER(TalvoEventFromEventis, Component, "_Scripts.Events.TalvoEventFromEventis");
-DUVETTA_REGISTER(CanvasSetRenderModeOnEvent, Component, "_Scripts.Events.CanvasSetRenderModeOnEvent");
-DUVETTA_REGISTER(OnTalvoEventBase, Component, "_Scripts.Events.OnTalvoEventBase");
-DUVETTA_REGISTER_PLAIN(OnAwake, OnTalvoEventBase, "_Scripts.Events.OnAwake");
-DUVETTA_REGISTER_PLAIN(EventOnDisable, OnTalvoEventBase, "_Scripts.Events.EventOnDisable");
-DUVETTA_REGISTER(ActiveAfterEnable, Component, "_Scripts.Events.ActiveAfterEnable");
-DUVETTA_REGISTER(EnableOnLevel, Component, "_Scripts.Events.EnableOnLevel");
 DUVETTA_ACTION(EventisEventCaller, CallEventisEvent);
 
 }  // namespace duvetta

@@ -148,8 +148,4 @@ void EasyObjectPool::ReturnObjectToPool(GameObject* object, IPooled* poolObject,
   pool.AddObjectToPool(*poolObject);
 }
 
-DUVETTA_REGISTER(PooledFX, Component, "_Scripts.Pool.PooledFX");
-DUVETTA_REGISTER(PoolInfo, void, "_Scripts.Pool.PoolInfo");
-DUVETTA_REGISTER(EasyObjectPool, Component, "_Scripts.Pool.EasyObjectPool");
-
 }  // namespace duvetta

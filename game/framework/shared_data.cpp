@@ -67,8 +67,6 @@ void SharedDataUserBehaviour::SwapData(const SharedDataPtr& newData) {
   if (sharedData) sharedData = newData;
 }
 
-DUVETTA_REGISTER_PLAIN(SharedDataUserBehaviour, Component, "_Scripts.Level.SharedDataUserBehaviour");
-
 // --- SharedDataProvider ----------------------------------------------------------
 
 void SharedDataProvider::Subscribe(const Object* owner) {

@@ -97,7 +97,4 @@ void FindDontDestroyOnLoad::Start() {
   for (GameObject* root : accessor->GetAllRootsOfDontDestroyOnLoad()) rootsFromDontDestroyOnLoad.emplace_back(root);
 }
 
-DUVETTA_REGISTER_PLAIN(DontdestroyOnLoadAccessor, Component, "_Scripts.Services.DontdestroyOnLoadAccessor");
-DUVETTA_REGISTER(FindDontDestroyOnLoad, Component, "_Scripts.Services.FindDontDestroyOnLoad");
-
 }  // namespace duvetta

@@ -74,9 +74,4 @@ void SetChildRbMass::SetChildRbsMass(float mass) {
   for (Rigidbody* body : bodies) body->SetMass(mass);
 }
 
-DUVETTA_REGISTER(CharacterSetuperData::TransformData, void, "_Scripts.Characters.CharacterSetuperData.TransformData");
-DUVETTA_REGISTER(CharacterSetuperData, Asset, "_Scripts.Characters.CharacterSetuperData");
-DUVETTA_REGISTER(CharacterSetuper, Component, "_Scripts.Characters.CharacterSetuper");
-DUVETTA_REGISTER(SetChildRbMass, Component, "_Scripts.Characters.SetChildRbMass");
-
 }  // namespace duvetta

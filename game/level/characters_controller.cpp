@@ -150,9 +150,4 @@ Character* CharactersController::SpawnNPC(Character& npcPrefab, Transform* spot,
   return copy;
 }
 
-[[maybe_unused]] static const bool kSpotTypeNames =
-    RegisterEnumNames<CharactersController::eSpotType>({"player", "enemy", "cat", "baby"});
-DUVETTA_REGISTER(CharactersController::SpotsSet, void, "_Scripts.Characters.CharactersController.SpotsSet");
-DUVETTA_REGISTER(CharactersController, Component, "_Scripts.Characters.CharactersController");
-
 }  // namespace duvetta

@@ -145,6 +145,4 @@ void LevelManager::SetLevelEnd(bool win) {
 
 void LevelManager::OnApplicationQuit() { SetLevelRestartedState(levelRestarted()); }
 
-DUVETTA_REGISTER_PLAIN(LevelManager, Component, "_Scripts.Level.LevelManager");
-
 }  // namespace duvetta

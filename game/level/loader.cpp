@@ -58,6 +58,4 @@ void Loader::LoadNextLevel() {
   Runtime::Current().Scenes().LoadScene(config->Scene());
 }
 
-DUVETTA_REGISTER(Loader, Component, "_Scripts.Level.Loader");
-
 }  // namespace duvetta

@@ -239,8 +239,4 @@ Coroutine NewCharacterProgressUI::ShowingProgressRoutine() {
   if (Image* image = progressFillImage.Get()) image->SetFillAmount(1 - progress.p1);
 }
 
-DUVETTA_REGISTER(CharactersCollectionController, Component, "_Scripts.Meta.CharactersCollectionController");
-DUVETTA_REGISTER(CharactersCollectionItem, Component, "_Scripts.Meta.CharactersCollectionItem");
-DUVETTA_REGISTER(NewCharacterProgressUI, Component, "_Scripts.Meta.NewCharacterProgressUI");
-
 }  // namespace duvetta

@@ -133,7 +133,4 @@ Coroutine LostMoneyOneShot::PopUpRoutine(int amount) {
   if (GameObject* popUp = lostMoneyGO.Get()) popUp->SetActive(false);
 }
 
-DUVETTA_REGISTER(MoneyText, Component, "_Scripts.Money.MoneyText");
-DUVETTA_REGISTER(LostMoneyOneShot, Component, "_Scripts.Money.LostMoneyOneShot");
-
 }  // namespace duvetta

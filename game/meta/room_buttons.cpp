@@ -164,9 +164,6 @@ void CloseRoomPreviewButton::OnClick() {
   if (UIManager* ui = UIManager::Instance()) ui->OpenPreviousWindow();
 }
 
-DUVETTA_REGISTER(RoomPreviewButton, BaseButton, "_Scripts.UI.Buttons.RoomPreviewButton");
-DUVETTA_REGISTER(RoomUpgradeButton, BaseButton, "_Scripts.UI.Buttons.RoomUpgradeButton");
 DUVETTA_ACTION(RoomUpgradeButton, SetInteractable);
-DUVETTA_REGISTER_PLAIN(CloseRoomPreviewButton, BaseButton, "_Scripts.UI.Buttons.CloseRoomPreviewButton");
 
 }  // namespace duvetta

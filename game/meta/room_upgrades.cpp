@@ -24,8 +24,6 @@ namespace duvetta {
 void RoomUpgradesSave::Describe(TypeBuilder<RoomUpgradesSave>& t) {
   t.Field("BoughtUpgradesIDs", &RoomUpgradesSave::BoughtUpgradesIDs);
 }
-[[maybe_unused]] static const TypeInfo& kRoomUpgradesSaveType = RegisterType<RoomUpgradesSave, void>(
-    "RoomUpgradesSave", "_Scripts.Rooms.RoomUpgradesConfig.RoomUpgradesSave", &RoomUpgradesSave::Describe);
 
 void RoomUpgradesConfig::Describe(TypeBuilder<RoomUpgradesConfig>& t) {
   t.Field("roomIDs", &RoomUpgradesConfig::roomIDs);
@@ -161,8 +159,6 @@ void UpgradeVariants::Describe(TypeBuilder<UpgradeVariants>& t) {
   t.Field("leftWindowProp", &UpgradeVariants::leftWindowProp);
   t.Field("rigtWindowProp", &UpgradeVariants::rigtWindowProp);
 }
-[[maybe_unused]] static const TypeInfo& kUpgradeVariantsType =
-    RegisterType<UpgradeVariants, void>("UpgradeVariants", "_Scripts.Rooms.UpgradeVariants", &UpgradeVariants::Describe);
 
 void UpgradeVariants::DisableAllVariants() {
   if (PropOnLevel* left = leftWindowProp.Get()) left->SetActive(false, false);
@@ -376,9 +372,5 @@ void RoomsController::SetUpgradesByHierarchy() {
     _upgradeVariants.push_back(slot);
   }
 }
-
-DUVETTA_REGISTER(RoomUpgradesConfig, Asset, "_Scripts.Rooms.RoomUpgradesConfig");
-DUVETTA_REGISTER(PropOnLevel, Component, "_Scripts.Rooms.PropOnLevel");
-DUVETTA_REGISTER(RoomsController, Component, "_Scripts.Rooms.RoomsController");
 
 }  // namespace duvetta

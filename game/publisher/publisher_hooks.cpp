@@ -68,8 +68,4 @@ void BannerDisabler::Start() {
   }
 }
 
-DUVETTA_REGISTER(SorrelAds, Component, "_Scripts.Services.SorrelAds");
-DUVETTA_REGISTER_PLAIN(SorrelAnalytics, Component, "_Scripts.Services.SorrelAnalytics");
-DUVETTA_REGISTER_PLAIN(BannerDisabler, Component, "_Scripts.Services.BannerDisabler");
-
 }  // namespace duvetta

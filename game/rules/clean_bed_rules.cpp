@@ -251,10 +251,4 @@ bool CleanBedFromObjectRules::CheckWinCondition() {
   return false;
 }
 
-DUVETTA_REGISTER(ObjectsToCleanSet, void, "_Scripts.Rules.ObjectsToCleanSet");
-DUVETTA_REGISTER(CleanBedFromObjectsConfig, BaseGameModeConfig, "_Scripts.Rules.CleanBedFromObjectsConfig");
-DUVETTA_REGISTER(ObjectOnBedSpawnPoint, Component, "_Scripts.Rules.ObjectOnBedSpawnPoint");
-DUVETTA_REGISTER_PLAIN(ObjectOnBedToClean, Component, "_Scripts.Rules.ObjectOnBedToClean");
-DUVETTA_REGISTER_PLAIN(CleanBedFromObjectRules, BaseLevelRules, "_Scripts.Rules.CleanBedFromObjectRules");
-
 }  // namespace duvetta

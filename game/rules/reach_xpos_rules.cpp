@@ -84,6 +84,4 @@ bool ReachXPosRules::CheckWinCondition() {
   return false;
 }
 
-DUVETTA_REGISTER_PLAIN(ReachXPosRules, BaseLevelRules, "_Scripts.Rules.ReachXPosRules");
-
 }  // namespace duvetta

@@ -150,8 +150,4 @@ void PropsOnBedRuleModifier::OnInit() {
     }
 }
 
-DUVETTA_REGISTER_PLAIN(BedGettingSmallerRuleModifier, RuleModifierBase, "_Scripts.Rules.BedGettingSmallerRuleModifier");
-DUVETTA_REGISTER_PLAIN(PartnersJumpsToBedRuleModifier, RuleModifierBase, "_Scripts.Rules.PartnersJumpsToBedRuleModifier");
-DUVETTA_REGISTER(PropsOnBedRuleModifier, RuleModifierBase, "_Scripts.Rules.PropsOnBedRuleModifier");
-
 }  // namespace duvetta

@@ -55,6 +55,4 @@ void ThrowPartnersRules::SetLevelProgressInfo() {
   progress().SetLinearProgress(std::min(health, count));
 }
 
-DUVETTA_REGISTER_PLAIN(ThrowPartnersRules, BaseLevelRules, "_Scripts.Rules.ThrowPartnersRules");
-
 }  // namespace duvetta

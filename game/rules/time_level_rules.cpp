@@ -39,6 +39,4 @@ bool TimeLevelRules::CheckWinCondition() {
   return false;
 }
 
-DUVETTA_REGISTER_PLAIN(TimeLevelRules, BaseLevelRules, "_Scripts.Rules.TimeLevelRules");
-
 }  // namespace duvetta

@@ -158,15 +158,4 @@ void CurrentCharacterSpriteSetter::OnEnable() {
     image->sprite = character->CharacterShopSprite;
 }
 
-DUVETTA_REGISTER(BaseButton, Component, "_Scripts.UI.Buttons.BaseButton");
-DUVETTA_REGISTER(NextLevelButton, BaseButton, "_Scripts.UI.Buttons.NextLevelButton");
-DUVETTA_REGISTER_PLAIN(RestartButton, BaseButton, "_Scripts.UI.Buttons.RestartButton");
-DUVETTA_REGISTER_PLAIN(SettingsButton, BaseButton, "_Scripts.UI.Buttons.SettingsButton");
-DUVETTA_REGISTER_PLAIN(CloseSettingsButton, BaseButton, "_Scripts.UI.Buttons.CloseSettingsButton");
-DUVETTA_REGISTER_PLAIN(OpenPreviousWindowButton, BaseButton, "_Scripts.UI.Buttons.OpenPreviousWindowButton");
-DUVETTA_REGISTER(OpenShopButton, BaseButton, "_Scripts.UI.Buttons.OpenShopButton");
-DUVETTA_REGISTER(OpenUpgradeWindowButton, BaseButton, "_Scripts.UI.Buttons.OpenUpgradeWindowButton");
-DUVETTA_REGISTER(PlayButton, Component, "_Scripts.UI.Buttons.PlayButton");
-DUVETTA_REGISTER(CurrentCharacterSpriteSetter, Component, "_Scripts.UI.CurrentCharacterSpriteSetter");
-
 }  // namespace duvetta

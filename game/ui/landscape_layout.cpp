@@ -51,6 +51,4 @@ void LandscapeLayout::Apply() {
   GetTransform().SetLocalScale({s, s, portraitScale.z});
 }
 
-DUVETTA_REGISTER(LandscapeLayout, Component, "_Scripts.UI.LandscapeLayout");
-
 }  // namespace duvetta

@@ -369,18 +369,4 @@ void JoystickControlUI::OnEnable() {
   if (GameObject* hint = swipeHint.Get(); hint && joystick) hint->SetActive(false);
 }
 
-DUVETTA_REGISTER_PLAIN(BaseWinConditionUI, Component, "_Scripts.UI.BaseWinConditionUI");
-DUVETTA_REGISTER(LevelProgessBar, BaseWinConditionUI, "_Scripts.UI.LevelProgessBar");
-DUVETTA_REGISTER(SecondsTimerText, BaseWinConditionUI, "_Scripts.UI.SecondsTimerText");
-DUVETTA_REGISTER(GoalTextSetter, Component, "_Scripts.UI.GoalTextSetter");
-DUVETTA_REGISTER(TutorController, Component, "_Scripts.UI.TutorController");
-DUVETTA_REGISTER(TutorHand, Component, "_Scripts.UI.TutorHand");
-DUVETTA_REGISTER(FadeOutInLevel, Component, "_Scripts.UI.FadeOutInLevel");
-DUVETTA_REGISTER(LevelProgressLabel, BaseWinConditionUI, "_Scripts.UI.LevelProgressLabel");
-DUVETTA_REGISTER(TickerText, Component, "_Scripts.UI.TickerText");
-DUVETTA_REGISTER(PositionScrollbar, Component, "_Scripts.UI.PositionScrollbar");
-DUVETTA_REGISTER(LevelRewardText, Component, "_Scripts.UI.LevelRewardText");
-DUVETTA_REGISTER(JoystickControlUI, Component, "_Scripts.UI.JoystickControlUI");
-DUVETTA_REGISTER_PLAIN(MarkPlayerCanvas, Component, "_Scripts.UI.MarkPlayerCanvas");
-
 }  // namespace duvetta

@@ -21,6 +21,8 @@ const CanvasConfig& ConfigOrDefaults(const CanvasConfig* config) {
 }
 }  // namespace
 
+const std::vector<std::string>& WindowTypeNames() { return kWindowTypeNames; }
+
 std::string WindowTypeName(eWindowType type) {
   const int i = int(type);
   return i >= 0 && i < int(kWindowTypeNames.size()) ? kWindowTypeNames[size_t(i)] : std::to_string(i);
@@ -150,14 +152,5 @@ void UIManager::OnLevelFail() {
   if (VibrationController* vibration = VibrationController::Instance()) vibration->Failure();
   StartCoroutine(ShowWindowWithDealy(ConfigOrDefaults(config).DelayShowingLoseWindow(), eWindowType::Lost));
 }
-
-[[maybe_unused]] static const bool kWindowTypeNamesRegistered = RegisterEnumNames<eWindowType>(kWindowTypeNames);
-DUVETTA_REGISTER(CanvasConfig, Asset, "_Scripts.UI.CanvasConfig");
-DUVETTA_REGISTER(UIWindow, Component, "_Scripts.UI.UIWindow");
-DUVETTA_REGISTER(WinWindow, UIWindow, "_Scripts.UI.WinWindow");
-[[maybe_unused]] static const TypeInfo& kLevelNumberTextType = RegisterType<UIManager::LevelNumberTextAndPrefix, void>(
-    "LevelNumberTextAndPrefix", "_Scripts.UI.UIManager.LevelNumberTextAndPrefix",
-    &UIManager::LevelNumberTextAndPrefix::Describe);
-DUVETTA_REGISTER(UIManager, Component, "_Scripts.UI.UIManager");
 
 }  // namespace duvetta

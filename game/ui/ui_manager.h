@@ -39,6 +39,8 @@ enum class eWindowType {
 };
 // "Menu", "Win", ...; the number for values outside the table.
 std::string WindowTypeName(eWindowType type);
+// Every window type's name, in value order.
+const std::vector<std::string>& WindowTypeNames();
 
 // The interface's delays and its first window.
 class CanvasConfig : public Asset {

@@ -12,6 +12,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "tests/engine/assets/fixture_types.h"
+#include "engine/platform/engine_types.h"
 
 using namespace duvetta;
 using namespace duvetta::fixtures;
@@ -29,6 +30,7 @@ void WriteFile(const fs::path& path, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  duvetta::RegisterEngineTypes(duvetta::TypeRegistry::Global());
   Log::SetConsoleEnabled(false);
   std::string pattern = (fs::temp_directory_path() / "duvetta-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) __builtin_trap();

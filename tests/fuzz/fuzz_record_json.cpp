@@ -6,11 +6,13 @@
 #include "engine/core/log.h"
 #include "engine/json/json.h"
 #include "tests/engine/json/fixture_types.h"
+#include "engine/platform/engine_types.h"
 
 using namespace duvetta;
 using namespace duvetta::fixtures;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  duvetta::RegisterEngineTypes(duvetta::TypeRegistry::Global());
   Log::SetConsoleEnabled(false);
   return 0;
 }

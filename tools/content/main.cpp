@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "tools/content/checks.h"
 #include "tools/content/rig.h"
+#include "game/game.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int Rig(bool record, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "tools/gen_content/bed_scene.h"
+#include "game/game.h"
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   bool check = false;
   std::string root = "content";
   if (!duvetta::gen::ParseGeneratorArgs(argc, argv, "duvetta-gen-content", check, root)) return 2;

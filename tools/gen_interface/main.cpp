@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "tools/gen_interface/interface.h"
+#include "game/game.h"
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   bool check = false;
   std::string root = "content";
   if (!duvetta::gen::ParseGeneratorArgs(argc, argv, "duvetta-gen-interface", check, root)) return 2;

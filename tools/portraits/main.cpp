@@ -287,6 +287,7 @@ int Run(const std::filesystem::path& root, bool check, const std::filesystem::pa
 }  // namespace duvetta
 
 int main(int argc, char** argv) {
+  duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   bool check = false;
   std::string root = "content";
   // --icons DIR is taken out before the generators' common arguments.

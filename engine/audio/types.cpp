@@ -1,0 +1,15 @@
+// Every type of engine/audio/ that content and the inspector name, for the type registry.
+#include "engine/core/reflect.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_internal.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+
+namespace duvetta {
+
+void RegisterAudioTypes(TypeRegistry& types) {
+  // audio_source
+  types.Register<AudioSource, Component>("AudioSource", "Engine.AudioSource");
+}
+
+}  // namespace duvetta
