@@ -4,6 +4,7 @@
 #include "game/meta/money.h"
 #include "game/meta/room_buttons.h"
 #include "game/meta/room_upgrades.h"
+#include "game/meta/window_buttons.h"
 
 namespace duvetta {
 
@@ -25,6 +26,9 @@ void RegisterGameMetaTypes(TypeRegistry& types) {
   types.Register<RoomUpgradesConfig, Asset>("RoomUpgradesConfig", "_Scripts.Rooms.RoomUpgradesConfig");
   types.Register<PropOnLevel, Component>("PropOnLevel", "_Scripts.Rooms.PropOnLevel");
   types.Register<RoomsController, Component>("RoomsController", "_Scripts.Rooms.RoomsController");
+  // window_buttons
+  types.Register<OpenShopButton, BaseButton>("OpenShopButton", "_Scripts.UI.Buttons.OpenShopButton");
+  types.Register<OpenUpgradeWindowButton, BaseButton>("OpenUpgradeWindowButton", "_Scripts.UI.Buttons.OpenUpgradeWindowButton");
 }
 
 }  // namespace duvetta

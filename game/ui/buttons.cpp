@@ -20,9 +20,6 @@ namespace duvetta {
 
 namespace {
 
-constexpr const char* kShopOpenedKey = "PlayerOpenShopFirstTime";
-constexpr const char* kUpgradeWindowOpenedKey = "PlayerOpenUpgradeWindowFirstTime";
-
 // The click feedback shared by every button and the play button.
 void ClickFeedback() {
   if (VibrationController* vibration = VibrationController::Instance()) vibration->Light();
@@ -31,21 +28,6 @@ void ClickFeedback() {
 
 void ShowWindow(eWindowType type) {
   if (UIManager* ui = UIManager::Instance()) ui->ShowWindow(type);
-}
-
-// The attention animation and its badge show until the window was opened once (the scene
-// has the badge hidden, so it stays hidden from then on).
-bool StartAttention(const char* key, Animator* animator, GameObject* attention) {
-  const bool opened = PlayerPrefs::HasKey(key);
-  if (!opened && animator) animator->SetEnabled(true);
-  if (!opened && attention) attention->SetActive(true);
-  return opened;
-}
-
-void StopAttention(const char* key, Animator* animator, GameObject* attention) {
-  if (animator) animator->SetEnabled(false);
-  if (attention) attention->SetActive(false);
-  PlayerPrefs::SetInt(key, 1);
 }
 
 }  // namespace
@@ -105,35 +87,6 @@ void CloseSettingsButton::OnClick() {
 void OpenPreviousWindowButton::OnClick() {
   BaseButton::OnClick();
   if (UIManager* ui = UIManager::Instance()) ui->OpenPreviousWindow();
-}
-
-void OpenShopButton::Describe(TypeBuilder<OpenShopButton>& t) {
-  t.Field("_animator", &OpenShopButton::_animator);
-  t.Field("attentionObject", &OpenShopButton::attentionObject);
-}
-
-void OpenShopButton::OnEnable() { _playerOpenShopFirstTime = StartAttention(kShopOpenedKey, _animator.Get(), attentionObject.Get()); }
-
-void OpenShopButton::OnClick() {
-  BaseButton::OnClick();
-  StopAttention(kShopOpenedKey, _animator.Get(), attentionObject.Get());
-  ShowWindow(eWindowType::Shop);
-}
-
-void OpenUpgradeWindowButton::Describe(TypeBuilder<OpenUpgradeWindowButton>& t) {
-  t.Field("_animator", &OpenUpgradeWindowButton::_animator);
-  t.Field("attentionObject", &OpenUpgradeWindowButton::attentionObject);
-}
-
-void OpenUpgradeWindowButton::OnEnable() {
-  _playerOpenUpgradeWindowFirstTime = StartAttention(kUpgradeWindowOpenedKey, _animator.Get(), attentionObject.Get());
-}
-
-void OpenUpgradeWindowButton::OnClick() {
-  BaseButton::OnClick();
-  EventisObjectExtension::OnEvent(this, EventID::UPGRADE_WINDOW_OPENED);
-  StopAttention(kUpgradeWindowOpenedKey, _animator.Get(), attentionObject.Get());
-  ShowWindow(eWindowType::ItemsUI);
 }
 
 void PlayButton::Describe(TypeBuilder<PlayButton>& t) { t.Field("parentAfterPress", &PlayButton::parentAfterPress); }

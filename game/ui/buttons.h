@@ -62,29 +62,6 @@ class OpenPreviousWindowButton : public BaseButton {
   void OnClick() override;
 };
 
-// Shop and upgrade-window buttons: an attention animation and its badge show on every enable
-// until the player has opened that window once (a preference-store marker, kept for good);
-// the scene has the badge hidden.
-class OpenShopButton : public BaseButton {
- public:
-  static void Describe(TypeBuilder<OpenShopButton>& t);
-  void OnEnable() override;
-  void OnClick() override;
-  Handle<Animator> _animator;
-  Handle<GameObject> attentionObject;
-  bool _playerOpenShopFirstTime = false;  // the marker was there when the button was enabled
-};
-
-class OpenUpgradeWindowButton : public BaseButton {
- public:
-  static void Describe(TypeBuilder<OpenUpgradeWindowButton>& t);
-  void OnEnable() override;
-  void OnClick() override;
-  Handle<Animator> _animator;
-  Handle<GameObject> attentionObject;
-  bool _playerOpenUpgradeWindowFirstTime = false;
-};
-
 // Starts the level on the first pointer down (not on click): feedback, then the button moves
 // under parentAfterPress (keeping its local values) and LEVEL_START is raised.
 class PlayButton : public Component, public IPointerDownHandler {

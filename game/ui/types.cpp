@@ -15,8 +15,6 @@ void RegisterGameUiTypes(TypeRegistry& types) {
   types.RegisterPlain<SettingsButton, BaseButton>("SettingsButton", "_Scripts.UI.Buttons.SettingsButton");
   types.RegisterPlain<CloseSettingsButton, BaseButton>("CloseSettingsButton", "_Scripts.UI.Buttons.CloseSettingsButton");
   types.RegisterPlain<OpenPreviousWindowButton, BaseButton>("OpenPreviousWindowButton", "_Scripts.UI.Buttons.OpenPreviousWindowButton");
-  types.Register<OpenShopButton, BaseButton>("OpenShopButton", "_Scripts.UI.Buttons.OpenShopButton");
-  types.Register<OpenUpgradeWindowButton, BaseButton>("OpenUpgradeWindowButton", "_Scripts.UI.Buttons.OpenUpgradeWindowButton");
   types.Register<PlayButton, Component>("PlayButton", "_Scripts.UI.Buttons.PlayButton");
   types.Register<CurrentCharacterSpriteSetter, Component>("CurrentCharacterSpriteSetter", "_Scripts.UI.CurrentCharacterSpriteSetter");
   // landscape_layout

@@ -13,6 +13,7 @@
 #include "game/framework/event_bus.h"
 #include "game/level/level_manager.h"
 #include "game/data/save_manager.h"
+#include "game/meta/window_buttons.h"
 #include "game/ui/buttons.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/ui_manager.h"
