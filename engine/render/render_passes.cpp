@@ -88,18 +88,67 @@ void SetGrading(const GradingUniforms& u, const Grading& g) {
 
 }  // namespace
 
-void Renderer::Impl::DrawFrame(const RenderFrame& f) {
-  const RenderCamera& cam = f.camera;
-  const float aspect = float(targetWidth) / float(targetHeight);
-  const Matrix4x4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
-  const Frustum frustum(viewProj);
-  const Vector3 camForward = cam.Forward();
-  Vector3 lightDir = f.light.direction.Normalized();  // the way light travels
-  if (lightDir == Vector3::Zero()) lightDir = Vector3::Down();
-  const bool wantShadows = f.light.shadows && f.light.shadowStrength > 0;
+// What the passes of one frame share: the views of the camera and the light,
+// the target and grading of the scene, and the state the lit draws keep
+// between calls (reset by the passes that bind other programs).
+struct Renderer::Impl::Frame {
+  const RenderFrame& f;
+  Matrix4x4 viewProj;
+  Vector3 camForward;
+  Vector3 lightDir;  // the way light travels
+  bool wantShadows;
+  // Set by the shadow map.
+  bool shadows = false;
+  Matrix4x4 lightViewProj = Matrix4x4::Identity();
+  float normalOffset = 0;
+  float shadowStrength = 0;
+  // The scene's target and its grading.
+  bool direct;
+  Grading grading;
+  bool graded;
+  Linear clear;
+  // Lit draws.
+  GLuint boundVao = 0;
+  int boundVariant = -1;
+  bool marking = false;
+  // After another program or vertex array: the next lit draw binds its own again.
+  void ForgetLitBindings() {
+    boundVao = 0;
+    boundVariant = -1;
+  }
 
-  // --- Culling. Shadow casters are kept even when the camera cannot see
-  // them: their shadows may still fall into view.
+  Frame(const Impl& impl, const RenderFrame& frame)
+      : f(frame),
+        viewProj(frame.camera.ProjectionMatrix(float(impl.targetWidth) / float(impl.targetHeight)) *
+                 frame.camera.ViewMatrix()),
+        camForward(frame.camera.Forward()),
+        lightDir(frame.light.direction.Normalized()),
+        wantShadows(frame.light.shadows && frame.light.shadowStrength > 0),
+        direct(impl.directFbo && !gl::kEncodeOutputInShader),
+        grading(GradingOf(frame, impl.sceneWidth, impl.sceneHeight)),
+        graded(!(frame.colorFilter == Color::White()) || grading.vignette[3] > 0),
+        clear(ToLinear(frame.clearColor)) {
+    if (lightDir == Vector3::Zero()) lightDir = Vector3::Down();
+  }
+};
+
+void Renderer::Impl::DrawFrame(const RenderFrame& f) {
+  Frame frame(*this, f);
+  CullItems(frame);
+  if (FitShadowMap(frame)) DrawShadowMap(frame);
+  DrawOpaque(frame);
+  if (frame.graded) DrawBackground(frame);
+  if (!outlined.empty()) DrawOutlines(frame);
+  DrawTransparent(frame);
+  ResolveOutput(frame);
+}
+
+// Culling. Shadow casters are kept even when the camera cannot see them:
+// their shadows may still fall into view.
+void Renderer::Impl::CullItems(const Frame& frame) {
+  const RenderFrame& f = frame.f;
+  const RenderCamera& cam = f.camera;
+  const Frustum frustum(frame.viewProj);
   opaque.clear();
   transparent.clear();
   casters.clear();
@@ -118,7 +167,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     const Vector3 centre = item.world.MultiplyPoint3x4(mesh->bounds.Center());
     const Vector3 s = item.world.GetScale();
     const float radius = (mesh->bounds.Size() * 0.5f).Magnitude() * std::max({s.x, s.y, s.z});
-    const float viewDepth = Vector3::Dot(centre - cam.position, camForward);
+    const float viewDepth = Vector3::Dot(centre - cam.position, frame.camForward);
     MeshHandle drawn = item.mesh;
     if (const MeshSlot* coarse = meshes.Get(mesh->coarse)) {
       const float pixels = radius * pixelsPerUnit / (cam.orthographic ? 1.0f : std::max(viewDepth, cam.nearClip));
@@ -129,7 +178,7 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
     }
     VisibleItem v{&item, drawn, mesh, {}, viewDepth, centre, radius};
     NormalMatrix(item.world, v.normalMatrix);
-    if (wantShadows && item.castShadows) casters.push_back(v);
+    if (frame.wantShadows && item.castShadows) casters.push_back(v);
     if (!frustum.SphereVisible(centre, radius)) {
       ++stats.culled;
       continue;
@@ -147,109 +196,113 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   for (auto* list : {&opaque, &transparent})
     for (const VisibleItem& v : *list)
       if (IsOutlined(*v.item)) outlined.push_back(&v);
+}
 
-  // --- Shadow map: an orthographic view along the light around the casters.
-  Matrix4x4 lightViewProj = Matrix4x4::Identity();
-  float normalOffset = 0;
-  const bool shadows = wantShadows && !casters.empty();
-  bool redrawShadows = true;
-  if (shadows) {
-    Vector3 centre = f.light.shadowCenter;
-    float radius = f.light.shadowRadius;
-    if (radius <= 0) {
-      Vector3 lo = casters[0].centre, hi = casters[0].centre;
-      for (const VisibleItem& c : casters) {
-        const Vector3 r{c.radius, c.radius, c.radius};
-        const Vector3 a = c.centre - r, b = c.centre + r;
-        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
-        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
-      }
-      centre = (lo + hi) * 0.5f;
-      // Coarse steps keep the map steady while bodies move a little.
-      radius = std::ceil(((hi - lo) * 0.5f).Magnitude() * 4.0f) / 4.0f;
+// Shadow map: an orthographic view along the light around the casters.
+// Places the view and reports whether the map must be drawn again (false
+// also when there are no shadows this frame).
+bool Renderer::Impl::FitShadowMap(Frame& frame) {
+  const RenderFrame& f = frame.f;
+  frame.shadows = frame.wantShadows && !casters.empty();
+  frame.shadowStrength = frame.shadows ? std::clamp(f.light.shadowStrength, 0.0f, 1.0f) : 0.0f;
+  if (!frame.shadows) return false;
+  Vector3 centre = f.light.shadowCenter;
+  float radius = f.light.shadowRadius;
+  if (radius <= 0) {
+    Vector3 lo = casters[0].centre, hi = casters[0].centre;
+    for (const VisibleItem& c : casters) {
+      const Vector3 r{c.radius, c.radius, c.radius};
+      const Vector3 a = c.centre - r, b = c.centre + r;
+      lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+      hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
     }
-    radius = std::max(radius, 0.01f);
-    const float texel = 2 * radius / float(shadowSize);
-    Matrix4x4 lightView = LookAlong(Vector3::Zero(), lightDir);
-    // Snap the centre to whole texels in light space so edges do not crawl.
-    Vector3 lc = lightView.MultiplyPoint3x4(centre);
-    lc.x = std::floor(lc.x / texel) * texel;
-    lc.y = std::floor(lc.y / texel) * texel;
-    const Vector3 eye = Matrix4x4::Inverse(lightView).MultiplyPoint3x4({lc.x, lc.y, lc.z - 2 * radius});
-    lightView = LookAlong(eye, lightDir);
-    lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0, 4 * radius) * lightView;
-    normalOffset = texel * 1.5f;
-
-    // The map has its own scale: a caster takes its coarse stand-in while it
-    // looks small in texels, whatever the camera sees of it.
-    for (VisibleItem& c : casters) {
-      const MeshSlot* fine = meshes.Get(c.item->mesh);
-      const MeshSlot* coarse = meshes.Get(fine->coarse);
-      const bool small = coarse && c.radius < fine->coarseBelowPixels * texel;
-      c.drawn = small ? fine->coarse : c.item->mesh;
-      c.mesh = small ? coarse : fine;
-    }
-    // Casters sharing a mesh go in instanced batches (depth needs no order;
-    // ties keep the frame's order, so a still scene lists them the same way).
-    std::sort(casters.begin(), casters.end(), [](const VisibleItem& a, const VisibleItem& b) {
-      return a.mesh->vao != b.mesh->vao ? a.mesh->vao < b.mesh->vao : a.item < b.item;
-    });
-    stats.shadowCasters = int(casters.size());
-    // While the light and every caster stay put the map already holds this frame's shadows.
-    shadowScratch.clear();
-    for (const VisibleItem& c : casters) shadowScratch.push_back({c.drawn, c.mesh->version, c.item->world});
-    redrawShadows = !(shadowScratch == shadowContent && lightViewProj == shadowLightViewProj);
-    std::swap(shadowScratch, shadowContent);
-    shadowLightViewProj = lightViewProj;
+    centre = (lo + hi) * 0.5f;
+    // Coarse steps keep the map steady while bodies move a little.
+    radius = std::ceil(((hi - lo) * 0.5f).Magnitude() * 4.0f) / 4.0f;
   }
-  if (shadows && redrawShadows) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
-    gl::SetSrgbWrites(false);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // The outermost texels stay at the far plane (see the map's wrap mode).
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, shadowSize - 2, shadowSize - 2);
-    // Back faces into the map: lit faces then never shadow themselves.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 2.0f);
-    shadow.Use();
-    for (size_t start = 0; start < casters.size();) {
-      const MeshSlot* mesh = casters[start].mesh;
-      size_t end = start;
-      while (end < casters.size() && end - start < size_t(kInstanceBatch) && casters[end].mesh == mesh) {
-        const Matrix4x4 m = lightViewProj * casters[end].item->world;
-        std::copy(m.m, m.m + 16, &instanceScratch[(end - start) * 16]);
-        ++end;
-      }
-      glUniformMatrix4fv(shadowU.transforms, GLsizei(end - start), GL_FALSE, instanceScratch.data());
-      glBindVertexArray(mesh->vao);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - start));
-      ++stats.drawCalls;
-      start = end;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_SCISSOR_TEST);
-    glCullFace(GL_BACK);
-  }
+  radius = std::max(radius, 0.01f);
+  const float texel = 2 * radius / float(shadowSize);
+  Matrix4x4 lightView = LookAlong(Vector3::Zero(), frame.lightDir);
+  // Snap the centre to whole texels in light space so edges do not crawl.
+  Vector3 lc = lightView.MultiplyPoint3x4(centre);
+  lc.x = std::floor(lc.x / texel) * texel;
+  lc.y = std::floor(lc.y / texel) * texel;
+  const Vector3 eye = Matrix4x4::Inverse(lightView).MultiplyPoint3x4({lc.x, lc.y, lc.z - 2 * radius});
+  lightView = LookAlong(eye, frame.lightDir);
+  frame.lightViewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0, 4 * radius) * lightView;
+  frame.normalOffset = texel * 1.5f;
 
-  // --- Opaque objects into the (multisampled) sRGB scene target, or
-  // straight into the output when there is nothing to resolve (an output
-  // that cannot encode on write takes the scene through the encoding pass).
-  const bool direct = directFbo && !gl::kEncodeOutputInShader;
-  const Grading grading = GradingOf(f, sceneWidth, sceneHeight);
-  const bool graded = !(f.colorFilter == Color::White()) || grading.vignette[3] > 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, direct ? directFbo : sceneFbo);
+  // The map has its own scale: a caster takes its coarse stand-in while it
+  // looks small in texels, whatever the camera sees of it.
+  for (VisibleItem& c : casters) {
+    const MeshSlot* fine = meshes.Get(c.item->mesh);
+    const MeshSlot* coarse = meshes.Get(fine->coarse);
+    const bool small = coarse && c.radius < fine->coarseBelowPixels * texel;
+    c.drawn = small ? fine->coarse : c.item->mesh;
+    c.mesh = small ? coarse : fine;
+  }
+  // Casters sharing a mesh go in instanced batches (depth needs no order;
+  // ties keep the frame's order, so a still scene lists them the same way).
+  std::sort(casters.begin(), casters.end(), [](const VisibleItem& a, const VisibleItem& b) {
+    return a.mesh->vao != b.mesh->vao ? a.mesh->vao < b.mesh->vao : a.item < b.item;
+  });
+  stats.shadowCasters = int(casters.size());
+  // While the light and every caster stay put the map already holds this frame's shadows.
+  shadowScratch.clear();
+  for (const VisibleItem& c : casters) shadowScratch.push_back({c.drawn, c.mesh->version, c.item->world});
+  const bool redraw = !(shadowScratch == shadowContent && frame.lightViewProj == shadowLightViewProj);
+  std::swap(shadowScratch, shadowContent);
+  shadowLightViewProj = frame.lightViewProj;
+  return redraw;
+}
+
+void Renderer::Impl::DrawShadowMap(const Frame& frame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  gl::SetSrgbWrites(false);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // The outermost texels stay at the far plane (see the map's wrap mode).
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, shadowSize - 2, shadowSize - 2);
+  // Back faces into the map: lit faces then never shadow themselves.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 2.0f);
+  shadow.Use();
+  for (size_t start = 0; start < casters.size();) {
+    const MeshSlot* mesh = casters[start].mesh;
+    size_t end = start;
+    while (end < casters.size() && end - start < size_t(kInstanceBatch) && casters[end].mesh == mesh) {
+      const Matrix4x4 m = frame.lightViewProj * casters[end].item->world;
+      std::copy(m.m, m.m + 16, &instanceScratch[(end - start) * 16]);
+      ++end;
+    }
+    glUniformMatrix4fv(shadowU.transforms, GLsizei(end - start), GL_FALSE, instanceScratch.data());
+    glBindVertexArray(mesh->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - start));
+    ++stats.drawCalls;
+    start = end;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
+  glCullFace(GL_BACK);
+}
+
+// Opaque objects into the (multisampled) sRGB scene target, or straight into
+// the output when there is nothing to resolve (an output that cannot encode
+// on write takes the scene through the encoding pass).
+void Renderer::Impl::DrawOpaque(Frame& frame) {
+  const RenderFrame& f = frame.f;
+  const RenderCamera& cam = f.camera;
+  glBindFramebuffer(GL_FRAMEBUFFER, frame.direct ? directFbo : sceneFbo);
   glViewport(0, 0, sceneWidth, sceneHeight);
   gl::SetSrgbWrites(true);
-  const Linear clear = ToLinear(f.clearColor);
-  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClearColor(frame.clear.r, frame.clear.g, frame.clear.b, 1);
   glClearStencil(0);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -260,68 +313,26 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
 
-  const float shadowStrength = shadows ? std::clamp(f.light.shadowStrength, 0.0f, 1.0f) : 0.0f;
   for (int variant = 0; variant < kLitVariants; ++variant) {
     const LitUniforms& u = litU[variant];
     lit[variant].Use();
-    SetMatrix(u.viewProj, viewProj);
-    SetMatrix(u.lightViewProj, lightViewProj);
-    glUniform3f(u.lightDir, -lightDir.x, -lightDir.y, -lightDir.z);
+    SetMatrix(u.viewProj, frame.viewProj);
+    SetMatrix(u.lightViewProj, frame.lightViewProj);
+    glUniform3f(u.lightDir, -frame.lightDir.x, -frame.lightDir.y, -frame.lightDir.z);
     SetLinearRgb(u.lightColor, f.light.color, f.light.intensity);
-    glUniform1f(u.shadowStrength, shadowStrength);
+    glUniform1f(u.shadowStrength, frame.shadowStrength);
     glUniform1f(u.shadowRadius, std::max(f.light.shadowSoftness, 0.0f) / float(shadowSize));
-    glUniform1f(u.normalOffset, normalOffset);
+    glUniform1f(u.normalOffset, frame.normalOffset);
     SetLinearRgb(u.ambientSky, f.ambientSky);
     SetLinearRgb(u.ambientGround, f.ambientGround);
     glUniform1f(u.rim, f.rimStrength);
     glUniform3f(u.cameraPos, cam.position.x, cam.position.y, cam.position.z);
-    SetGrading(u.grading, grading);
+    SetGrading(u.grading, frame.grading);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
-  // Opaque outlined meshes mark their visible pixels in the stencil as they
-  // are drawn; the outline pass then needs no second pass over them.
-  GLuint boundVao = 0;
-  int boundVariant = -1;
-  bool marking = false;
-  auto drawLit = [&](const VisibleItem& v, bool markOutline) {
-    const Material& m = v.item->material;
-    if (markOutline != marking) {
-      marking = markOutline;
-      if (marking) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-      } else {
-        glDisable(GL_STENCIL_TEST);
-      }
-    }
-    const GLuint tex = m.texture.IsEmpty() ? 0 : TextureId(m.texture);
-    const bool shadowed = shadowStrength > 0 && v.item->receiveShadows && !m.unlit;
-    const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0) |
-                        (graded ? kLitGraded : 0);
-    if (variant != boundVariant) {
-      boundVariant = variant;
-      lit[variant].Use();
-    }
-    const LitUniforms& u = litU[variant];
-    SetMatrix(u.world, v.item->world);
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, v.normalMatrix);
-    const Linear base = ToLinear(m.baseColor);
-    glUniform4f(u.baseColor, base.r, base.g, base.b, base.a);
-    SetLinearRgb(u.emission, m.emission);
-    glUniform1f(u.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
-    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-    if (v.mesh->vao != boundVao) {
-      boundVao = v.mesh->vao;
-      glBindVertexArray(boundVao);
-    }
-    glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += v.mesh->indexCount / 3;
-  };
   // Opaque work goes to the driver in chunks: a software rasterizer bins a
   // whole submission before drawing it, so this lets it draw the first items
   // while the rest are still being sent (a GPU takes the flushes in its stride).
@@ -330,154 +341,201 @@ void Renderer::Impl::DrawFrame(const RenderFrame& f) {
   // took a fifth longer than in 64-draw ones).
   int sinceFlush = 0;
   for (const VisibleItem& v : opaque) {
-    drawLit(v, IsOutlined(*v.item) && !v.item->outlineSeeThrough);
+    DrawLit(frame, v, IsOutlined(*v.item) && !v.item->outlineSeeThrough);
     if (++sinceFlush == kFlushEvery) {
       glFlush();
       sinceFlush = 0;
     }
   }
-  if (marking) glDisable(GL_STENCIL_TEST);
-  marking = false;
+  if (frame.marking) glDisable(GL_STENCIL_TEST);
+  frame.marking = false;
+}
 
-  // --- The clear colour graded where nothing covers it (the depth test
-  // rejects covered pixels before they are shaded).
-  if (graded) {
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    background.Use();
-    glUniform4f(backgroundU.color, clear.r, clear.g, clear.b, 1);
-    SetGrading(backgroundU.grading, grading);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+// One item through the lit program that fits its material. Opaque outlined
+// meshes mark their visible pixels in the stencil as they are drawn
+// (markOutline); the outline pass then needs no second pass over them.
+void Renderer::Impl::DrawLit(Frame& frame, const VisibleItem& v, bool markOutline) {
+  const Material& m = v.item->material;
+  if (markOutline != frame.marking) {
+    frame.marking = markOutline;
+    if (frame.marking) {
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_ALWAYS, 1, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    } else {
+      glDisable(GL_STENCIL_TEST);
+    }
+  }
+  const GLuint tex = m.texture.IsEmpty() ? 0 : TextureId(m.texture);
+  const bool shadowed = frame.shadowStrength > 0 && v.item->receiveShadows && !m.unlit;
+  const int variant = (tex ? kLitTextured : 0) | (m.unlit ? kLitUnlit : 0) | (shadowed ? kLitShadowed : 0) |
+                      (frame.graded ? kLitGraded : 0);
+  if (variant != frame.boundVariant) {
+    frame.boundVariant = variant;
+    lit[variant].Use();
+  }
+  const LitUniforms& u = litU[variant];
+  SetMatrix(u.world, v.item->world);
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, v.normalMatrix);
+  const Linear base = ToLinear(m.baseColor);
+  glUniform4f(u.baseColor, base.r, base.g, base.b, base.a);
+  SetLinearRgb(u.emission, m.emission);
+  glUniform1f(u.smoothness, std::clamp(m.smoothness, 0.0f, 1.0f));
+  if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+  if (v.mesh->vao != frame.boundVao) {
+    frame.boundVao = v.mesh->vao;
+    glBindVertexArray(frame.boundVao);
+  }
+  glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.triangles += v.mesh->indexCount / 3;
+}
+
+// The clear colour graded where nothing covers it (the depth test rejects
+// covered pixels before they are shaded).
+void Renderer::Impl::DrawBackground(Frame& frame) {
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  background.Use();
+  glUniform4f(backgroundU.color, frame.clear.r, frame.clear.g, frame.clear.b, 1);
+  SetGrading(backgroundU.grading, frame.grading);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  frame.ForgetLitBindings();
+}
+
+// Outlines: the outlined meshes are marked in the stencil (by the opaque pass
+// for opaque ones; here whole, ignoring depth, for see-through and
+// transparent ones); the hulls, pushed out by the outline width, are drawn
+// where nothing is marked. Each pixel takes the first hull that reaches it,
+// so the rings of touching meshes join into one outline around the object.
+// Back faces stay culled: pushing every vertex out by the same number of
+// pixels keeps the front faces' winding, and they cover the ring alone.
+void Renderer::Impl::DrawOutlines(Frame& frame) {
+  glEnable(GL_STENCIL_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  flat.Use();
+  SetMatrix(flatU.viewProj, frame.viewProj);
+  for (const VisibleItem* v : outlined) {
+    if (!v->item->outlineSeeThrough && !v->item->material.transparent) continue;
+    SetMatrix(flatU.world, v->item->world);
+    glBindVertexArray(v->mesh->vao);
+    glDrawElements(GL_TRIANGLES, v->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    boundVao = 0;
-    boundVariant = -1;
   }
-
-  // --- Outlines: the outlined meshes are marked in the stencil (above for
-  // opaque ones; here whole, ignoring depth, for see-through and transparent
-  // ones); the hulls, pushed out by the outline width, are drawn where
-  // nothing is marked. Each pixel takes the first hull that reaches it, so
-  // the rings of touching meshes join into one outline around the object.
-  // Back faces stay culled: pushing every vertex out by the same number of
-  // pixels keeps the front faces' winding, and they cover the ring alone.
-  if (!outlined.empty()) {
-    glEnable(GL_STENCIL_TEST);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    flat.Use();
-    SetMatrix(flatU.viewProj, viewProj);
-    for (const VisibleItem* v : outlined) {
-      if (!v->item->outlineSeeThrough && !v->item->material.transparent) continue;
-      SetMatrix(flatU.world, v->item->world);
-      glBindVertexArray(v->mesh->vao);
-      glDrawElements(GL_TRIANGLES, v->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilFunc(GL_EQUAL, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    outline.Use();
-    SetMatrix(outlineU.viewProj, viewProj);
-    SetGrading(outlineU.grading, grading);
-    // The width is in output pixels, whatever the scene's scale.
-    glUniform2f(outlineU.viewport, float(sceneWidth), float(sceneHeight));
-    glUniform1f(outlineU.width, std::max(f.outlineWidth, 0.0f) * float(sceneWidth) / float(targetWidth));
-    for (const VisibleItem* v : outlined) {
-      const Linear c = ToLinear(v->item->outlineColor);
-      glUniform4f(outlineU.color, c.r, c.g, c.b, c.a * std::clamp(v->item->outlineStrength, 0.0f, 1.0f));
-      glDepthFunc(v->item->outlineSeeThrough ? GL_ALWAYS : GL_LEQUAL);
-      SetMatrix(outlineU.world, v->item->world);
-      glUniformMatrix3fv(outlineU.normalMatrix, 1, GL_FALSE, v->normalMatrix);
-      glBindVertexArray(v->mesh->vao);
-      glDrawElements(GL_TRIANGLES, v->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-    }
-    glDisable(GL_STENCIL_TEST);
-    glDepthFunc(GL_LESS);
-    stats.outlined = int(outlined.size());
-    boundVao = 0;
-    boundVariant = -1;
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilFunc(GL_EQUAL, 0, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  outline.Use();
+  SetMatrix(outlineU.viewProj, frame.viewProj);
+  SetGrading(outlineU.grading, frame.grading);
+  // The width is in output pixels, whatever the scene's scale.
+  glUniform2f(outlineU.viewport, float(sceneWidth), float(sceneHeight));
+  glUniform1f(outlineU.width, std::max(frame.f.outlineWidth, 0.0f) * float(sceneWidth) / float(targetWidth));
+  for (const VisibleItem* v : outlined) {
+    const Linear c = ToLinear(v->item->outlineColor);
+    glUniform4f(outlineU.color, c.r, c.g, c.b, c.a * std::clamp(v->item->outlineStrength, 0.0f, 1.0f));
+    glDepthFunc(v->item->outlineSeeThrough ? GL_ALWAYS : GL_LEQUAL);
+    SetMatrix(outlineU.world, v->item->world);
+    glUniformMatrix3fv(outlineU.normalMatrix, 1, GL_FALSE, v->normalMatrix);
+    glBindVertexArray(v->mesh->vao);
+    glDrawElements(GL_TRIANGLES, v->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
   }
+  glDisable(GL_STENCIL_TEST);
+  glDepthFunc(GL_LESS);
+  stats.outlined = int(outlined.size());
+  frame.ForgetLitBindings();
+}
 
-  // --- Transparent objects, far to near, blended over what is there.
+// Transparent objects, far to near, blended over what is there, then the
+// billboards; neither writes depth.
+void Renderer::Impl::DrawTransparent(Frame& frame) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const VisibleItem& v : transparent) drawLit(v, false);
-
-  // --- Billboards: camera-facing quads, far to near, batched by texture.
-  if (!f.billboards.empty()) {
-    const Vector3 right = cam.Right(), up = cam.Up();
-    billboardOrder.clear();
-    for (uint32_t i = 0; i < f.billboards.size(); ++i) billboardOrder.push_back(i);
-    std::sort(billboardOrder.begin(), billboardOrder.end(), [&](uint32_t a, uint32_t b) {
-      return Vector3::Dot(f.billboards[a].position - cam.position, camForward) >
-             Vector3::Dot(f.billboards[b].position - cam.position, camForward);
-    });
-    billboardVertices.clear();
-    for (uint32_t i : billboardOrder) {
-      const Billboard& b = f.billboards[i];
-      const Linear c = ToLinear(b.color);
-      const float h = b.size * 0.5f;
-      const float ca = std::cos(b.rotation * kDegToRad), sa = std::sin(b.rotation * kDegToRad);
-      const Vector3 ax = (right * ca + up * sa) * h, ay = (up * ca - right * sa) * h;
-      const Vector3 corner[4] = {b.position - ax - ay, b.position + ax - ay, b.position + ax + ay,
-                                 b.position - ax + ay};
-      const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-      for (int k : {0, 1, 2, 0, 2, 3})
-        billboardVertices.push_back(
-            {corner[k].x, corner[k].y, corner[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
-    }
-    glBindVertexArray(billboardVao);
-    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(billboardVertices.size() * sizeof(BillboardVertex)),
-                 billboardVertices.data(), GL_STREAM_DRAW);
-    billboard.Use();
-    SetMatrix(billboardU.viewProj, viewProj);
-    SetGrading(billboardU.grading, grading);
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    size_t start = 0;
-    while (start < billboardOrder.size()) {
-      const Billboard& first = f.billboards[billboardOrder[start]];
-      const GLuint tex = first.texture.IsEmpty() ? 0 : TextureId(first.texture);
-      size_t end = start + 1;
-      while (end < billboardOrder.size()) {
-        const Billboard& b = f.billboards[billboardOrder[end]];
-        if (b.additive != first.additive || (b.texture.IsEmpty() ? 0 : TextureId(b.texture)) != tex) break;
-        ++end;
-      }
-      glUniform1i(billboardU.textured, tex ? 1 : 0);
-      glUniform1i(billboardU.additive, first.additive ? 1 : 0);
-      if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-      if (first.additive)
-        glBlendFunc(GL_ONE, GL_ONE);
-      else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
-      ++stats.drawCalls;
-      start = end;
-    }
-    stats.billboards = int(f.billboards.size());
-    glDepthFunc(GL_LESS);
-  }
+  for (const VisibleItem& v : transparent) DrawLit(frame, v, false);
+  if (!frame.f.billboards.empty()) DrawBillboards(frame);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
 
-  // --- Drawn straight into the output: nothing left to do; else resolve
-  // the samples (in linear light) into the output image.
-  if (direct) {
+// Billboards: camera-facing quads, far to near, batched by texture.
+void Renderer::Impl::DrawBillboards(const Frame& frame) {
+  const RenderFrame& f = frame.f;
+  const RenderCamera& cam = f.camera;
+  const Vector3 right = cam.Right(), up = cam.Up();
+  billboardOrder.clear();
+  for (uint32_t i = 0; i < f.billboards.size(); ++i) billboardOrder.push_back(i);
+  std::sort(billboardOrder.begin(), billboardOrder.end(), [&](uint32_t a, uint32_t b) {
+    return Vector3::Dot(f.billboards[a].position - cam.position, frame.camForward) >
+           Vector3::Dot(f.billboards[b].position - cam.position, frame.camForward);
+  });
+  billboardVertices.clear();
+  for (uint32_t i : billboardOrder) {
+    const Billboard& b = f.billboards[i];
+    const Linear c = ToLinear(b.color);
+    const float h = b.size * 0.5f;
+    const float ca = std::cos(b.rotation * kDegToRad), sa = std::sin(b.rotation * kDegToRad);
+    const Vector3 ax = (right * ca + up * sa) * h, ay = (up * ca - right * sa) * h;
+    const Vector3 corner[4] = {b.position - ax - ay, b.position + ax - ay, b.position + ax + ay,
+                               b.position - ax + ay};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k : {0, 1, 2, 0, 2, 3})
+      billboardVertices.push_back(
+          {corner[k].x, corner[k].y, corner[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+  }
+  glBindVertexArray(billboardVao);
+  glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(billboardVertices.size() * sizeof(BillboardVertex)),
+               billboardVertices.data(), GL_STREAM_DRAW);
+  billboard.Use();
+  SetMatrix(billboardU.viewProj, frame.viewProj);
+  SetGrading(billboardU.grading, frame.grading);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  size_t start = 0;
+  while (start < billboardOrder.size()) {
+    const Billboard& first = f.billboards[billboardOrder[start]];
+    const GLuint tex = first.texture.IsEmpty() ? 0 : TextureId(first.texture);
+    size_t end = start + 1;
+    while (end < billboardOrder.size()) {
+      const Billboard& b = f.billboards[billboardOrder[end]];
+      if (b.additive != first.additive || (b.texture.IsEmpty() ? 0 : TextureId(b.texture)) != tex) break;
+      ++end;
+    }
+    glUniform1i(billboardU.textured, tex ? 1 : 0);
+    glUniform1i(billboardU.additive, first.additive ? 1 : 0);
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    if (first.additive)
+      glBlendFunc(GL_ONE, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
+    ++stats.drawCalls;
+    start = end;
+  }
+  stats.billboards = int(f.billboards.size());
+  glDepthFunc(GL_LESS);
+}
+
+// Drawn straight into the output: nothing left to do; else resolve the
+// samples (in linear light) into the output image. The 2D quads are drawn
+// over it later (FlushOverlay).
+void Renderer::Impl::ResolveOutput(const Frame& frame) {
+  if (frame.direct) {
     gl::SetSrgbWrites(false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;

@@ -215,8 +215,19 @@ struct Renderer::Impl {
   void QueueQuad(const QuadVertex corners[4], GLuint texture);
   void CheckGLError(const char* where);
 
-  // render_passes.cpp
+  // render_passes.cpp: one frame's passes, in the order DrawFrame runs them.
+  struct Frame;  // what the passes share
   void DrawFrame(const RenderFrame& frame);
+  void CullItems(const Frame& frame);
+  bool FitShadowMap(Frame& frame);  // true when the map must be drawn
+  void DrawShadowMap(const Frame& frame);
+  void DrawOpaque(Frame& frame);
+  void DrawLit(Frame& frame, const VisibleItem& item, bool markOutline);
+  void DrawBackground(Frame& frame);
+  void DrawOutlines(Frame& frame);
+  void DrawTransparent(Frame& frame);
+  void DrawBillboards(const Frame& frame);
+  void ResolveOutput(const Frame& frame);
 };
 
 // Upper 3x3 of the inverse transpose of m, column-major, for normals.

@@ -4,7 +4,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/graphics.h"
 
 namespace duvetta {
 namespace {

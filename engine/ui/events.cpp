@@ -2,7 +2,8 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/events.h"
+#include "engine/ui/ui_system.h"
 
 namespace duvetta {
 

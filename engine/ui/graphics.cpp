@@ -9,7 +9,8 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/ui/font_check.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/ui_system.h"
 
 namespace duvetta {
 

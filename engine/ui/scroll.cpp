@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/controls.h"
 
 namespace duvetta {
 

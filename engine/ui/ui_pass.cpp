@@ -12,7 +12,8 @@
 #include "engine/render/components.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
 
 namespace duvetta {
 
