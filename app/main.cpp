@@ -20,6 +20,11 @@
 #include "game/tours/room_screenshots.h"
 #include "game/sdk/brightmoor_sdk.h"
 #include "game/tours/window_screenshots.h"
+#if defined(DUVETTA_CONTENT_WATCH)
+#include "engine/assets/assets.h"
+#include "engine/core/log.h"
+#include "tools/watch/content_watch.h"
+#endif
 
 namespace {
 
@@ -94,16 +99,37 @@ int main(int argc, char** argv) {
     return 1;
   }
   duvetta::Loader::DebugBuild() = options.debug;
-  if (options.control != duvetta::AppOptions::Control::AsSet)
-    if (duvetta::OtherSettingsSO* settings = duvetta::OtherSettingsSO::Instance())
-      settings->useSwipeMovement = options.control == duvetta::AppOptions::Control::Swipes;
   if (options.level > 0) {
     duvetta::SaveManager::savedData().LevelForPlayer = options.level;
     duvetta::SaveManager::Save();
   }
-  if (!options.levelConfig.empty() && !duvetta::PlayOnlyLevelConfig(options.levelConfig)) {
+  // What the command line changes in the loaded content: at the start, and again on the
+  // content that --watch reads afresh after an edit.
+  const auto applyToContent = [&options] {
+    if (options.control != duvetta::AppOptions::Control::AsSet)
+      if (duvetta::OtherSettingsSO* settings = duvetta::OtherSettingsSO::Instance())
+        settings->useSwipeMovement = options.control == duvetta::AppOptions::Control::Swipes;
+    return options.levelConfig.empty() || duvetta::PlayOnlyLevelConfig(options.levelConfig);
+  };
+  if (!applyToContent()) {
     std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n", options.levelConfig.c_str());
     return 2;
+  }
+  if (options.watch) {
+#if defined(DUVETTA_CONTENT_WATCH)
+    duvetta::ContentWatch::Options watch;
+    watch.root = duvetta::AssetDatabase::DefaultRoot();
+    watch.afterReload = [&] {
+      if (!applyToContent())
+        duvetta::Log::Error("--level-config '" + options.levelConfig + "': the content holds no such level configuration any more");
+    };
+    std::printf("duvetta: watching the content of the level being played in %s\n", watch.root.string().c_str());
+    std::fflush(stdout);
+    runtime.Get<duvetta::ContentWatch>().Start(std::move(watch));
+#else
+    std::fprintf(stderr, "duvetta: --watch: this build cannot watch files (the desktop build with the content tools can)\n");
+    return 2;
+#endif
   }
   if (options.autoplay) return RunAutoplay(runtime, options);
   // The screenshot tours: the windows, the room upgrades, or the feedback.

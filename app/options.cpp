@@ -54,7 +54,11 @@ const char* UsageText() {
          "  --pace PACE         (with --autoplay) the bot's finger: 'exact' (default: fast and\n"
          "                      precise) or 'human' (a person's reaction, aim and drag speed)\n"
          "  --debug             a test build: the debug panel's level buttons and control\n"
-         "                      switch show (a player build shows no debug buttons)\n";
+         "                      switch show (a player build shows no debug buttons)\n"
+         "  --watch             (a window or --offscreen) start the level again when one of\n"
+         "                      its content files changes (the level, its rules, player and\n"
+         "                      partner configs, its scene), keeping the save; an edit that\n"
+         "                      does not validate is shown on screen and not loaded\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -83,6 +87,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.autoplay = true;
     } else if (arg == "--debug") {
       o.debug = true;
+    } else if (arg == "--watch") {
+      o.watch = true;
     } else if (arg == "--level") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
@@ -176,6 +182,9 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     return error = "--screenshot-rooms runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
   if (o.paceGiven && !o.autoplay) return error = "--pace is for --autoplay", false;
+  if (o.watch && (o.mode == RunMode::Headless || o.autoplay || !o.screenshotWindows.empty() ||
+                  !o.screenshotFeedback.empty() || !o.screenshotRooms.empty()))
+    return error = "--watch restarts the level being played: a window or --offscreen run, not a bot or a tour", false;
   if (!o.levelConfig.empty() && (o.autoplay || o.level > 0))
     return error = "--level-config plays one level configuration: not with --autoplay or --level", false;
   return true;

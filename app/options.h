@@ -34,6 +34,7 @@ struct AppOptions {
   bool debug = false;        // a test build: the debug panel's level buttons and control switch
   bool humanPace = false;    // --pace human: the bot moves at a person's pace (default: exact)
   bool paceGiven = false;
+  bool watch = false;        // restart the level when its content files change (desktop window or offscreen)
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.

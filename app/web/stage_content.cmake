@@ -5,7 +5,7 @@
 # same text, at a twentieth of the download; and each sound is compressed as Ogg Vorbis under
 # its own name (the clip loader tells the two by their first bytes), a tenth of the WAV.
 file(REMOVE_RECURSE ${DEST})
-file(COPY ${SOURCE}/ DESTINATION ${DEST})
+file(COPY ${SOURCE}/ DESTINATION ${DEST} PATTERN README.md EXCLUDE)  # the folder's documentation stays home
 file(GLOB_RECURSE fonts ${DEST}/*.ttf)
 foreach(font ${fonts})
   execute_process(COMMAND ${SUBSET} ${font} --unicodes=U+0020-00FF --layout-features= --output-file=${font}.part

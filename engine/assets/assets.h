@@ -101,6 +101,11 @@ class AssetDatabase {
   // (assets loaded before stay alive until the database goes).
   void SetRoot(const std::filesystem::path& folder);
   const std::filesystem::path& Root() const;
+  // Reads the folder afresh: forgets what was cached, as SetRoot does, and destroys the
+  // templates built from it (at the end of the frame; copies made from them live on, handles
+  // to the originals read as empty). Returns the assets loaded before, no longer handed out:
+  // the caller drops them once nothing points at them any more (their scene is gone).
+  std::vector<std::unique_ptr<Asset>> Reload();
 
   // The asset with that short name ("LevelOrder"), found anywhere in the folder; null when
   // there is none or it is not a T. Loaded once; later calls return the same asset.

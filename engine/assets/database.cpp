@@ -86,6 +86,15 @@ void AssetDatabase::SetRoot(const fs::path& folder) {
 }
 
 const fs::path& AssetDatabase::Root() const { return impl_->root; }
+
+std::vector<std::unique_ptr<Asset>> AssetDatabase::Reload() {
+  for (auto& [path, slot] : impl_->templates)
+    if (GameObject* root = slot->root.Get()) Destroy(root);
+  std::vector<std::unique_ptr<Asset>> before = std::move(impl_->owned);
+  impl_->owned.clear();
+  SetRoot(fs::path(impl_->root));
+  return before;
+}
 int AssetDatabase::ErrorCount() const { return impl_->errors; }
 size_t AssetDatabase::FilesRead() const { return impl_->filesRead; }
 

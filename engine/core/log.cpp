@@ -59,6 +59,7 @@ int WarningCount() { return State().warnings; }
 int ErrorCount() { return State().errors; }
 void ResetCounts() { State().warnings = State().errors = 0; }
 void SetConsoleEnabled(bool enabled) { State().console = enabled; }
+bool ConsoleEnabled() { return State().console; }
 
 }  // namespace Log
 

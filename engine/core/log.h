@@ -42,6 +42,7 @@ void ResetCounts();
 
 // Switches the stderr sink on or off (on by default; DUVETTA_QUIET_LOG=1 turns it off).
 void SetConsoleEnabled(bool enabled);
+bool ConsoleEnabled();
 }  // namespace Log
 
 // Captures every line written while it lives; sinks nest (the newest captures,

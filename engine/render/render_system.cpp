@@ -49,6 +49,16 @@ MeshHandle RenderSystem::MeshFor(MeshRenderer& r) {
   if (r.custom_) {
     auto it = customMeshes_.find(r.custom_.get());
     if (it != customMeshes_.end()) return it->second.mesh;
+    // Meshes nothing draws any more (their objects and the content that made them are gone)
+    // are let go before another is made, so a run that reads its content again keeps one copy.
+    for (auto e = customMeshes_.begin(); e != customMeshes_.end();) {
+      if (e->second.data.use_count() > 1) {
+        ++e;
+        continue;
+      }
+      renderer_->DestroyMesh(e->second.mesh);
+      e = customMeshes_.erase(e);
+    }
     MeshHandle mesh = renderer_->CreateMesh(*r.custom_);
     customMeshes_[r.custom_.get()] = {r.custom_, mesh};
     return mesh;

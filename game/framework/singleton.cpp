@@ -21,6 +21,10 @@ struct LoaderSlot {
   ConfigAssetLoadHook load;
 };
 
+struct ConfigGenerationSlot {
+  unsigned generation = 0;
+};
+
 }  // namespace
 
 std::string QualifiedTypeName(const std::type_info& type) {
@@ -47,7 +51,11 @@ std::string ShortTypeName(const std::type_info& type) {
 
 ConfigAssetLoadHook& ConfigAssetLoader() { return RunState<LoaderSlot>().load; }
 
+void ForgetConfigAssets() { ++RunState<ConfigGenerationSlot>().generation; }
+
 namespace detail {
+
+unsigned ConfigAssetGeneration() { return RunState<ConfigGenerationSlot>().generation; }
 
 Asset* LoadConfigAsset(const std::string& shortName) {
   ConfigAssetLoadHook& load = ConfigAssetLoader();

@@ -95,6 +95,9 @@ class SingletonFromAbstractClass : public Component {
 // loader installs itself here; tests install their own. The loader owns the asset.
 using ConfigAssetLoadHook = std::function<Asset*(const std::string& shortName)>;
 ConfigAssetLoadHook& ConfigAssetLoader();
+// Drops every configuration asset Instance() has handed out in this run: the next call of
+// each loads it again through the loader (after the content was read afresh).
+void ForgetConfigAssets();
 
 template <class T>
 class SingletonScriptableObject : public Asset {
@@ -109,17 +112,25 @@ class SingletonScriptableObject : public Asset {
  private:
   struct Slot {
     T* asset = nullptr;
+    unsigned generation = 0;  // ForgetConfigAssets calls before the asset was set
   };
 };
 
 namespace detail {
 Asset* LoadConfigAsset(const std::string& shortName);
 void ReportWrongAssetType(const std::string& shortName, const std::type_info& expected);
+// How many times ForgetConfigAssets ran in this run.
+unsigned ConfigAssetGeneration();
 }  // namespace detail
 
 template <class T>
 T* SingletonScriptableObject<T>::Instance() {
-  T*& cached = instance();
+  Slot& slot = RunState<Slot>();
+  T*& cached = slot.asset;
+  if (const unsigned generation = detail::ConfigAssetGeneration(); slot.generation != generation) {
+    slot.generation = generation;
+    cached = nullptr;
+  }
   if (cached) return cached;
   std::string shortName = ShortTypeName(typeid(T));
   Asset* loaded = detail::LoadConfigAsset(shortName);

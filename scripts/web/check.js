@@ -2,7 +2,8 @@
 // protocol over a pipe: `node check.js SITE_FOLDER OUT_FOLDER`. Serves the site on
 // 127.0.0.1 (scripts/web/serve.js) and checks, in a fresh profile:
 //   0. the server sends each file pre-compressed (Brotli or gzip, as asked) with its length,
-//      caches hashed names for good and has the page revalidated (304 when unchanged);
+//      caches hashed names for good and has the page revalidated (304 when unchanged); the
+//      whole site as sent fits a phone's first-visit budget (kDownloadBudget);
 //   1. the page loads and level 1 starts (its first frame is timed);
 //   2. a screenshot of level 1 (OUT/level1-web.png, compared with the desktop's by the caller);
 //   3. a touch drag from the player's hips moves them and starts the player's move, and the
@@ -31,6 +32,8 @@ const { Browser: DevtoolsBrowser } = require('./devtools.js');
 const [site, out] = process.argv.slice(2);
 const chromium = process.env.DUVETTA_CHROMIUM || 'chromium';
 const width = 360, height = 640;
+// Bytes of a first visit, every file as sent compressed: 1.8 MB, about 9 s on fast 3G.
+const kDownloadBudget = 1800000;
 
 // Every console line of every tab: any renderer or runtime fault in them fails the check.
 const allLines = [];
@@ -220,11 +223,18 @@ async function checkServing(url) {
     const plain = await get(url + name);
     expect(!plain.headers['content-encoding'] && plain.body.equals(file), `${name} asked without encodings is not sent as it is`);
   }
+  // Everything the site holds, as a browser taking Brotli is sent it: the phone's budget.
+  let visit = 0;
+  for (const name of fs.readdirSync(site).filter((n) => !/\.(gz|br)$/.test(n))) {
+    const copy = [name + '.br', name + '.gz', name].find((n) => fs.existsSync(path.join(site, n)));
+    visit += fs.statSync(path.join(site, copy)).size;
+  }
+  expect(visit <= kDownloadBudget, `the site's files are ${visit} bytes as sent, over the budget of ${kDownloadBudget}`);
   const wasm = await get(url + names.find((n) => n.endsWith('.wasm')), { 'Accept-Encoding': 'br' });
   expect(wasm.headers['content-type'] === 'application/wasm', 'the wasm is not served as application/wasm');
   if (problems.length) fail('the server:\n  ' + problems.join('\n  '));
   console.log(`check-web: served pre-compressed with lengths and cache headers; the game's files: ${raw} bytes, ` +
-              `${sent} sent as Brotli`);
+              `${sent} sent as Brotli; the whole site ${visit} bytes as sent (budget ${kDownloadBudget})`);
   return names;
 }
 

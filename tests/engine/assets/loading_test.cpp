@@ -249,6 +249,38 @@ TEST_F(Loading, BuildListInstallsScenesThatLoadByNameAndIndex) {
   EXPECT_TRUE(log.Lines().empty()) << FirstLine();
 }
 
+TEST(AssetsReload, ReadsEditedFilesAfreshAndDestroysTheOldTemplates) {
+  TempContent content;
+  auto write = [&](int count, float speed) {
+    content.Write("content/A.asset.json", R"({"$type": "KindsAsset", "values": {"count": )" + std::to_string(count) +
+                                              R"(}, "spawn": {"template": "T"}})");
+    content.Write("content/T.template.json",
+                  R"({"$type": "Template", "name": "T", "components": [{"$type": "Mover", "speed": )" +
+                      std::to_string(speed) + "}]}");
+  };
+  write(1, 2);
+  Runtime rt;
+  AssetDatabase& db = rt.Get<AssetDatabase>();
+  db.SetRoot(content.Root());
+  KindsAsset* before = db.Load<KindsAsset>("A");
+  ASSERT_TRUE(before && before->spawn);
+  Handle<GameObject> oldTemplate = before->spawn;
+  write(7, 5);
+  EXPECT_EQ(db.Load<KindsAsset>("A"), before) << "cached until the folder is read again";
+  std::vector<std::unique_ptr<Asset>> old = db.Reload();
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old[0].get(), before) << "handed back to the caller, who drops it when nothing points at it";
+  KindsAsset* after = db.Load<KindsAsset>("A");
+  ASSERT_TRUE(after && after != before && after->spawn);
+  EXPECT_EQ(after->values.count, 7);
+  EXPECT_EQ(after->spawn->GetComponent<Mover>()->speed, 5);
+  EXPECT_EQ(before->values.count, 1) << "the old asset lives on as it was";
+  rt.RunFrames(1);
+  EXPECT_FALSE(oldTemplate.Get()) << "the old template is destroyed at the end of the frame";
+  EXPECT_TRUE(after->spawn.Get());
+  EXPECT_EQ(rt.Scenes().TemplateStore().RootCount(), 1);
+}
+
 TEST(AssetsRoot, DefaultsToTheSourceContentFolderUnlessTheEnvironmentSaysOtherwise) {
   const char* before = std::getenv("DUVETTA_CONTENT");
   std::string saved = before ? before : "";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <stb/stb_image_write.h>
 #include <functional>
 
 #include "engine/core/log.h"
@@ -370,6 +371,21 @@ TEST_F(RendererTest, SavePngWritesTheImageAndMissingFilesAreReported) {
   EXPECT_FALSE(renderer_->SavePng("/no/such/folder/shot.png"));
   EXPECT_EQ(log.Count(LogLevel::Error, "/no/such/folder/shot.png"), 1);
   EXPECT_EQ(log.Count(LogLevel::Error, "GL error"), 0);
+}
+
+TEST_F(RendererTest, SavedPngsAreAQuarterSmallerThanStbWritesThem) {
+  RenderFrame frame = BoxOnFloorFrame();
+  renderer_->Render(frame);
+  const PixelImage image = renderer_->ReadPixels();
+  const std::string path = (std::filesystem::temp_directory_path() / "duvetta_render_small.png").string();
+  ASSERT_TRUE(SavePng(path, image));
+  const uintmax_t saved = std::filesystem::file_size(path);
+  EXPECT_EQ(LoadPng(path).rgba, image.rgba) << "the same pixels";
+  std::remove(path.c_str());
+  int stbBytes = 0;
+  ASSERT_TRUE(stbi_write_png_to_func([](void* count, void*, int size) { *static_cast<int*>(count) += size; }, &stbBytes,
+                                     image.width, image.height, 4, image.rgba.data(), image.width * 4));
+  EXPECT_LT(double(saved), 0.8 * stbBytes) << saved << " bytes against stb's " << stbBytes;
 }
 
 // Pixels unlike both horizontal neighbours: the blended steps of an

@@ -110,6 +110,32 @@ TEST_F(SceneRender, DrawsTheSceneThroughTheColourFilterThenTheOverlays) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+TEST_F(SceneRender, AMeshNothingDrawsAnyMoreIsFreedWhenAnotherIsMade) {
+  BoxInView(Color::Red());
+  RenderSystem& system = RenderSystem::Get();
+  system.SetPresent(false);
+  system.Attach(renderer_.get());
+  auto triangle = [](float size) {
+    MeshData mesh;
+    mesh.positions = {{0, 0, 0}, {size, 0, 0}, {0, size, 0}};
+    mesh.normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    mesh.indices = {0, 1, 2};
+    return mesh;
+  };
+  runtime_->RunFrames(1);
+  const int before = renderer_->MeshCount();
+  GameObject* first = GameObject::Create("first");
+  first->AddComponent<MeshRenderer>()->SetMesh(triangle(1));
+  runtime_->RunFrames(1);
+  const int withOne = renderer_->MeshCount();
+  EXPECT_GT(withOne, before);
+  Destroy(first);  // as a reloaded level's content goes, and the next one brings its own meshes
+  runtime_->RunFrames(1);
+  GameObject::Create("second")->AddComponent<MeshRenderer>()->SetMesh(triangle(2));
+  runtime_->RunFrames(1);
+  EXPECT_EQ(renderer_->MeshCount(), withOne) << "the first mesh was let go";
+}
+
 TEST_F(SceneRender, TheDemoSceneRendersEveryFeatureWithoutErrors) {
   runtime_->Scenes().BuildScene("demo", BuildDemoScene);
   RenderSystem::Get().Attach(renderer_.get());
