@@ -466,8 +466,8 @@ TEST_F(RendererTest, ASceneAtASmallerScaleFillsTheOutputAndTheQuadsStaySharp) {
     EXPECT_GT(Difference(PixelAt(half, 39, 30), {255, 255, 255}), 100) << "the quad is drawn at the full size";
     EXPECT_GT(Difference(PixelAt(half, 41, 30), {255, 255, 255}), 100);
     for (const PixelImage* image : {&full, &half}) {
-      const Rgb box = PixelAt(*image, int(boxCentre.x), int(boxCentre.y));
-      EXPECT_GT(box.r, box.g + 60) << "the box hides the quad behind it";
+      const Rgb boxPixel = PixelAt(*image, int(boxCentre.x), int(boxCentre.y));
+      EXPECT_GT(boxPixel.r, boxPixel.g + 60) << "the box hides the quad behind it";
       EXPECT_EQ(Difference(PixelAt(*image, 8, kHeight - 8), {0, 255, 0}), 0) << "nothing hides it from the sky";
     }
     const PixelImage again = draw(1);
