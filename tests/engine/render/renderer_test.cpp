@@ -250,7 +250,9 @@ TEST_F(RendererTest, StaleHandlesAreInvalidAndDrawNothing) {
   EXPECT_EQ(renderer_->LastFrameStats().triangles, 2) << "only the floor is drawn";
   renderer_->DestroyMesh(reused);
   renderer_->DestroyMesh(reused);  // twice is harmless
+  CaptureLog log;
   EXPECT_FALSE(renderer_->CreateMesh(MeshData{}).generation) << "invalid data gives the empty handle";
+  EXPECT_EQ(log.Count(LogLevel::Error, "mesh data is not valid"), 1);
 }
 
 // A mesh with a coarse stand-in is drawn coarse (lit, in the shadow map and
