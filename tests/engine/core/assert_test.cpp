@@ -43,6 +43,12 @@ TEST_F(Assertions, AFailedCheckAbortsWithItsFileLineAndCondition) {
   DUVETTA_ASSERT(1 + 1 == 2, "never shown");
 }
 
+TEST_F(Assertions, ReachingTheRuntimeWhenThereIsNone) {
+  EXPECT_DEATH(Runtime::Current(), "no runtime: create a duvetta::Runtime first");
+  Runtime rt;
+  EXPECT_EQ(&Runtime::Current(), &rt);
+}
+
 TEST_F(Assertions, AHandleMadeFromAnIdOfAnotherKind) {
   EXPECT_DEATH(
       {
