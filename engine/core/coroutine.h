@@ -27,11 +27,7 @@ template <>
 struct coroutine_handle<void> {
   constexpr coroutine_handle() noexcept = default;
   constexpr coroutine_handle(nullptr_t) noexcept {}
-  static constexpr coroutine_handle from_address(void* address) noexcept {
-    coroutine_handle h;
-    h.frame_ = address;
-    return h;
-  }
+  static constexpr coroutine_handle from_address(void* address) noexcept { return coroutine_handle(address); }
   constexpr void* address() const noexcept { return frame_; }
   constexpr explicit operator bool() const noexcept { return frame_ != nullptr; }
   bool done() const { return __builtin_coro_done(frame_); }
@@ -41,6 +37,7 @@ struct coroutine_handle<void> {
   friend constexpr bool operator==(coroutine_handle a, coroutine_handle b) noexcept { return a.frame_ == b.frame_; }
 
  protected:
+  constexpr explicit coroutine_handle(void* frame) noexcept : frame_(frame) {}
   void* frame_ = nullptr;
 };
 
@@ -48,15 +45,14 @@ template <class Promise>
 struct coroutine_handle : coroutine_handle<void> {
   constexpr coroutine_handle() noexcept = default;
   constexpr coroutine_handle(nullptr_t) noexcept {}
-  static constexpr coroutine_handle from_address(void* address) noexcept {
-    coroutine_handle h;
-    h.frame_ = address;
-    return h;
-  }
+  static constexpr coroutine_handle from_address(void* address) noexcept { return coroutine_handle(address); }
   static coroutine_handle from_promise(Promise& promise) noexcept {
     return from_address(__builtin_coro_promise(std::addressof(promise), alignof(Promise), true));
   }
   Promise& promise() const { return *static_cast<Promise*>(__builtin_coro_promise(frame_, alignof(Promise), false)); }
+
+ private:
+  constexpr explicit coroutine_handle(void* frame) noexcept : coroutine_handle<void>(frame) {}
 };
 
 struct suspend_always {
