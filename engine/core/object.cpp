@@ -137,7 +137,7 @@ class Lifecycle {
     Scheduler& routines = Runtime::Current().Routines();
     for (size_t i = 0; i < go.components_.size(); ++i) {
       Component* c = go.components_[i];
-      c->destroyQueued_ = true;
+      c->destroyQueued_ = c->freeing_ = true;
       routines.StopHost(c->Id());
       DisableOne(*c);
       if (c->awake_) {
@@ -191,7 +191,7 @@ class Lifecycle {
 
   static void DestroyComponentNow(Component& c) {
     GameObject& go = *c.gameObject_;
-    c.destroyQueued_ = true;
+    c.destroyQueued_ = c.freeing_ = true;
     Runtime::Current().Routines().StopHost(c.Id());
     DisableOne(c);
     if (c.awake_) {
@@ -581,10 +581,18 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion
 }
 
 namespace detail {
+// The n-th component of the original's kind on the copy's root: a component that
+// cannot be copied is left out of the copy, so counting all of them would shift.
 Component* CounterpartInCopy(const Component& original, GameObject& copy) {
-  const auto& comps = original.GetGameObject().Components();
-  size_t index = size_t(std::find(comps.begin(), comps.end(), &original) - comps.begin());
-  return index < copy.Components().size() ? copy.Components()[index] : nullptr;
+  if (!original.Kind().clone) return nullptr;
+  size_t nth = 0;
+  for (const Component* c : original.GetGameObject().Components()) {
+    if (c == &original) break;
+    nth += &c->Kind() == &original.Kind();
+  }
+  for (Component* c : copy.Components())
+    if (&c->Kind() == &original.Kind() && nth-- == 0) return c;
+  return nullptr;
 }
 }  // namespace detail
 

@@ -30,6 +30,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/math.h"
 
 namespace duvetta {
@@ -84,11 +85,18 @@ class Handle {
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Handle(const Handle<U>& other) : id_(other.Id()) {}
-  static Handle FromId(ObjectId id) { Handle h; h.id_ = id; return h; }
+  // The id must be of a T (or of nothing live): an id of another kind would be read as a T.
+  static Handle FromId(ObjectId id) {
+    DUVETTA_ASSERT(IsKindOf(LookupObject(id)), "a handle made from the id of another kind of object");
+    Handle h;
+    h.id_ = id;
+    return h;
+  }
 
   T* Get() const { return static_cast<T*>(LookupObject(id_)); }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Reaching through an empty handle (its object destroyed) is a programming error: test it first.
+  T* operator->() const { return Live(); }
+  T& operator*() const { return *Live(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Handle& o) const { return id_ == o.id_; }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
@@ -96,6 +104,15 @@ class Handle {
   void Reset() { id_ = {}; }
 
  private:
+  static bool IsKindOf(const Object* object) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Object>) return true;
+    else return !object || dynamic_cast<const T*>(object);
+  }
+  T* Live() const {
+    T* object = Get();
+    DUVETTA_ASSERT(object, "reached through a handle whose object is destroyed; test the handle first");
+    return object;
+  }
   ObjectId id_;
 };
 
@@ -139,6 +156,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
   bool IsAwake() const { return awake_; }
+  // Its destroy hooks have begun: it is freed once they end.
+  bool IsBeingFreed() const { return freeing_; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -186,6 +205,7 @@ class Component : public Object {
   bool live_ = false;       // OnEnable ran and OnDisable has not
   bool started_ = false;
   bool destroyQueued_ = false;
+  bool freeing_ = false;
   int32_t listSlot_[3] = {-1, -1, -1};  // positions in the update lists
   int32_t startSlot_ = -1;              // position in the pending-start list
 };

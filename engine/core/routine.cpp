@@ -38,6 +38,13 @@ void SetWait(std::coroutine_handle<Coroutine::promise_type> h, WaitKind kind, do
 CoroutineHandle StartCoroutine(Component& host, Coroutine routine) {
   auto handle = routine.Release();
   if (!handle) return {};
+  // Its routines were stopped before its destroy hooks ran; one started now would outlive it.
+  DUVETTA_ASSERT(!host.IsBeingFreed(), "a routine started on a component being destroyed; start it on another");
+  if (host.IsBeingFreed()) {
+    Log::Error("a routine could not be started because its component is being destroyed", &host);
+    handle.destroy();
+    return {};
+  }
   if (!host.GetGameObject().ActiveInHierarchy()) {
     Log::Error("a routine could not be started because its object is inactive", &host);
     handle.destroy();

@@ -14,7 +14,9 @@
  *
  * A routine belongs to its host component: destroying the host or switching
  * its object off ends the routine (its frame is destroyed, it never resumes).
- * Disabling only the component does not stop it. Time scale 0 holds
+ * Disabling only the component does not stop it. Starting one from a host's
+ * own destroy hooks (OnDisable, OnDestroy as it is freed) is a programming
+ * error: asserted, else refused with an error line. Time scale 0 holds
  * game-time waits and physics-step waits; frame waits go on.
  */
 #pragma once

@@ -1,8 +1,8 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/assert.h"
 #include "engine/core/detail.h"
 #include "engine/core/log.h"
 
@@ -37,7 +37,7 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-  assert(g_current && "no runtime: create a duvetta::Runtime first");
+  DUVETTA_ASSERT(g_current, "no runtime: create a duvetta::Runtime first");
   return *g_current;
 }
 

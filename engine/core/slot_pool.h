@@ -19,7 +19,7 @@
  * Lifetime: Destroy resets the slot to a default value (a unique_ptr's T is
  * deleted there); Clear and the destructor destroy what is left, in index
  * order. Owners report Alive() at their shutdown, naming what is left.
- * ForEach's callback may destroy values but must not create any. Not
+ * ForEach's callback may destroy values but must not create any (asserted). Not
  * thread-safe.
  */
 #pragma once
@@ -29,6 +29,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/assert.h"
 
 namespace duvetta {
 
@@ -65,6 +67,7 @@ class SlotPool {
   SlotPool& operator=(const SlotPool&) = delete;
 
   Id Create(Value value = Value{}) {
+    DUVETTA_ASSERT(walking_ == 0, "a slot created while ForEach walks the pool; collect what to create, create after");
     uint32_t index;
     if (!free_.empty()) {
       index = free_.back();
@@ -123,11 +126,13 @@ class SlotPool {
   // Calls fn(id, element) for every live value in index order.
   template <class Fn>
   void ForEach(Fn&& fn) {
+    Walk walk(walking_);
     for (uint32_t i = reserved_; i < slots_.size(); ++i)
       if (Element* e = LiveElement(slots_[i])) fn(IdAt(i), *e);
   }
   template <class Fn>
   void ForEach(Fn&& fn) const {
+    Walk walk(walking_);
     for (uint32_t i = reserved_; i < slots_.size(); ++i)
       if (ConstElement* e = LiveElement(slots_[i])) fn(IdAt(i), *e);
   }
@@ -152,10 +157,18 @@ class SlotPool {
   }
   static constexpr bool kHeapValues = !std::is_same_v<Element, Value>;
 
+  // Counts the ForEach walks under way (a callback may walk again).
+  struct Walk {
+    explicit Walk(uint32_t& depth) : depth_(depth) { ++depth_; }
+    ~Walk() { --depth_; }
+    uint32_t& depth_;
+  };
+
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   uint32_t reserved_ = 0;
   int alive_ = 0;
+  mutable uint32_t walking_ = 0;
 };
 
 }  // namespace duvetta

@@ -66,11 +66,11 @@ Rigidbody* Physics::Impl::OwnerOf(const Collider& c) {
 
 Collider* Physics::Impl::ColliderOf(ColliderId id) const {
   const ColliderDesc* desc = world.GetColliderDesc(id);
-  return desc ? static_cast<Collider*>(LookupObject(UnpackObjectId(desc->userData))) : nullptr;
+  return desc ? Handle<Collider>::FromId(UnpackObjectId(desc->userData)).Get() : nullptr;
 }
 
 Rigidbody* Physics::Impl::BodyOf(BodyId id) const {
-  return world.IsValid(id) ? static_cast<Rigidbody*>(LookupObject(UnpackObjectId(world.GetUserData(id)))) : nullptr;
+  return world.IsValid(id) ? Handle<Rigidbody>::FromId(UnpackObjectId(world.GetUserData(id))).Get() : nullptr;
 }
 
 void Physics::Impl::AddBody(Rigidbody& rb) {

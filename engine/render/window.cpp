@@ -34,8 +34,8 @@ std::string RendererName() {
 #if defined(__EMSCRIPTEN__)
   char* name = reinterpret_cast<char*>(EM_ASM_INT({
     const gl = GL.currentContext && GL.currentContext.GLctx;
-    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-    return allocateUTF8(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    return allocateUTF8(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "");
   }));
   std::string text = name ? name : "";
   std::free(name);

@@ -77,7 +77,8 @@ std::vector<std::string> BaseLevelConfig::ApplyEditingRule() {
     return edits;
   }
   const TypeInfo* expected = rulesTemplate->rulesInfoType();
-  const TypeInfo* held = _RulesInfo ? TypeRegistry::Find(typeid(*_RulesInfo.Get())) : nullptr;
+  const RulesInfoBase* heldInfo = _RulesInfo.Get();
+  const TypeInfo* held = heldInfo ? TypeRegistry::Find(typeid(*heldInfo)) : nullptr;
   if (expected && held != expected) {
     edits.push_back("/RulesInfo: " + std::string(held ? "a " + held->name : "no record") + " where the rules template reads a " +
                     expected->name + ", so it becomes a default " + expected->name);

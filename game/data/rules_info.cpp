@@ -32,7 +32,8 @@ void RulesInfoBase::OnModifiersChanged() {
       continue;
     }
     const TypeInfo* wanted = modifier->modifierInfoType();
-    const TypeInfo* held = slot ? TypeRegistry::Find(typeid(*slot.Get())) : nullptr;
+    const RuleModifierInfoBase* heldInfo = slot.Get();
+    const TypeInfo* held = heldInfo ? TypeRegistry::Find(typeid(*heldInfo)) : nullptr;
     if (held && held == wanted) continue;
     if (wanted && infoBase && wanted->DerivesFrom(*infoBase) && wanted->create)
       slot.Reset(static_cast<RuleModifierInfoBase*>(wanted->create()));

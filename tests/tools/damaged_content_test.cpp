@@ -241,6 +241,7 @@ TEST(DamagedContent, EachValueGivesOneLineFromTheLoaderAndAnErrorFromValidate) {
       EXPECT_EQ(used, c.used);
     }
     {  // duvetta-content validate: an error line (so exit 1)
+      CaptureLog loads;  // the checks that load the file again write the loader's line again
       content::CheckContext ctx;
       ctx.root = content.Root();
       for (const content::ContentCheck& check : content::ContentChecks()) check.validate(ctx);

@@ -12,6 +12,7 @@
 
 #include "engine/json/convert.h"
 #include "tools/content/rig.h"
+#include "tests/unexpected_errors.h"
 
 namespace duvetta::content {
 namespace {
@@ -79,6 +80,8 @@ TEST_F(RigFixture, AStrippedRigIsSetUpAgainFromAnotherRigsRecording) {
     Json doc = Json::parse(shipped);
     Strip(doc);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << DumpJson(doc, 2);
+    // The character's bone references point at objects whose body parts were stripped.
+    test::ExpectedErrors stripped{"/hipsBone: id 2: object 'Hips' has no CharacterBodyPart component (left empty)"};
     ASSERT_TRUE(RigRecord(root, name, "characters/Stripped", result, error)) << error;
     ASSERT_NE(Read(root / "characters/Stripped.asset.json"), Read(root / "characters/Original.asset.json"));
 
@@ -111,6 +114,7 @@ TEST_F(RigFixture, BadNamesAndTemplateCopiesAreRefusedAndNothingIsWritten) {
   std::ofstream(root / "characters/Copy.template.json")
       << R"({"$type": "Template", "name": "Copy", "children": [{"template": "characters/Boy_Leo"}]})";
   const std::string copyBefore = Read(root / "characters/Copy.template.json");
+  test::ExpectedErrors refused{"no file 'characters/Nothing.asset.json'", "no file 'characters/Nobody.template.json'"};
   for (const Case& c : {Case{"characters/Nothing", "characters/Boy_Leo", "no CharacterSetuperData asset"},
                         Case{"config/LevelOrder", "characters/Boy_Leo", "no CharacterSetuperData asset"},
                         Case{"characters/CharacterSetuperData", "characters/Nobody", "no such template"},

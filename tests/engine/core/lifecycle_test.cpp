@@ -227,6 +227,27 @@ TEST_F(Lifecycle, InstantiateCopiesTreeAndRemapsInnerReferences) {
   EXPECT_EQ(viaComponent->GetGameObject().Name(), "child");
 }
 
+// A component that cannot be copied is left out of a copy (with an error line);
+// instantiating one after it still returns the copy's component of its own kind.
+TEST_F(Lifecycle, InstantiateOfAComponentFindsItsKindPastOneLeftOut) {
+  struct Uncopyable : Component {
+    Uncopyable() = default;
+    Uncopyable(const Uncopyable&) = delete;
+  };
+  GameObject* root = GameObject::Create("root");
+  root->AddComponent<Uncopyable>();
+  auto* recorder = root->AddComponent<Recorder>();
+  root->AddComponent<Linker>();
+  CaptureLog log;
+  Recorder* copy = Instantiate(*recorder);
+  EXPECT_EQ(log.Count(LogLevel::Error, "cannot be copied; left out of the copy"), 1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, recorder);
+  EXPECT_EQ(copy, copy->GetComponent<Recorder>());
+  const auto* left = root->GetComponent<Uncopyable>();
+  EXPECT_EQ(Instantiate(*left), nullptr) << "no copy of a component that cannot be copied";
+}
+
 TEST_F(Lifecycle, InstantiateRunsHooksOnceTheWholeCopyExists) {
   GameObject* root = GameObject::Create("t");
   GameObject* child = GameObject::Create("tc", &root->GetTransform());

@@ -251,7 +251,9 @@ TEST_F(RendererTest, StaleHandlesAreInvalidAndDrawNothing) {
   EXPECT_EQ(renderer_->LastFrameStats().triangles, 2) << "only the floor is drawn";
   renderer_->DestroyMesh(reused);
   renderer_->DestroyMesh(reused);  // twice is harmless
+  CaptureLog log;
   EXPECT_FALSE(renderer_->CreateMesh(MeshData{}).generation) << "invalid data gives the empty handle";
+  EXPECT_EQ(log.Count(LogLevel::Error, "mesh data is not valid"), 1);
 }
 
 // A mesh with a coarse stand-in is drawn coarse (lit, in the shadow map and
@@ -482,8 +484,8 @@ TEST_F(RendererTest, ASceneAtASmallerScaleFillsTheOutputAndTheQuadsStaySharp) {
     EXPECT_GT(Difference(PixelAt(half, 39, 30), {255, 255, 255}), 100) << "the quad is drawn at the full size";
     EXPECT_GT(Difference(PixelAt(half, 41, 30), {255, 255, 255}), 100);
     for (const PixelImage* image : {&full, &half}) {
-      const Rgb box = PixelAt(*image, int(boxCentre.x), int(boxCentre.y));
-      EXPECT_GT(box.r, box.g + 60) << "the box hides the quad behind it";
+      const Rgb boxPixel = PixelAt(*image, int(boxCentre.x), int(boxCentre.y));
+      EXPECT_GT(boxPixel.r, boxPixel.g + 60) << "the box hides the quad behind it";
       EXPECT_EQ(Difference(PixelAt(*image, 8, kHeight - 8), {0, 255, 0}), 0) << "nothing hides it from the sky";
     }
     const PixelImage again = draw(1);

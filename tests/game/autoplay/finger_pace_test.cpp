@@ -135,7 +135,9 @@ TEST(FingerPace, ADragMovesTheLimbWithTheFingerAndLeavesThePlayerOnTheBed) {
     level.Seconds(2);
     const Vector3 hips = movement->PlayerHips()->Position();
     if (std::getenv("DUVETTA_PRINT_FEEL")) std::printf("%-40s lag %.2f hips (%.2f %.2f)\n", c.name, lag, hips.x, hips.z);
-    if (!c.toEdge) EXPECT_LT(lag, 0.4f) << "the held limb keeps up with the finger";
+    if (!c.toEdge) {
+      EXPECT_LT(lag, 0.4f) << "the held limb keeps up with the finger";
+    }
     EXPECT_TRUE(level.OnMattress(hips, -0.15f)) << "the player's hips stay on the bed, at (" << hips.x << ", " << hips.z << ")";
     EXPECT_EQ(level.fails, 0);
   }

@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/throw_partners_rules.h"
+#include "tests/unexpected_errors.h"
 
 namespace duvetta {
 namespace {
@@ -61,6 +62,9 @@ struct EnvironmentFixture : testing::Test {
     return go;
   }
 
+  // The dolls here lie on no bed and the run has no content: what the characters say of that.
+  test::ExpectedErrors minimalScene{"No BED_JOINT rigid body in the scene", "cannot be loaded: no asset loader is installed",
+                                     "no PlayerConfig (the level configuration names none)"};
   Runtime rt;
   BalanceConfigSO balance;
 };

@@ -16,6 +16,7 @@
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
 #include "game/data/save_manager.h"
+#include "tests/unexpected_errors.h"
 
 namespace duvetta {
 namespace {
@@ -84,6 +85,8 @@ struct FlowFixture : ::testing::Test {
   LevelTestRules& Rules() { return *dynamic_cast<LevelTestRules*>(Manager().LevelRules()); }
   BaseLevelConfig* Config(int index) { return LevelOrder::Instance()->LevelConfigs()[size_t(index)]; }
 
+  // The test content holds the level flow only, none of the game's configuration assets.
+  test::ExpectedErrors noConfiguration{"no asset named 'PhysicsSettings'", "no asset named 'CharactersSetSO'"};
   Runtime rt;
   std::vector<std::string> events;
 };
@@ -208,6 +211,7 @@ TEST_F(FlowFixture, RestartReplaysTheLastConfigurationWhateverTheLevelNumber) {
 }
 
 TEST(FlowRestart, QuittingDuringAReplayKeepsTheReplayForTheNextRun) {
+  test::ExpectedErrors noConfiguration{"no asset named 'PhysicsSettings'", "no asset named 'CharactersSetSO'"};
   auto dir = std::filesystem::temp_directory_path() / ("duvetta-level-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {

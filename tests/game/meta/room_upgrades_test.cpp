@@ -23,6 +23,10 @@ namespace {
 struct RoomFixture : testing::Test {
   RoomFixture() {
     config.roomIDs = {"Cosy", "Modern"};
+    InstallConfig();
+  }
+  // The loader is run state: a new run needs it again.
+  void InstallConfig() {
     ConfigAssetLoader() = [this](const std::string& name) -> Asset* { return name == "RoomUpgradesConfig" ? &config : nullptr; };
   }
   ~RoomFixture() override { ConfigAssetLoader() = nullptr; }
@@ -198,6 +202,7 @@ TEST_F(RoomFixture, PurchasesFillTheSlotsInOrderThenReplaceTheFirst) {
   // A new run on the same store: the swap count starts at 0 again, so the price is the one of
   // three purchases and the next purchase replaces slot 0.
   Runtime next;
+  InstallConfig();
   PlayerPrefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, R"({"BoughtUpgradesIDs":["ModernLamp","CosyBed","CosyRug"]})");
   RoomsController* again = MakeRoom();
   EXPECT_EQ(Shown(again), "ModernLamp,CosyBed,CosyRug+extra");

@@ -13,6 +13,7 @@
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/rule_modifiers.h"
 #include "tests/game/characters/characters_fixture.h"
+#include "tests/unexpected_errors.h"
 
 namespace duvetta {
 namespace {
@@ -25,6 +26,8 @@ struct ModifiersFixture : CharactersFixture {
         &managerListener, EventID::SHADED_DATA_REQUEST,
         [this](const SharedDataCallback& cb) { provider.HandleSharedDataRequest(cb); });
   }
+  // The partners made here carry no attack configuration.
+  test::ExpectedErrors noAttacks{"has no attack configuration: it does not attack"};
   PartnersJumpsToBedRuleModifier* Jumps(PartnersJumpsToBedRuleInfo& info) {
     roster.partnersOnLevel = {MakeTemplate("Partner", eCharacterType::girl)};
     auto* modifier = GameObject::Create("Jumps")->AddComponent<PartnersJumpsToBedRuleModifier>();

@@ -17,6 +17,7 @@
 #include "game/ui/buttons.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/ui_manager.h"
+#include "tests/unexpected_errors.h"
 
 namespace duvetta {
 namespace {
@@ -239,6 +240,7 @@ TEST_F(WindowsFixture, NextLevelCreditsTheRewardOncePerLevel) {
   UIWindow* win = AddWindow(eWindowType::Win);
   config.startingWindow = eWindowType::Win;
   auto* next = AddButton<NextLevelButton>(win, 0);
+  test::ExpectedErrors noContent{"'OtherSettingsSO' cannot be loaded", "'LevelOrder' cannot be loaded"};
   Start();
   LevelManager::RewardForLevel() = 40;
   LevelManager::SetLevelRestartedState(true);
@@ -287,6 +289,7 @@ TEST_F(WindowsFixture, PlayButtonStartsTheLevelOnTheFirstPressOnly) {
 // --- HUD ----------------------------------------------------------------------------------
 
 TEST(LevelHud, TutorialHintGoesTheSetTimeAfterTheFirstTouch) {
+  test::ExpectedErrors noContent{"'OtherSettingsSO' cannot be loaded"};
   Runtime rt;
   rt.Get<Input>();
   GameObject* hint = GameObject::Create("Hint");
