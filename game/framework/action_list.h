@@ -77,10 +77,13 @@ void Apply(T& component, R (T::*method)(A), const ActionCall& call) {
 }
 }  // namespace detail
 
-// Registers method of component type T as "<typeName>.<operationName>".
+// Registers method of component type T as "<typeName>.<operationName>" (the folder's
+// Register...Types does, beside the types; registering a name again does nothing).
 template <class T, class M>
 bool Register(const char* typeName, const char* operationName, M method) {
-  return Add(std::string(typeName) + "." + operationName, [typeName, method](const ActionCall& call) {
+  std::string name = std::string(typeName) + "." + operationName;
+  if (Find(name)) return true;
+  return Add(std::move(name), [typeName, method](const ActionCall& call) {
     GameObject* go = detail::TargetOf(call);
     if (!go) return;
     T* component = go->GetComponent<T>();
@@ -94,7 +97,8 @@ bool Register(const char* typeName, const char* operationName, M method) {
 
 }  // namespace ActionRegistry
 
-// Registers a component operation for action lists (in a .cpp file).
+// Registers a test's own component operation from a static initialiser (the game's are
+// registered by the folders' Register...Types).
 #define DUVETTA_ACTION(T, Operation)                                                      \
   [[maybe_unused]] static const bool DUVETTA_REGISTER_CAT(duvettaAction_, __LINE__) = \
       ::duvetta::ActionRegistry::Register<T>(#T, #Operation, &T::Operation)

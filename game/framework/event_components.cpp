@@ -118,7 +118,4 @@ void EnableOnLevel::Start() {
 
 std::vector<std::string> EnableOnLevel::GetAllEventsNames() { return EventID::GetAllEventsNames(); }
 
-// Enum names first: the field descriptions below take them when they are built.
-DUVETTA_ACTION(EventisEventCaller, CallEventisEvent);
-
 }  // namespace duvetta

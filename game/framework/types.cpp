@@ -16,6 +16,8 @@
 namespace duvetta {
 
 void RegisterGameFrameworkTypes(TypeRegistry& types) {
+  // event_components: the operation content action lists call
+  ActionRegistry::Register<EventisEventCaller>("EventisEventCaller", "CallEventisEvent", &EventisEventCaller::CallEventisEvent);
   // action_list
   types.Register<ActionCall, void>("ActionCall", "_Scripts.Events.ActionCall");
   types.Register<ActionList, void>("ActionList", "_Scripts.Events.ActionList");

@@ -164,6 +164,4 @@ void CloseRoomPreviewButton::OnClick() {
   if (UIManager* ui = UIManager::Instance()) ui->OpenPreviousWindow();
 }
 
-DUVETTA_ACTION(RoomUpgradeButton, SetInteractable);
-
 }  // namespace duvetta

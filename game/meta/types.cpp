@@ -1,5 +1,6 @@
 // Every type of game/meta/ that content and the inspector name, for the type registry.
 #include "engine/core/reflect.h"
+#include "game/framework/action_list.h"
 #include "game/meta/characters_collection.h"
 #include "game/meta/money.h"
 #include "game/meta/room_buttons.h"
@@ -26,6 +27,8 @@ void RegisterGameMetaTypes(TypeRegistry& types) {
   types.Register<RoomUpgradesConfig, Asset>("RoomUpgradesConfig", "_Scripts.Rooms.RoomUpgradesConfig");
   types.Register<PropOnLevel, Component>("PropOnLevel", "_Scripts.Rooms.PropOnLevel");
   types.Register<RoomsController, Component>("RoomsController", "_Scripts.Rooms.RoomsController");
+  // room_buttons: the operation content action lists call
+  ActionRegistry::Register<RoomUpgradeButton>("RoomUpgradeButton", "SetInteractable", &RoomUpgradeButton::SetInteractable);
   // window_buttons
   types.Register<OpenShopButton, BaseButton>("OpenShopButton", "_Scripts.UI.Buttons.OpenShopButton");
   types.Register<OpenUpgradeWindowButton, BaseButton>("OpenUpgradeWindowButton", "_Scripts.UI.Buttons.OpenUpgradeWindowButton");
