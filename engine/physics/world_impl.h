@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -68,6 +69,7 @@ struct BodyRecord {
   std::optional<btQuaternion> moveRotation;
   btVector3 preSolveVelocity{0, 0, 0};
   bool hasTriggers = false;
+  bool frozen = false;  // static in Bullet until thawed (PhysicsWorld::SetFrozen)
   uint32_t layerBits = 0, collideMask = 0;  // the rigid body's broadphase filter
 };
 
@@ -89,6 +91,21 @@ struct ObjectFilter {
   Motion motion = Motion::Static;
   bool trigger = false;
   uint32_t owner = 0;  // body index + 1, or 0
+};
+
+// The penetration-depth solver Bullet's convex pairs use (GJK-EPA), counting its calls.
+class CountingDepthSolver : public btConvexPenetrationDepthSolver {
+ public:
+  bool calcPenDepth(btSimplexSolverInterface& simplexSolver, const btConvexShape* convexA, const btConvexShape* convexB,
+                    const btTransform& transA, const btTransform& transB, btVector3& v, btVector3& pa, btVector3& pb,
+                    btIDebugDraw* debugDraw) override {
+    ++calls;
+    return solver_.calcPenDepth(simplexSolver, convexA, convexB, transA, transB, v, pa, pb, debugDraw);
+  }
+  int calls = 0;
+
+ private:
+  btGjkEpaPenetrationDepthSolver solver_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -113,6 +130,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   // ---- Bullet ----
+  physics_detail::CountingDepthSolver depthSolver;  // before the configuration that points at it
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
@@ -136,6 +154,10 @@ struct PhysicsWorld::Impl {
   bool jointIterationsDirty = false;
   bool aabbsDirty = false;
   float stepSize = 0.02f;
+
+  // ---- Costs of the last step ----
+  PhysicsWorld::StepCost lastCost;
+  int pairTests = 0;  // counted by the near callback during a step
 
   // ---- Events ----
   physics_detail::ContactTracker contacts;

@@ -9,12 +9,18 @@
 #include "game/control/bone_trackers.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/control/player_movement_swipes.h"
+#include "game/environment/level_bed.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 
 namespace duvetta {
+
+namespace {
+// How far below the bed's pivot every body of a failed character must lie before it freezes (m).
+constexpr float kBelowBedFrame = 0.1f;
+}  // namespace
 
 void Character::Describe(TypeBuilder<Character>& t) {
   t.Field("_characterType", &Character::_characterType);
@@ -196,6 +202,14 @@ void Character::SetAsFailed() {
   if (PartnerBodyController* behaviour = GetComponent<PartnerBodyController>()) {
     behaviour->StopAllCoroutines();
     behaviour->SetFailed(true);
+  }
+  // Out of play for good: once it lies still off the bed (below the top of its
+  // frame) it costs the simulation nothing. One still hanging on the bed's edge
+  // stays a body the others can push.
+  if (!GetComponent<FreezeWhenSettled>()) {
+    auto* freezer = GetGameObject().AddComponent<FreezeWhenSettled>();
+    if (const LevelBed* bed = sharedData ? sharedData->LevelBed.Get() : nullptr)
+      freezer->maxHeight = bed->GetTransform().Position().y - kBelowBedFrame;
   }
 }
 
