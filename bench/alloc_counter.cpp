@@ -42,11 +42,12 @@ std::atomic<long long> g_counts[3];
 thread_local bool t_inCensus = false;
 
 // The first distinct stacks of allocations of the project's own code (DUVETTA_BENCH_ALLOC_SITES).
-constexpr int kSites = 32, kSiteFrames = 10;
+constexpr int kSites = 256, kSiteFrames = 10;
 bool g_keepSites = false;
 uintptr_t g_programBase = 0;
 std::atomic<int> g_siteCount{0};
 uintptr_t g_sites[kSites][kSiteFrames];
+std::atomic<long long> g_siteHits[kSites];  // allocations seen at each kept stack
 
 Owner OwnerOfModule(const char* name) {
   if (!name || !*name) return Owner::Own;  // the program itself
@@ -71,9 +72,15 @@ void KeepSite(void* const* frames, int n) {
     stack[i] = i + 2 < n ? reinterpret_cast<uintptr_t>(frames[i + 2]) - 1 - g_programBase : 0;
   const int count = std::min(g_siteCount.load(), kSites);
   for (int site = 0; site < count; ++site)
-    if (std::equal(stack, stack + kSiteFrames, g_sites[site])) return;
+    if (std::equal(stack, stack + kSiteFrames, g_sites[site])) {
+      g_siteHits[site].fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
   const int site = g_siteCount.fetch_add(1);
-  if (site < kSites) std::copy(stack, stack + kSiteFrames, g_sites[site]);
+  if (site < kSites) {
+    std::copy(stack, stack + kSiteFrames, g_sites[site]);
+    g_siteHits[site].store(1);
+  }
 }
 
 // Called straight from each allocation function: frame 0 is here, frame 1
@@ -126,7 +133,7 @@ void StopAllocationCensus() { g_census.store(false); }
 void PrintOwnAllocationSites() {
   const int count = std::min(g_siteCount.load(), kSites);
   for (int site = 0; site < count; ++site) {
-    std::printf("own allocation %d:", site);
+    std::printf("own allocation %d (%lld times):", site, g_siteHits[site].load());
     for (uintptr_t frame : g_sites[site])
       if (frame) std::printf(" 0x%zx", size_t(frame));
     std::printf("\n");

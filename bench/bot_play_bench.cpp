@@ -12,7 +12,11 @@
 //
 // Options: --level=N (a level number, repeatable; default every level of the
 // order), --repeat=R (play each level R times, the same game each time, and
-// keep each second's fastest time; default 3), --seed=S (the bot's seed, 1).
+// keep each second's fastest time; default 3), --seed=S (the bot's seed, 1),
+// --allocations (instead of the times: the heap allocations a frame of play
+// makes from the second second on, by whose code asked: the project's, target
+// 0, Bullet's, the rest's; DUVETTA_BENCH_ALLOC_SITES=1 prints the project's
+// sites, see alloc_counter.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
@@ -65,9 +70,11 @@ struct LevelPlay {
   int level = 0;
   std::string name, result;
   std::vector<Second> seconds;
+  AllocationCensus allocations;  // from the second second on, when counted
+  int64_t countedFrames = 0;
 };
 
-LevelPlay PlayLevel(int level, uint64_t seed) {
+LevelPlay PlayLevel(int level, uint64_t seed, bool countAllocations = false) {
   Runtime rt(RuntimeOptions{.seed = seed});
   InstallGame(rt, DUVETTA_CONTENT_DIR);
   Input::SetScreenSize({720, 1280});
@@ -92,6 +99,8 @@ LevelPlay PlayLevel(int level, uint64_t seed) {
     if (frame % framesPerSecond == 0) play.seconds.emplace_back();
     Second& s = play.seconds.back();
     const CostProbe before = probe;
+    if (countAllocations && frame == framesPerSecond) StartAllocationCensus();
+    if (countAllocations && frame >= framesPerSecond) ++play.countedFrames;
     bot.Think();
     const auto t0 = std::chrono::steady_clock::now();
     rt.Frame(kFrameSeconds);
@@ -101,6 +110,11 @@ LevelPlay PlayLevel(int level, uint64_t seed) {
     s.depthTests += probe.depthTests - before.depthTests;
     s.awake += probe.awake - before.awake;
     s.bodies = Physics::World().BodyCount();
+  }
+  if (countAllocations && play.countedFrames > 0) {
+    play.allocations = AllocationCensusSoFar();
+    StopAllocationCensus();
+    if (std::getenv("DUVETTA_BENCH_ALLOC_SITES")) PrintOwnAllocationSites();
   }
   bot.Release();
   EventisObjectExtension::Unsubscribe(&listener, EventID::LEVEL_DONE);
@@ -142,12 +156,17 @@ int main(int argc, char** argv) {
   std::vector<int> levels;
   int repeat = 3;
   uint64_t seed = 1;
+  bool allocations = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--allocations") == 0) {
+      allocations = true;
+      continue;
+    }
     if (std::strncmp(argv[i], "--level=", 8) == 0) levels.push_back(std::atoi(argv[i] + 8));
     else if (std::strncmp(argv[i], "--repeat=", 9) == 0) repeat = std::max(1, std::atoi(argv[i] + 9));
     else if (std::strncmp(argv[i], "--seed=", 7) == 0) seed = std::strtoull(argv[i] + 7, nullptr, 10);
     else {
-      std::fprintf(stderr, "usage: %s [--level=N]... [--repeat=R] [--seed=S]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--level=N]... [--repeat=R] [--seed=S] [--allocations]\n", argv[0]);
       return 2;
     }
   }
@@ -156,6 +175,24 @@ int main(int argc, char** argv) {
     InstallGame(rt, DUVETTA_CONTENT_DIR);
     const LevelOrder* order = LevelOrder::Instance();
     for (int n = 1; order && n <= int(order->LevelConfigs().size()); ++n) levels.push_back(n);
+  }
+  if (allocations) {
+    std::printf("Heap allocations a frame of bot play, headless (malloc level, from the second second of each level):\n");
+    std::printf("%-5s %-18s %-7s %7s | %9s %9s | %9s %9s\n", "level", "config", "result", "frames", "own", "(target 0)",
+                "Bullet", "other");
+    long long own = 0;
+    for (int level : levels) {
+      const LevelPlay play = PlayLevel(level, seed, true);
+      if (play.countedFrames == 0) continue;
+      const double n = double(play.countedFrames);
+      own += play.allocations.own;
+      std::printf("%-5d %-18s %-7s %7lld | %9.3f %9s | %9.3f %9.3f\n", play.level, play.name.c_str(),
+                  play.result.c_str(), static_cast<long long>(play.countedFrames), double(play.allocations.own) / n,
+                  play.allocations.own == 0 ? "" : "over", double(play.allocations.bullet) / n,
+                  double(play.allocations.other) / n);
+    }
+    std::printf("\nproject code: %lld allocations in all (target 0)\n", own);
+    return 0;
   }
   std::printf("Bot play, headless, seed %llu, each second's fastest of %d runs; us per physics step (whole frame),\n"
               "per step: pairs tested by the narrowphase, of them through EPA. First second -> last second.\n\n",

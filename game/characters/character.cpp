@@ -67,7 +67,9 @@ void Character::OnDestroy() {
 Character* Character::NearestPartner(Vector3 point) {
   Character* best = nullptr;
   float bestDistance = 0;
-  for (Character* c : FindObjectsOfType<Character>()) {
+  static std::vector<Character*> characters;  // main thread only; kept to spare the heap in play
+  FindObjectsOfType(characters);
+  for (Character* c : characters) {
     if (c->IsPlayer() || c->Failed() || !c->HipsBone()) continue;
     const Vector3 hips = c->HipsBone()->GetTransform().Position();
     const float d = Vector2{hips.x - point.x, hips.z - point.z}.SqrMagnitude();
