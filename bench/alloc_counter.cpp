@@ -3,6 +3,7 @@
 // the module of the code that asked for it.
 #include "bench/alloc_counter.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
 
@@ -44,6 +45,7 @@ thread_local bool t_inCensus = false;
 // The first distinct stacks of allocations of the project's own code (DUVETTA_BENCH_ALLOC_SITES).
 constexpr int kSites = 256, kSiteFrames = 10;
 bool g_keepSites = false;
+Owner g_siteOwner = Owner::Own;  // whose stacks are kept: DUVETTA_BENCH_ALLOC_SITES=bullet keeps Bullet's
 uintptr_t g_programBase = 0;
 std::atomic<int> g_siteCount{0};
 uintptr_t g_sites[kSites][kSiteFrames];
@@ -96,7 +98,7 @@ void KeepSite(void* const* frames, int n) {
     if (owner != Owner::PassThrough) break;
   }
   if (owner == Owner::PassThrough) owner = Owner::Other;
-  if (owner == Owner::Own && g_keepSites) KeepSite(frames, n);
+  if (owner == g_siteOwner && g_keepSites) KeepSite(frames, n);
   g_counts[int(owner)].fetch_add(1, std::memory_order_relaxed);
   t_inCensus = false;
 }
@@ -123,7 +125,9 @@ void StartAllocationCensus() {
   void* warm[4];
   backtrace(warm, 4);  // its first call loads the unwinder (and allocates)
   for (auto& c : g_counts) c.store(0);
-  g_keepSites = std::getenv("DUVETTA_BENCH_ALLOC_SITES") != nullptr;
+  const char* sites = std::getenv("DUVETTA_BENCH_ALLOC_SITES");
+  g_keepSites = sites != nullptr;
+  g_siteOwner = sites && std::strcmp(sites, "bullet") == 0 ? Owner::Bullet : Owner::Own;
   g_siteCount.store(0);
   g_census.store(true);
 }
@@ -134,8 +138,15 @@ void PrintOwnAllocationSites() {
   const int count = std::min(g_siteCount.load(), kSites);
   for (int site = 0; site < count; ++site) {
     std::printf("own allocation %d (%lld times):", site, g_siteHits[site].load());
-    for (uintptr_t frame : g_sites[site])
-      if (frame) std::printf(" 0x%zx", size_t(frame));
+    for (uintptr_t frame : g_sites[site]) {
+      if (!frame) continue;
+      // A frame in a library (Bullet's) is named by its exported symbol.
+      Dl_info info{};
+      if (g_siteOwner != Owner::Own && dladdr(reinterpret_cast<void*>(frame + g_programBase), &info) && info.dli_sname)
+        std::printf(" %s", info.dli_sname);
+      else
+        std::printf(" 0x%zx", size_t(frame));
+    }
     std::printf("\n");
   }
 }

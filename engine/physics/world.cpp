@@ -171,6 +171,31 @@ bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* prox
   return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
 }
 
+void physics_detail::SortedPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                                                 const btDispatcherInfo& info) {
+  if (!info.m_deterministicOverlappingPairs) {
+    btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+    return;
+  }
+  btBroadphasePairArray& pairs = getOverlappingPairArray();
+  order_.resize(pairs.size());  // keeps its capacity
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& p = pairs[i];
+    order_[i] = {i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+  }
+  // Bullet's order: by the first proxy's id, then the second's, highest first.
+  order_.quickSort([](const PairIndex& a, const PairIndex& b) {
+    return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
+  });
+  for (int i = 0; i < order_.size();) {
+    btBroadphasePair* pair = &pairs[order_[i].index];
+    if (callback->processOverlap(*pair))
+      removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+    else
+      ++i;
+  }
+}
+
 ColliderId PhysicsWorld::Impl::ColliderOf(const btCollisionObject& object, int child) const {
   const uint32_t index = static_cast<uint32_t>(object.getUserIndex());
   if (object.getUserIndex2() == kColliderObject) return colliders.AtIndex(index) ? colliders.IdAt(index) : ColliderId{};

@@ -108,6 +108,22 @@ class CountingDepthSolver : public btConvexPenetrationDepthSolver {
   btGjkEpaPenetrationDepthSolver solver_;
 };
 
+// Bullet's pair cache, visiting the pairs in the order of their proxies' ids
+// (as m_deterministicOverlappingPairs asks) from a kept index array: Bullet's
+// own builds a new one every step.
+class SortedPairCache : public btHashedOverlappingPairCache {
+ public:
+  using btHashedOverlappingPairCache::processAllOverlappingPairs;
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                  const btDispatcherInfo& info) override;
+
+ private:
+  struct PairIndex {
+    int index, uid0, uid1;
+  };
+  btAlignedObjectArray<PairIndex> order_;
+};
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const PhysicsWorld::Impl& world) : world_(world) {}
@@ -133,7 +149,8 @@ struct PhysicsWorld::Impl {
   physics_detail::CountingDepthSolver depthSolver;  // before the configuration that points at it
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  physics_detail::SortedPairCache pairCache;  // before the broadphase that uses it
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   physics_detail::PairFilter pairFilter{*this};
