@@ -196,6 +196,31 @@ void physics_detail::SortedPairCache::processAllOverlappingPairs(btOverlapCallba
   }
 }
 
+namespace {
+bool IsTriggerShape(const btConvexShape* shape) {
+  const PhysicsWorld::Impl* world = WorldOf(shape);
+  const auto* collider = world ? world->colliders.AtIndex(static_cast<uint32_t>(shape->getUserIndex())) : nullptr;
+  return collider && collider->desc.isTrigger;
+}
+}  // namespace
+
+bool physics_detail::DepthSolver::calcPenDepth(btSimplexSolverInterface& simplexSolver, const btConvexShape* convexA,
+                                               const btConvexShape* convexB, const btTransform& transA,
+                                               const btTransform& transB, btVector3& v, btVector3& pa, btVector3& pb,
+                                               btIDebugDraw* debugDraw) {
+  if (IsTriggerShape(convexA) || IsTriggerShape(convexB)) {
+    // The cores overlap: a point of each that lies inside the other (the centres, a
+    // hair apart so the contact reads as an overlap).
+    pa = transA.getOrigin();
+    pb = transB.getOrigin();
+    if ((pa - pb).length2() < 1e-8f) pb += btVector3(0, 1e-3f, 0);
+    v = pb - pa;
+    return true;
+  }
+  ++calls;
+  return solver_.calcPenDepth(simplexSolver, convexA, convexB, transA, transB, v, pa, pb, debugDraw);
+}
+
 ColliderId PhysicsWorld::Impl::ColliderOf(const btCollisionObject& object, int child) const {
   const uint32_t index = static_cast<uint32_t>(object.getUserIndex());
   if (object.getUserIndex2() == kColliderObject) return colliders.AtIndex(index) ? colliders.IdAt(index) : ColliderId{};

@@ -93,16 +93,16 @@ struct ObjectFilter {
   uint32_t owner = 0;  // body index + 1, or 0
 };
 
-// The penetration-depth solver Bullet's convex pairs use (GJK-EPA), counting its calls.
-class CountingDepthSolver : public btConvexPenetrationDepthSolver {
+// The penetration-depth solver of Bullet's convex pairs, called when GJK finds
+// the shapes' cores overlapping. A pair with a trigger only needs to know that
+// they overlap: it gets a point of overlap at once. The others go to GJK-EPA,
+// which is counted.
+class DepthSolver : public btConvexPenetrationDepthSolver {
  public:
   bool calcPenDepth(btSimplexSolverInterface& simplexSolver, const btConvexShape* convexA, const btConvexShape* convexB,
                     const btTransform& transA, const btTransform& transB, btVector3& v, btVector3& pa, btVector3& pb,
-                    btIDebugDraw* debugDraw) override {
-    ++calls;
-    return solver_.calcPenDepth(simplexSolver, convexA, convexB, transA, transB, v, pa, pb, debugDraw);
-  }
-  int calls = 0;
+                    btIDebugDraw* debugDraw) override;
+  int calls = 0;  // GJK-EPA runs since the count was reset
 
  private:
   btGjkEpaPenetrationDepthSolver solver_;
@@ -146,7 +146,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   // ---- Bullet ----
-  physics_detail::CountingDepthSolver depthSolver;  // before the configuration that points at it
+  physics_detail::DepthSolver depthSolver;  // before the configuration that points at it
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   physics_detail::SortedPairCache pairCache;  // before the broadphase that uses it
