@@ -16,7 +16,9 @@
 // --allocations (instead of the times: the heap allocations a frame of play
 // makes from the second second on, by whose code asked: the project's, target
 // 0, Bullet's, the rest's; DUVETTA_BENCH_ALLOC_SITES=1 prints the project's
-// sites, see alloc_counter.h).
+// sites, see alloc_counter.h), --screenshot=FILE.png --at=S (instead: play the
+// first level given offscreen at 720x1280 and write the frame S seconds in;
+// --no-freeze keeps failed characters from freezing, to compare the picture).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
+#include "engine/platform/main_loop.h"
 #include "game/autoplay/autoplay.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
@@ -152,8 +155,38 @@ double BeforeRatio(const std::string& name) {
 
 }  // namespace
 
+// Plays the level offscreen with the bot and writes the frame `seconds` into play.
+int Screenshot(int level, uint64_t seed, const std::string& path, double seconds, bool freeze) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Runtime rt(RuntimeOptions{.seed = seed});
+  InstallGame(rt, DUVETTA_CONTENT_DIR);
+  SaveManager::savedData().LevelForPlayer = level;
+  LevelManager::SetLevelRestartedState(false);
+  rt.Scenes().LoadSceneNow(0);
+  LoopOptions loop;
+  loop.width = 720;
+  loop.height = 1280;
+  const int code = RunOffscreenScript(rt, loop, [&](OffscreenDriver& driver) {
+    for (int i = 0; i < 30 && !LevelManager::Instance(); ++i) driver.runFrames(1);
+    AutoplayBot bot(seed * 1000003u + uint64_t(level));
+    const int frames = int(seconds / kFrameSeconds);
+    for (int frame = 0; frame < frames && !driver.stopped; ++frame) {
+      if (!freeze)
+        for (FreezeWhenSettled* f : FindObjectsOfType<FreezeWhenSettled>()) Destroy(f);
+      bot.Think();
+      driver.runFrames(1);
+    }
+    return driver.savePng(path) ? 0 : 1;
+  });
+  rt.Quit();
+  return code;
+}
+
 int main(int argc, char** argv) {
   std::vector<int> levels;
+  std::string screenshot;
+  double at = 20;
+  bool freeze = true;
   int repeat = 3;
   uint64_t seed = 1;
   bool allocations = false;
@@ -162,14 +195,28 @@ int main(int argc, char** argv) {
       allocations = true;
       continue;
     }
+    if (std::strncmp(argv[i], "--screenshot=", 13) == 0) {
+      screenshot = argv[i] + 13;
+      continue;
+    }
+    if (std::strncmp(argv[i], "--at=", 5) == 0) {
+      at = std::atof(argv[i] + 5);
+      continue;
+    }
+    if (std::strcmp(argv[i], "--no-freeze") == 0) {
+      freeze = false;
+      continue;
+    }
     if (std::strncmp(argv[i], "--level=", 8) == 0) levels.push_back(std::atoi(argv[i] + 8));
     else if (std::strncmp(argv[i], "--repeat=", 9) == 0) repeat = std::max(1, std::atoi(argv[i] + 9));
     else if (std::strncmp(argv[i], "--seed=", 7) == 0) seed = std::strtoull(argv[i] + 7, nullptr, 10);
     else {
-      std::fprintf(stderr, "usage: %s [--level=N]... [--repeat=R] [--seed=S] [--allocations]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--level=N]... [--repeat=R] [--seed=S] [--allocations]\n"
+                   "       %s --level=N --screenshot=FILE.png [--at=S] [--no-freeze]\n", argv[0], argv[0]);
       return 2;
     }
   }
+  if (!screenshot.empty()) return Screenshot(levels.empty() ? 1 : levels.front(), seed, screenshot, at, freeze);
   if (levels.empty()) {
     Runtime rt;
     InstallGame(rt, DUVETTA_CONTENT_DIR);
