@@ -98,6 +98,7 @@ LevelPlay PlayLevel(int level, uint64_t seed, bool countAllocations = false) {
   EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_FAIL, [&] { if (outcome.empty()) outcome = "lost"; });
   const int64_t frames = int64_t(kLevelSeconds / kFrameSeconds);
   const int framesPerSecond = int(1 / kFrameSeconds + 0.5);
+  play.seconds.reserve(size_t(kLevelSeconds) + 1);  // the bench's own storage stays out of the census
   for (int64_t frame = 0; outcome.empty() && manager && frame < frames; ++frame) {
     if (frame % framesPerSecond == 0) play.seconds.emplace_back();
     Second& s = play.seconds.back();
