@@ -181,12 +181,14 @@ void physics_detail::SortedPairCache::processAllOverlappingPairs(btOverlapCallba
   order_.resize(pairs.size());  // keeps its capacity
   for (int i = 0; i < pairs.size(); ++i) {
     const btBroadphasePair& p = pairs[i];
-    order_[i] = {i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+    // Bullet's order: by the first proxy's id, then the second's, highest first (a
+    // missing proxy counts as -1); both ids in one key, compared at once.
+    const uint32_t id0 = static_cast<uint32_t>((p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1) + 1);
+    const uint32_t id1 = static_cast<uint32_t>((p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1) + 1);
+    order_[i] = {uint64_t(id0) << 32 | id1, i};
   }
-  // Bullet's order: by the first proxy's id, then the second's, highest first.
-  order_.quickSort([](const PairIndex& a, const PairIndex& b) {
-    return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
-  });
+  if (order_.size() > 1)
+    std::sort(&order_[0], &order_[0] + order_.size(), [](const PairIndex& a, const PairIndex& b) { return a.key > b.key; });
   for (int i = 0; i < order_.size();) {
     btBroadphasePair* pair = &pairs[order_[i].index];
     if (callback->processOverlap(*pair))

@@ -119,7 +119,8 @@ class SortedPairCache : public btHashedOverlappingPairCache {
 
  private:
   struct PairIndex {
-    int index, uid0, uid1;
+    uint64_t key;  // the two proxies' ids
+    int index;     // in the pair array
   };
   btAlignedObjectArray<PairIndex> order_;
 };
