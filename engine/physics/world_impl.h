@@ -113,6 +113,8 @@ class DepthSolver : public btConvexPenetrationDepthSolver {
 // own builds a new one every step.
 class SortedPairCache : public btHashedOverlappingPairCache {
  public:
+  // Room for the pairs of a busy level up front, so it does not grow in play.
+  SortedPairCache() { order_.reserve(4096); }
   using btHashedOverlappingPairCache::processAllOverlappingPairs;
   void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
                                   const btDispatcherInfo& info) override;
