@@ -3,6 +3,7 @@
 // the module of the code that asked for it.
 #include "bench/alloc_counter.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
 
@@ -42,11 +43,13 @@ std::atomic<long long> g_counts[3];
 thread_local bool t_inCensus = false;
 
 // The first distinct stacks of allocations of the project's own code (DUVETTA_BENCH_ALLOC_SITES).
-constexpr int kSites = 32, kSiteFrames = 10;
+constexpr int kSites = 256, kSiteFrames = 10;
 bool g_keepSites = false;
+Owner g_siteOwner = Owner::Own;  // whose stacks are kept: DUVETTA_BENCH_ALLOC_SITES=bullet keeps Bullet's
 uintptr_t g_programBase = 0;
 std::atomic<int> g_siteCount{0};
 uintptr_t g_sites[kSites][kSiteFrames];
+std::atomic<long long> g_siteHits[kSites];  // allocations seen at each kept stack
 
 Owner OwnerOfModule(const char* name) {
   if (!name || !*name) return Owner::Own;  // the program itself
@@ -71,9 +74,15 @@ void KeepSite(void* const* frames, int n) {
     stack[i] = i + 2 < n ? reinterpret_cast<uintptr_t>(frames[i + 2]) - 1 - g_programBase : 0;
   const int count = std::min(g_siteCount.load(), kSites);
   for (int site = 0; site < count; ++site)
-    if (std::equal(stack, stack + kSiteFrames, g_sites[site])) return;
+    if (std::equal(stack, stack + kSiteFrames, g_sites[site])) {
+      g_siteHits[site].fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
   const int site = g_siteCount.fetch_add(1);
-  if (site < kSites) std::copy(stack, stack + kSiteFrames, g_sites[site]);
+  if (site < kSites) {
+    std::copy(stack, stack + kSiteFrames, g_sites[site]);
+    g_siteHits[site].store(1);
+  }
 }
 
 // Called straight from each allocation function: frame 0 is here, frame 1
@@ -89,7 +98,7 @@ void KeepSite(void* const* frames, int n) {
     if (owner != Owner::PassThrough) break;
   }
   if (owner == Owner::PassThrough) owner = Owner::Other;
-  if (owner == Owner::Own && g_keepSites) KeepSite(frames, n);
+  if (owner == g_siteOwner && g_keepSites) KeepSite(frames, n);
   g_counts[int(owner)].fetch_add(1, std::memory_order_relaxed);
   t_inCensus = false;
 }
@@ -116,7 +125,9 @@ void StartAllocationCensus() {
   void* warm[4];
   backtrace(warm, 4);  // its first call loads the unwinder (and allocates)
   for (auto& c : g_counts) c.store(0);
-  g_keepSites = std::getenv("DUVETTA_BENCH_ALLOC_SITES") != nullptr;
+  const char* sites = std::getenv("DUVETTA_BENCH_ALLOC_SITES");
+  g_keepSites = sites != nullptr;
+  g_siteOwner = sites && std::strcmp(sites, "bullet") == 0 ? Owner::Bullet : Owner::Own;
   g_siteCount.store(0);
   g_census.store(true);
 }
@@ -126,9 +137,16 @@ void StopAllocationCensus() { g_census.store(false); }
 void PrintOwnAllocationSites() {
   const int count = std::min(g_siteCount.load(), kSites);
   for (int site = 0; site < count; ++site) {
-    std::printf("own allocation %d:", site);
-    for (uintptr_t frame : g_sites[site])
-      if (frame) std::printf(" 0x%zx", size_t(frame));
+    std::printf("own allocation %d (%lld times):", site, g_siteHits[site].load());
+    for (uintptr_t frame : g_sites[site]) {
+      if (!frame) continue;
+      // A frame in a library (Bullet's) is named by its exported symbol.
+      Dl_info info{};
+      if (g_siteOwner != Owner::Own && dladdr(reinterpret_cast<void*>(frame + g_programBase), &info) && info.dli_sname)
+        std::printf(" %s", info.dli_sname);
+      else
+        std::printf(" 0x%zx", size_t(frame));
+    }
     std::printf("\n");
   }
 }

@@ -19,6 +19,6 @@ void StopAllocationCensus();
 // The counts since the census started.
 AllocationCensus AllocationCensusSoFar();
 // With DUVETTA_BENCH_ALLOC_SITES set, the census keeps the first distinct stacks of
-// allocations of the project's own code and this prints them as offsets into
-// the program, for addr2line -f -C -e PROGRAM.
+// allocations of the project's own code, with how often each was seen, and this
+// prints them as offsets into the program, for addr2line -f -C -e PROGRAM.
 void PrintOwnAllocationSites();

@@ -365,9 +365,12 @@ GameObject* GameObject::Find(const std::string& name) {
 
 namespace detail {
 void ForEachLoadedRoot(bool (*visit)(GameObject&, void*), void* context) {
-  for (Scene* scene : Runtime::Current().Scenes().LoadedScenes())
+  const SceneManager& scenes = Runtime::Current().Scenes();
+  for (size_t s = 0; s < scenes.LoadedSceneCount(); ++s) {
+    Scene* scene = scenes.LoadedScene(s);
     for (size_t i = 0; i < scene->Roots().size(); ++i)
       if (!visit(scene->Roots()[i]->GetGameObject(), context)) return;
+  }
 }
 
 uint32_t NewComponentKindIndex() {

@@ -352,6 +352,8 @@ void DontDestroyOnLoad(GameObject& object);
 // without includeInactive only those on objects active in the hierarchy.
 template <class T> T* FindObjectOfType(bool includeInactive = false);
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+// The same into out (cleared first), so a caller that keeps it reuses its storage.
+template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
 
 // ---------------------------------------------------------------------------
 // Implementation of the templates.
@@ -510,8 +512,9 @@ T* FindObjectOfType(bool includeInactive) {
 }
 
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive) {
-  struct Ctx { std::vector<T*> found; bool inactive; } ctx{{}, includeInactive};
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+  out.clear();
+  struct Ctx { std::vector<T*>& found; bool inactive; } ctx{out, includeInactive};
   detail::ForEachLoadedRoot(
       [](GameObject& root, void* p) {
         auto* c = static_cast<Ctx*>(p);
@@ -519,7 +522,13 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
         return true;
       },
       &ctx);
-  return ctx.found;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> found;
+  FindObjectsOfType(found, includeInactive);
+  return found;
 }
 
 }  // namespace duvetta

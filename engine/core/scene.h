@@ -73,6 +73,9 @@ class SceneManager {
   Scene& TemplateStore() { return *templates_; }
   // The loaded scenes that run: the active scene(s) and then DontDestroyOnLoad.
   std::vector<Scene*> LoadedScenes() const;
+  // The same list read in place, without building it: index 0 .. LoadedSceneCount() - 1.
+  size_t LoadedSceneCount() const { return scenes_.size() + 1; }
+  Scene* LoadedScene(size_t index) const { return index < scenes_.size() ? scenes_[index].get() : dontDestroy_; }
 
   // Creates an empty scene, makes it active and returns it (tests, tools).
   Scene& CreateScene(const std::string& name);

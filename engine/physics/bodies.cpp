@@ -39,12 +39,13 @@ BodyDesc Sanitized(BodyDesc desc) {
 void PhysicsWorld::Impl::ApplyMassProperties(BodyRecord& body) {
   btRigidBody& rb = *body.rigidBody;
   const float mass = body.settings.mass;
-  if (body.settings.isKinematic) {
+  if (body.settings.isKinematic || body.frozen) {
     rb.setMassProps(0, btVector3(0, 0, 0));
   } else {
     rb.setMassProps(mass, body.inertia);
   }
   ApplyKinematicFlags(rb, body.settings.isKinematic);
+  if (body.frozen) rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
   rb.updateInertiaTensor();
   const float energy = body.settings.sleepThreshold;
   const float largest = std::max({body.inertia.x(), body.inertia.y(), body.inertia.z()});
@@ -192,7 +193,7 @@ void PhysicsWorld::SetPose(BodyId id, const RigidPose& pose) {
   if (!body) return;
   btRigidBody& rb = *body->rigidBody;
   rb.setCenterOfMassTransform(ToBt(pose) * body->comFrame);
-  if (!body->settings.isKinematic) rb.activate(true);
+  if (!body->settings.isKinematic && !body->frozen) rb.activate(true);
   w.world.updateSingleAabb(&rb);
   w.SyncTriggers(*body);
 }
@@ -218,7 +219,7 @@ Vector3 PhysicsWorld::GetVelocity(BodyId id) const {
 
 void PhysicsWorld::SetVelocity(BodyId id, Vector3 velocity) {
   Impl::BodyRecord* body = impl_->bodies.Get(id);
-  if (!body || body->settings.isKinematic) return;
+  if (!body || body->settings.isKinematic || body->frozen) return;
   body->rigidBody->setLinearVelocity(ToBt(velocity));
   if (velocity.SqrMagnitude() > 0) body->rigidBody->activate(true);
 }
@@ -230,7 +231,7 @@ Vector3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, Vector3 angularVelocity) {
   Impl::BodyRecord* body = impl_->bodies.Get(id);
-  if (!body || body->settings.isKinematic) return;
+  if (!body || body->settings.isKinematic || body->frozen) return;
   body->rigidBody->setAngularVelocity(ToBt(angularVelocity));
   if (angularVelocity.SqrMagnitude() > 0) body->rigidBody->activate(true);
 }
@@ -294,6 +295,7 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
   Impl& w = *impl_;
   Impl::BodyRecord* body = w.bodies.Get(id);
   if (!body || body->settings.isKinematic == kinematic) return;
+  if (body->frozen) SetFrozen(id, false);
   btRigidBody& rb = *body->rigidBody;
   body->settings.isKinematic = kinematic;
   w.ApplyMassProperties(*body);
@@ -409,7 +411,7 @@ std::span<const ColliderId> PhysicsWorld::GetColliders(BodyId id) const {
 
 void PhysicsWorld::AddForce(BodyId id, Vector3 force, ForceMode mode) {
   Impl::BodyRecord* body = impl_->bodies.Get(id);
-  if (!body || body->settings.isKinematic || force.SqrMagnitude() == 0) return;
+  if (!body || body->settings.isKinematic || body->frozen || force.SqrMagnitude() == 0) return;
   const btVector3 f = ToBt(force);
   switch (mode) {
     case ForceMode::Force: body->force += f; break;
@@ -428,7 +430,7 @@ void PhysicsWorld::AddRelativeForce(BodyId id, Vector3 force, ForceMode mode) {
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, Vector3 force, Vector3 position, ForceMode mode) {
   Impl::BodyRecord* body = impl_->bodies.Get(id);
-  if (!body || body->settings.isKinematic || force.SqrMagnitude() == 0) return;
+  if (!body || body->settings.isKinematic || body->frozen || force.SqrMagnitude() == 0) return;
   AddForce(id, force, mode);
   // The torque of the mass-scaled equivalent force, through the inertia.
   const btVector3 arm = ToBt(position) - body->rigidBody->getCenterOfMassPosition();
@@ -444,7 +446,7 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, Vector3 force, Vector3 position
 
 void PhysicsWorld::AddTorque(BodyId id, Vector3 torque, ForceMode mode) {
   Impl::BodyRecord* body = impl_->bodies.Get(id);
-  if (!body || body->settings.isKinematic || torque.SqrMagnitude() == 0) return;
+  if (!body || body->settings.isKinematic || body->frozen || torque.SqrMagnitude() == 0) return;
   const btVector3 t = ToBt(torque);
   switch (mode) {
     case ForceMode::Force: body->torque += t; break;
@@ -463,7 +465,7 @@ void PhysicsWorld::AddRelativeTorque(BodyId id, Vector3 torque, ForceMode mode) 
 
 void PhysicsWorld::Sleep(BodyId id) {
   Impl::BodyRecord* body = impl_->bodies.Get(id);
-  if (!body || body->settings.isKinematic) return;
+  if (!body || body->settings.isKinematic || body->frozen) return;
   btRigidBody& rb = *body->rigidBody;
   rb.setLinearVelocity(btVector3(0, 0, 0));
   rb.setAngularVelocity(btVector3(0, 0, 0));
@@ -475,7 +477,7 @@ void PhysicsWorld::Sleep(BodyId id) {
 
 void PhysicsWorld::WakeUp(BodyId id) {
   Impl::BodyRecord* body = impl_->bodies.Get(id);
-  if (!body || body->settings.isKinematic) return;
+  if (!body || body->settings.isKinematic || body->frozen) return;
   body->rigidBody->activate(true);
   impl_->SyncTriggers(*body);
 }
@@ -483,6 +485,45 @@ void PhysicsWorld::WakeUp(BodyId id) {
 bool PhysicsWorld::IsSleeping(BodyId id) const {
   const Impl::BodyRecord* body = impl_->bodies.Get(id);
   return body && body->rigidBody->getActivationState() == ISLAND_SLEEPING;
+}
+
+}  // namespace duvetta
+
+namespace duvetta {
+
+void PhysicsWorld::SetFrozen(BodyId id, bool frozen) {
+  Impl& w = *impl_;
+  Impl::BodyRecord* body = w.bodies.Get(id);
+  if (!body || body->frozen == frozen || body->settings.isKinematic) return;
+  btRigidBody& rb = *body->rigidBody;
+  // Bullet sorts bodies into static and moving when they are added: take it out and back.
+  w.world.removeRigidBody(&rb);
+  for (ColliderId cid : body->colliders) w.contacts.DropCollider(cid.index);
+  body->frozen = frozen;
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  rb.setInterpolationWorldTransform(rb.getWorldTransform());
+  body->force = body->acceleration = body->torque = body->angularAcceleration = btVector3(0, 0, 0);
+  body->velocityChange = body->spinChange = btVector3(0, 0, 0);
+  body->movePosition.reset();
+  body->moveRotation.reset();
+  w.ApplyMassProperties(*body);
+  w.world.addRigidBody(&rb, 1, -1);  // a static body goes in asleep
+  if (!frozen) {
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.activate(true);
+  }
+  for (ColliderId cid : body->colliders)
+    if (Impl::ColliderRecord* c = w.colliders.Get(cid); c && c->object) w.RefreshProxy(*c->object);
+  w.SyncTriggers(*body);
+  w.jointIterationsDirty = true;
+}
+
+bool PhysicsWorld::IsFrozen(BodyId id) const {
+  const Impl::BodyRecord* body = impl_->bodies.Get(id);
+  return body && body->frozen;
 }
 
 }  // namespace duvetta

@@ -216,6 +216,11 @@ void Rigidbody::WakeUp() {
   if (PhysicsWorld* w = WorldIfLive()) w->WakeUp(state_.value.body);
 }
 
+void Rigidbody::SetFrozen(bool frozen) {
+  frozen_.value = frozen;
+  if (PhysicsWorld* w = WorldIfLive()) w->SetFrozen(state_.value.body, frozen);
+}
+
 bool Rigidbody::IsSleeping() const {
   const PhysicsWorld* w = WorldIfLive();
   return w && w->IsSleeping(state_.value.body);
@@ -469,6 +474,35 @@ void ConfigurableJoint::SetTargetRotation(Quaternion rotation) {
 void ConfigurableJoint::SetSlerpDrive(const JointDrive& drive) {
   slerpDrive_ = drive;
   if (PhysicsWorld* w = WorldIfMade()) w->SetJointSlerpDrive(WorldJoint(), drive);
+}
+
+// ---- FreezeWhenSettled ---------------------------------------------------------
+
+void FreezeWhenSettled::Describe(TypeBuilder<FreezeWhenSettled>& t) {
+  t.Field("maxSpeed", &FreezeWhenSettled::maxSpeed).NonNegative();
+  t.Field("maxAngularSpeed", &FreezeWhenSettled::maxAngularSpeed).NonNegative();
+  t.Field("settleSeconds", &FreezeWhenSettled::settleSeconds).NonNegative();
+  t.Field("maxHeight", &FreezeWhenSettled::maxHeight);
+}
+
+void FreezeWhenSettled::FixedUpdate() {
+  bodies_.clear();
+  GetComponentsInChildren(bodies_);
+  const float maxSpeed2 = maxSpeed * maxSpeed, maxSpin2 = maxAngularSpeed * maxAngularSpeed;
+  for (const Rigidbody* rb : bodies_) {
+    if (rb->IsKinematic() || rb->IsFrozen()) continue;
+    if (rb->IsSleeping() && rb->WorldCenterOfMass().y <= maxHeight) continue;
+    if (rb->Velocity().SqrMagnitude() > maxSpeed2 || rb->AngularVelocity().SqrMagnitude() > maxSpin2 ||
+        rb->WorldCenterOfMass().y > maxHeight) {
+      settledSeconds_ = 0;
+      return;
+    }
+  }
+  settledSeconds_ += Time::FixedDeltaTime();
+  if (settledSeconds_ < settleSeconds) return;
+  for (Rigidbody* rb : bodies_)
+    if (!rb->IsKinematic()) rb->SetFrozen(true);
+  Destroy(this);
 }
 
 }  // namespace duvetta

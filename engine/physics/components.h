@@ -239,6 +239,12 @@ class Rigidbody final : public Component {
   void WakeUp();
   bool IsSleeping() const;
 
+  // Frozen: a static obstacle where it lies, no longer simulated (see
+  // PhysicsWorld::SetFrozen); kept while the component is switched off and on.
+  // Run-time state: a copy starts thawed.
+  bool IsFrozen() const { return frozen_.value; }
+  void SetFrozen(bool frozen);
+
  private:
   friend class Physics;
   struct State {
@@ -258,6 +264,7 @@ class Rigidbody final : public Component {
   float sleepThreshold_ = 0.005f;
   int solverIterations_ = 6;
   int solverVelocityIterations_ = 1;
+  detail::Uncopied<bool> frozen_;
   detail::Uncopied<State> state_;
 };
 
@@ -479,6 +486,28 @@ class ConfigurableJoint final : public Joint {
   SoftJointLimit angularZLimit_;
   Quaternion targetRotation_;
   JointDrive slerpDrive_;
+};
+
+// Freezes the rigid bodies of its object's subtree once they have come to
+// rest: every body asleep, or slower than maxSpeed (m/s) and turning slower
+// than maxAngularSpeed (rad/s), with its centre of mass below maxHeight
+// (world y), for settleSeconds of physics steps in a row.
+// Then it removes itself and the bodies stay frozen where they lie
+// (Rigidbody::SetFrozen): still seen, no longer simulated. Meant for what has
+// left play for good, such as a character thrown off the bed.
+class FreezeWhenSettled final : public Component {
+ public:
+  static void Describe(TypeBuilder<FreezeWhenSettled>& t);
+  void FixedUpdate() override;
+
+  float maxSpeed = 0.25f;
+  float maxAngularSpeed = 1.5f;
+  float settleSeconds = 0.5f;
+  float maxHeight = kInfinity;
+
+ private:
+  float settledSeconds_ = 0;
+  std::vector<Rigidbody*> bodies_;  // scratch of one step
 };
 
 }  // namespace duvetta

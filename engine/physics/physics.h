@@ -335,6 +335,16 @@ class PhysicsWorld {
   int ColliderCount() const;
   int JointCount() const;
 
+  // What the last step cost, for benchmarks: the bodies Bullet integrated
+  // (awake, not kinematic), the pairs the narrowphase tested and, of those
+  // tests, the ones that needed the penetration-depth solver (EPA).
+  struct StepCost {
+    int awakeBodies = 0;
+    int pairTests = 0;
+    int depthTests = 0;
+  };
+  StepCost LastStepCost() const;
+
   // ---- Bodies --------------------------------------------------------------
 
   // Creates a body at desc.pose. Its centre of mass and inertia follow its
@@ -420,6 +430,15 @@ class PhysicsWorld {
   void Sleep(BodyId body);
   void WakeUp(BodyId body);
   bool IsSleeping(BodyId body) const;
+
+  // A frozen body stays where it is as a static obstacle, at no cost to the
+  // step: not integrated, its colliders tested against moving bodies only (not
+  // against static colliders or other frozen bodies), deaf to forces, velocity
+  // changes, sleep and wake-up; a teleport still moves it. Its pairs are
+  // dropped without Exit events. Thawing makes it dynamic again, at rest and
+  // awake. Kinematic bodies cannot be frozen.
+  void SetFrozen(BodyId body, bool frozen);
+  bool IsFrozen(BodyId body) const;
 
   // ---- Colliders -----------------------------------------------------------
 

@@ -100,6 +100,7 @@ void Physics::Impl::AddBody(Rigidbody& rb) {
       Attach(*c);
     }
   for (Joint* j : joints) TryMakeJoint(*j);
+  if (rb.frozen_.value) world.SetFrozen(s.body, true);
 }
 
 void Physics::Impl::RemoveBody(Rigidbody& rb) {

@@ -1,6 +1,7 @@
 // Ray casts and overlap queries.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/world_impl.h"
@@ -49,7 +50,7 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
       hits.push_back(hit);
       return m_closestHitFraction;
     }
-    hits.assign(1, hit);
+    nearest = hit;  // the nearest so far, kept without touching the heap
     m_closestHitFraction = result.m_hitFraction;
     m_collisionObject = result.m_collisionObject;
     return result.m_hitFraction;
@@ -61,7 +62,8 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
     BodyId body;
     btVector3 point, normal;
   };
-  std::vector<Hit> hits;
+  std::vector<Hit> hits;       // every hit (all)
+  std::optional<Hit> nearest;  // the nearest hit (not all)
 
  private:
   const PhysicsWorld::Impl& world_;
@@ -125,8 +127,8 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, f
   const btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   RayCallback callback(*impl_, from, to, layerMask, triggers == QueryTriggers::Collide, false);
   impl_->world.rayTest(from, to, callback);
-  if (callback.hits.empty()) return std::nullopt;
-  const RayCallback::Hit& hit = callback.hits.front();
+  if (!callback.nearest) return std::nullopt;
+  const RayCallback::Hit& hit = *callback.nearest;
   return RayHit{FromBt(hit.point), FromBt(hit.normal), hit.fraction * length, hit.collider, hit.body};
 }
 

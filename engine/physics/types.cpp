@@ -18,6 +18,7 @@ void RegisterPhysicsTypes(TypeRegistry& types) {
   types.Register<PhysicMaterial, void>("PhysicMaterial", "Engine.PhysicMaterial");
   types.Register<SoftJointLimit, void>("SoftJointLimit", "Engine.SoftJointLimit");
   types.Register<JointDrive, void>("JointDrive", "Engine.JointDrive");
+  types.Register<FreezeWhenSettled, Component>("FreezeWhenSettled", "Engine.FreezeWhenSettled");
   types.Register<Rigidbody, Component>("Rigidbody", "Engine.Rigidbody");
   types.Register<Collider, Component>("Collider", "Engine.Collider");
   types.Register<BoxCollider, Collider>("BoxCollider", "Engine.BoxCollider");

@@ -6,6 +6,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "engine/core/log.h"
@@ -52,6 +53,15 @@ bool ChildShapesMayCollide(const btCollisionShape* shape0, const btCollisionShap
   return !a || !b || world->LayersCollide(a->desc.layer, b->desc.layer);
 }
 
+// Bullet's own near callback, counting the pairs that reach the narrowphase.
+PhysicsWorld::Impl* g_steppingWorld = nullptr;
+void CountingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (g_steppingWorld && dispatcher.needsCollision(a, b)) ++g_steppingWorld->pairTests;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void PreTick(btDynamicsWorld* world, btScalar dt) {
   static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->IntegrateBodies(dt);
 }
@@ -82,6 +92,12 @@ PhysicsWorld::Impl::Impl() {
   world.setForceUpdateAllAabbs(false);
   world.getPairCache()->setOverlapFilterCallback(&pairFilter);
   world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+  dispatcher.setNearCallback(&CountingNearCallback);
+  // Convex pairs find their depth through the counting solver (every convex-convex
+  // pair, compound children included, is made by this one create function).
+  if (auto* convex = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(
+          configuration.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)))
+    convex->m_pdSolver = &depthSolver;
   btContactSolverInfo& info = world.getSolverInfo();
   info.m_numIterations = solverIterations;
   info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
@@ -125,7 +141,9 @@ ObjectFilter PhysicsWorld::Impl::FilterOf(const btCollisionObject& object) const
     if (const BodyRecord* body = bodies.AtIndex(index)) {
       filter.layers = body->layerBits;
       filter.mask = body->collideMask;
-      filter.motion = body->settings.isKinematic ? Motion::Kinematic : Motion::Dynamic;
+      filter.motion = body->frozen                ? Motion::Static
+                      : body->settings.isKinematic ? Motion::Kinematic
+                                                   : Motion::Dynamic;
       filter.owner = index + 1;
     }
   } else if (object.getUserIndex2() == kColliderObject) {
@@ -134,7 +152,9 @@ ObjectFilter PhysicsWorld::Impl::FilterOf(const btCollisionObject& object) const
       filter.mask = layerMasks[collider->desc.layer];
       filter.trigger = collider->desc.isTrigger;
       if (const BodyRecord* body = bodies.Get(collider->body)) {
-        filter.motion = body->settings.isKinematic ? Motion::Kinematic : Motion::Dynamic;
+        filter.motion = body->frozen                ? Motion::Static
+                        : body->settings.isKinematic ? Motion::Kinematic
+                                                     : Motion::Dynamic;
         filter.owner = collider->body.index + 1;
       }
     }
@@ -149,6 +169,58 @@ bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* prox
   if (a.owner != 0 && a.owner == b.owner) return false;
   if (a.trigger || b.trigger) return a.motion != Motion::Static || b.motion != Motion::Static;
   return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
+}
+
+void physics_detail::SortedPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                                                 const btDispatcherInfo& info) {
+  if (!info.m_deterministicOverlappingPairs) {
+    btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+    return;
+  }
+  btBroadphasePairArray& pairs = getOverlappingPairArray();
+  order_.resize(pairs.size());  // keeps its capacity
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& p = pairs[i];
+    // Bullet's order: by the first proxy's id, then the second's, highest first (a
+    // missing proxy counts as -1); both ids in one key, compared at once.
+    const uint32_t id0 = static_cast<uint32_t>((p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1) + 1);
+    const uint32_t id1 = static_cast<uint32_t>((p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1) + 1);
+    order_[i] = {uint64_t(id0) << 32 | id1, i};
+  }
+  if (order_.size() > 1)
+    std::sort(&order_[0], &order_[0] + order_.size(), [](const PairIndex& a, const PairIndex& b) { return a.key > b.key; });
+  for (int i = 0; i < order_.size();) {
+    btBroadphasePair* pair = &pairs[order_[i].index];
+    if (callback->processOverlap(*pair))
+      removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+    else
+      ++i;
+  }
+}
+
+namespace {
+bool IsTriggerShape(const btConvexShape* shape) {
+  const PhysicsWorld::Impl* world = WorldOf(shape);
+  const auto* collider = world ? world->colliders.AtIndex(static_cast<uint32_t>(shape->getUserIndex())) : nullptr;
+  return collider && collider->desc.isTrigger;
+}
+}  // namespace
+
+bool physics_detail::DepthSolver::calcPenDepth(btSimplexSolverInterface& simplexSolver, const btConvexShape* convexA,
+                                               const btConvexShape* convexB, const btTransform& transA,
+                                               const btTransform& transB, btVector3& v, btVector3& pa, btVector3& pb,
+                                               btIDebugDraw* debugDraw) {
+  if (IsTriggerShape(convexA) || IsTriggerShape(convexB)) {
+    // The cores overlap: a point of each that lies inside the other (the centres, a
+    // hair apart so the contact reads as an overlap).
+    pa = transA.getOrigin();
+    pb = transB.getOrigin();
+    if ((pa - pb).length2() < 1e-8f) pb += btVector3(0, 1e-3f, 0);
+    v = pb - pa;
+    return true;
+  }
+  ++calls;
+  return solver_.calcPenDepth(simplexSolver, convexA, convexB, transA, transB, v, pa, pb, debugDraw);
 }
 
 ColliderId PhysicsWorld::Impl::ColliderOf(const btCollisionObject& object, int child) const {
@@ -226,7 +298,7 @@ void PhysicsWorld::Impl::ApplyPendingMoves() {
       rb.setWorldTransform(pivot * body->comFrame);
     } else {
       rb.setCenterOfMassTransform(pivot * body->comFrame);
-      rb.activate(true);
+      if (!body->frozen) rb.activate(true);
     }
     SyncTriggers(*body);
   }
@@ -315,7 +387,15 @@ StepEvents PhysicsWorld::Step(float dt) {
   w.ApplyPendingMoves();
   if (w.jointIterationsDirty) w.UpdateJointIterations();
   w.ClearTriggerManifolds();
+  w.pairTests = 0;
+  w.depthSolver.calls = 0;
+  g_steppingWorld = &w;
   w.world.stepSimulation(dt, 0, dt);
+  g_steppingWorld = nullptr;
+  w.lastCost = {0, w.pairTests, w.depthSolver.calls};
+  w.bodies.ForEach([&](BodyId, Impl::BodyRecord& body) {
+    if (!body.settings.isKinematic && body.rigidBody->isActive()) ++w.lastCost.awakeBodies;
+  });
   w.bodies.ForEach([&](BodyId, Impl::BodyRecord& body) {
     if (body.hasTriggers) w.SyncTriggers(body);
   });
@@ -334,5 +414,6 @@ void PhysicsWorld::Clear() { impl_->DestroyEverything(); }
 int PhysicsWorld::BodyCount() const { return impl_->bodies.Alive(); }
 int PhysicsWorld::ColliderCount() const { return impl_->colliders.Alive(); }
 int PhysicsWorld::JointCount() const { return impl_->joints.Alive(); }
+PhysicsWorld::StepCost PhysicsWorld::LastStepCost() const { return impl_->lastCost; }
 
 }  // namespace duvetta

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -68,6 +69,7 @@ struct BodyRecord {
   std::optional<btQuaternion> moveRotation;
   btVector3 preSolveVelocity{0, 0, 0};
   bool hasTriggers = false;
+  bool frozen = false;  // static in Bullet until thawed (PhysicsWorld::SetFrozen)
   uint32_t layerBits = 0, collideMask = 0;  // the rigid body's broadphase filter
 };
 
@@ -89,6 +91,40 @@ struct ObjectFilter {
   Motion motion = Motion::Static;
   bool trigger = false;
   uint32_t owner = 0;  // body index + 1, or 0
+};
+
+// The penetration-depth solver of Bullet's convex pairs, called when GJK finds
+// the shapes' cores overlapping. A pair with a trigger only needs to know that
+// they overlap: it gets a point of overlap at once. The others go to GJK-EPA,
+// which is counted.
+class DepthSolver : public btConvexPenetrationDepthSolver {
+ public:
+  bool calcPenDepth(btSimplexSolverInterface& simplexSolver, const btConvexShape* convexA, const btConvexShape* convexB,
+                    const btTransform& transA, const btTransform& transB, btVector3& v, btVector3& pa, btVector3& pb,
+                    btIDebugDraw* debugDraw) override;
+  int calls = 0;  // GJK-EPA runs since the count was reset
+
+ private:
+  btGjkEpaPenetrationDepthSolver solver_;
+};
+
+// Bullet's pair cache, visiting the pairs in the order of their proxies' ids
+// (as m_deterministicOverlappingPairs asks) from a kept index array: Bullet's
+// own builds a new one every step.
+class SortedPairCache : public btHashedOverlappingPairCache {
+ public:
+  // Room for the pairs of a busy level up front, so it does not grow in play.
+  SortedPairCache() { order_.reserve(4096); }
+  using btHashedOverlappingPairCache::processAllOverlappingPairs;
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                  const btDispatcherInfo& info) override;
+
+ private:
+  struct PairIndex {
+    uint64_t key;  // the two proxies' ids
+    int index;     // in the pair array
+  };
+  btAlignedObjectArray<PairIndex> order_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -113,9 +149,11 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   // ---- Bullet ----
+  physics_detail::DepthSolver depthSolver;  // before the configuration that points at it
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  physics_detail::SortedPairCache pairCache;  // before the broadphase that uses it
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   physics_detail::PairFilter pairFilter{*this};
@@ -136,6 +174,10 @@ struct PhysicsWorld::Impl {
   bool jointIterationsDirty = false;
   bool aabbsDirty = false;
   float stepSize = 0.02f;
+
+  // ---- Costs of the last step ----
+  PhysicsWorld::StepCost lastCost;
+  int pairTests = 0;  // counted by the near callback during a step
 
   // ---- Events ----
   physics_detail::ContactTracker contacts;

@@ -773,8 +773,8 @@ void Renderer::Present() {
                         GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    r.window.SwapBuffers();
   }
+  r.window.SwapBuffers();  // an offscreen target paces its frames there
   r.CheckGLError("presenting");
   if (r.glChecksLeft > 0) --r.glChecksLeft;
 }

@@ -131,6 +131,11 @@ bool RenderWindow::Open(const RenderWindowConfig& config) {
 }
 
 void RenderWindow::Close() {
+  if (context_ && frameFence_) {
+    MakeCurrent();
+    glDeleteSync(static_cast<GLsync>(frameFence_));
+  }
+  frameFence_ = nullptr;
   if (context_) {
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -179,6 +184,17 @@ void RenderWindow::MakeCurrent() {
 
 void RenderWindow::SwapBuffers() {
   if (mode_ == RenderMode::Window && window_) SDL_GL_SwapWindow(window_);
+  if (mode_ != RenderMode::Offscreen || !context_) return;
+  // Nothing shows an offscreen frame, so nothing waits for the rasterizer as a swap does:
+  // a software driver then queues frame after frame of binned work (llvmpipe at 720x1280
+  // held about 140 MB more by frame 30). Wait for the frame before this one, keeping one
+  // frame in flight as a window's swap chain would.
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (frameFence_) {
+    glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(static_cast<GLsync>(frameFence_));
+  }
+  frameFence_ = fence;
 }
 
 void RenderWindow::Show() {

@@ -76,6 +76,7 @@ class RenderWindow {
   RenderMode mode_ = RenderMode::Headless;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  void* frameFence_ = nullptr;  // offscreen: the fence at the end of the frame before (GLsync)
   bool videoInitialized_ = false;
   int width_ = 0;
   int height_ = 0;

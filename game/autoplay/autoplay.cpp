@@ -60,7 +60,8 @@ bool BedArea(Vector3& middle, Vector2& halfSize) {
   if (!bed) return false;
   middle = bed->GetTransform().Position();
   halfSize = {1, 1};
-  std::vector<Collider*> colliders;
+  static std::vector<Collider*> colliders;  // kept between calls: the bot allocates nothing in play
+  colliders.clear();
   bed->GetGameObject().GetComponentsInChildren(colliders);
   for (Collider* c : colliders) {
     if (c->IsTrigger()) continue;

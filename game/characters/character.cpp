@@ -13,6 +13,11 @@
 
 namespace duvetta {
 
+namespace {
+// How far below the bed's pivot every body of a failed character must lie before it freezes (m).
+constexpr float kBelowBedFrame = 0.1f;
+}  // namespace
+
 void Character::Describe(TypeBuilder<Character>& t) {
   t.Field("_characterType", &Character::_characterType);
   t.Field("CharacterShopSprite", &Character::CharacterShopSprite).Former("CharacterSprite");
@@ -58,7 +63,9 @@ void Character::OnDestroy() {
 Character* Character::NearestPartner(Vector3 point) {
   Character* best = nullptr;
   float bestDistance = 0;
-  for (Character* c : FindObjectsOfType<Character>()) {
+  static std::vector<Character*> characters;  // main thread only; kept to spare the heap in play
+  FindObjectsOfType(characters);
+  for (Character* c : characters) {
     if (c->IsPlayer() || c->Failed() || !c->HipsBone()) continue;
     const Vector3 hips = c->HipsBone()->GetTransform().Position();
     const float d = Vector2{hips.x - point.x, hips.z - point.z}.SqrMagnitude();
@@ -180,6 +187,14 @@ void Character::SetAsFailed() {
   if (PartnerBodyController* behaviour = GetComponent<PartnerBodyController>()) {
     behaviour->StopAllCoroutines();
     behaviour->SetFailed(true);
+  }
+  // Out of play for good: once it lies still off the bed (below the top of its
+  // frame) it costs the simulation nothing. One still hanging on the bed's edge
+  // stays a body the others can push.
+  if (!GetComponent<FreezeWhenSettled>()) {
+    auto* freezer = GetGameObject().AddComponent<FreezeWhenSettled>();
+    if (const Transform* bed = sharedData ? sharedData->BedTransform() : nullptr)
+      freezer->maxHeight = bed->Position().y - kBelowBedFrame;
   }
 }
 

@@ -58,10 +58,14 @@ void ChunkController::Start() {
 
 void ChunkController::Sort() {
   std::erase_if(groundChuncks, [](const Handle<GroundChunck>& h) { return !h; });
-  std::stable_sort(groundChuncks.begin(), groundChuncks.end(),
-                   [this](const Handle<GroundChunck>& a, const Handle<GroundChunck>& b) {
-                     return scrollToPositiveZ ? a->Position().z < b->Position().z : a->Position().z > b->Position().z;
-                   });
+  // A stable insertion sort: a handful of chunks, nearly in order, and no buffer on the heap
+  // (std::stable_sort takes one each time a chunk moves to the far end).
+  auto before = [this](const Handle<GroundChunck>& a, const Handle<GroundChunck>& b) {
+    return scrollToPositiveZ ? a->Position().z < b->Position().z : a->Position().z > b->Position().z;
+  };
+  for (size_t i = 1; i < groundChuncks.size(); ++i)
+    for (size_t j = i; j > 0 && before(groundChuncks[j], groundChuncks[j - 1]); --j)
+      std::swap(groundChuncks[j], groundChuncks[j - 1]);
 }
 
 void ChunkController::FixedUpdate() {

@@ -13,6 +13,11 @@ struct RegeneratedSlot {
 
 Multicast<const SharedDataPtr&>& SharedData::OnDataRegenerated() { return RunState<RegeneratedSlot>().handlers; }
 
+Transform* SharedData::BedTransform() const {
+  auto* bed = dynamic_cast<Component*>(LookupObject(LevelBed.Id()));
+  return bed ? &bed->GetTransform() : nullptr;
+}
+
 SharedDataPtr SharedData::Generate(Handle<duvetta::LevelBed> levelBed) {
   auto data = std::make_shared<SharedData>(levelBed);
   Multicast<const SharedDataPtr&>& handlers = OnDataRegenerated();

@@ -38,6 +38,8 @@ class SharedData {
   static Multicast<const SharedDataPtr&>& OnDataRegenerated();
 
   Handle<duvetta::LevelBed> LevelBed;
+  // The bed's transform, for floors that know the bed only as a place (null once it is gone).
+  Transform* BedTransform() const;
 };
 
 // Base of plain objects that use the shared data. The owner calls Init()

@@ -283,6 +283,40 @@ TEST_F(BodyTest, HandlesOfDestroyedBodiesReadAsInvalid) {
   EXPECT_EQ(world.GetMass(a), 0);
 }
 
+// Two boxes lie on each other on a static floor; frozen, they cost no pair
+// test, ignore forces and hold a third box that lands on them; thawed, they
+// move again.
+TEST_F(BodyTest, FrozenBodiesStayPutAsStaticObstaclesUntilThawed) {
+  AddFloor(world);
+  const BodyId low = AddBody(world, BodyAt({0, 0.5f, 0}), Box({1, 1, 1}));
+  const BodyId high = AddBody(world, BodyAt({0, 1.5f, 0}), Box({1, 1, 1}));
+  StepFor(world, 10);
+  world.SetFrozen(low, true);
+  world.SetFrozen(high, true);
+  EXPECT_TRUE(world.IsFrozen(low));
+  const Vector3 rest = world.GetPose(high).position;
+  world.AddForce(high, {0, 0, 500}, ForceMode::VelocityChange);
+  world.SetVelocity(high, {3, 0, 0});
+  world.WakeUp(high);
+  StepFor(world, 5);
+  EXPECT_EQ(world.LastStepCost().pairTests, 0);  // floor, low and high: static against static
+  EXPECT_EQ(world.LastStepCost().awakeBodies, 0);
+  EXPECT_EQ(world.GetPose(high).position, rest);
+
+  const BodyId falling = AddBody(world, BodyAt({0, 4, 0}), Box({1, 1, 1}));
+  StepFor(world, 100);
+  EXPECT_NEAR(world.GetPose(falling).position.y, 2.5f, 0.05f);  // lies on the frozen pair
+  EXPECT_EQ(world.GetPose(high).position, rest);
+  EXPECT_GT(world.LastStepCost().pairTests, 0);
+
+  world.SetFrozen(high, false);
+  EXPECT_FALSE(world.IsFrozen(high));
+  EXPECT_FALSE(world.IsSleeping(high));
+  world.AddForce(high, {2, 0, 0}, ForceMode::VelocityChange);
+  StepFor(world, 10);
+  EXPECT_GT(world.GetPose(high).position.x, rest.x + 0.1f);
+}
+
 TEST(PhysicsWorldLifetime, ReportsWhatIsStillAliveAtShutdown) {
   CaptureLog log;
   {

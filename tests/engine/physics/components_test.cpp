@@ -512,5 +512,36 @@ TEST(PhysicsComponents, RagdollSceneOfComponentsRunsTheSameTwice) {
   EXPECT_EQ(run(), run());
 }
 
+// A box knocked off a ledge freezes once it has lain still below the height;
+// one held above it never freezes; a copy of a frozen body starts thawed.
+TEST(PhysicsComponents, FreezeWhenSettledFreezesWhatCameToRestBelowItsHeight) {
+  Runtime rt;
+  Floor();
+  GameObject* low = BoxBody("Low", {0, 0.6f, 0});
+  GameObject* ledge = GameObject::Create("Ledge");
+  ledge->GetTransform().SetPosition({5, 1, 0});
+  ledge->AddComponent<BoxCollider>()->SetSize({2, 0.2f, 2});
+  GameObject* high = BoxBody("High", {5, 1.7f, 0});
+  for (GameObject* go : {low, high}) go->AddComponent<FreezeWhenSettled>()->maxHeight = 1.0f;
+  low->GetComponent<Rigidbody>()->AddForce({0, 0, 2}, ForceMode::VelocityChange);  // slides a while first
+  Steps(rt, 10);
+  EXPECT_FALSE(low->GetComponent<Rigidbody>()->IsFrozen());
+  Steps(rt, 200);
+  Rigidbody* lowBody = low->GetComponent<Rigidbody>();
+  EXPECT_TRUE(lowBody->IsFrozen());
+  EXPECT_EQ(low->GetComponent<FreezeWhenSettled>(), nullptr);  // its work is done
+  EXPECT_NEAR(low->GetTransform().Position().y, 0.5f, 0.02f);  // where it lay
+  EXPECT_FALSE(high->GetComponent<Rigidbody>()->IsFrozen());
+  EXPECT_NE(high->GetComponent<FreezeWhenSettled>(), nullptr);
+
+  GameObject* copy = Instantiate(*low);
+  EXPECT_FALSE(copy->GetComponent<Rigidbody>()->IsFrozen());
+  // Off and on again, the body is still frozen.
+  low->SetActive(false);
+  low->SetActive(true);
+  EXPECT_TRUE(low->GetComponent<Rigidbody>()->IsFrozen());
+  EXPECT_TRUE(Physics::World().IsFrozen(low->GetComponent<Rigidbody>()->WorldBody()));
+}
+
 }  // namespace
 }  // namespace duvetta

@@ -117,6 +117,48 @@ TEST_F(ContactTest, SpherePassingThroughATriggerEntersStaysAndExitsOnce) {
   EXPECT_TRUE(world.Events().collisions.empty()) << "a trigger never collides";
 }
 
+// Shapes crossing a trigger box right through its middle: the overlap alone
+// decides, so no step needs the penetration-depth solver, however deep they are.
+TEST_F(ContactTest, ShapesDeepInATriggerNeedNoPenetrationDepth) {
+  ColliderDesc volume = Box({2, 2, 2}, {0, 0, 0});
+  volume.isTrigger = true;
+  const ColliderId trigger = world.AddCollider({}, volume);
+  struct Case {
+    const char* name;
+    ColliderDesc shape;
+    float halfWidth;  // along x
+  };
+  for (const Case& c : {Case{"capsule", Capsule(0.2f, 1.0f, Axis::Y), 0.2f}, Case{"box", Box({0.4f, 0.4f, 0.4f}), 0.2f},
+                        Case{"sphere", Sphere(0.2f), 0.2f}}) {
+    SCOPED_TRACE(c.name);
+    BodyDesc desc = BodyAt({-3, 0, 0});
+    desc.useGravity = false;
+    desc.drag = 0;
+    desc.angularDrag = 0;
+    const BodyId body = world.CreateBody(desc);
+    const ColliderId shape = world.AddCollider(body, c.shape);
+    world.SetVelocity(body, {5, 0, 0});
+    std::vector<std::string> log;
+    int depthTests = 0;
+    float enterAt = 0;
+    for (int i = 0; i < 80; ++i) {
+      const float x = world.GetPose(body).position.x;
+      for (const TriggerEvent& e : world.Step(kDt).triggers)
+        if (e.colliderA == shape || e.colliderB == shape) {
+          log.push_back(PhaseName(e.phase));
+          if (e.phase == ContactPhase::Enter) enterAt = x;
+        }
+      depthTests += world.LastStepCost().depthTests;
+    }
+    EXPECT_EQ(Collapse(log), (std::vector<std::string>{"enter", "stay", "exit"}));
+    EXPECT_GE(enterAt, -1 - c.halfWidth - 1e-3f);
+    EXPECT_LT(enterAt, -1 - c.halfWidth + 0.1f);
+    EXPECT_EQ(depthTests, 0);
+    world.DestroyBody(body);
+  }
+  (void)trigger;
+}
+
 TEST_F(ContactTest, PairsWithoutADynamicBodyGiveNoEvents) {
   AddFloor(world);
   ColliderDesc staticTrigger = Box({4, 4, 4});

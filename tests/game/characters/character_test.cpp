@@ -5,6 +5,7 @@
 #include "game/camera/camera_target.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/control/player_movement_swipes.h"
+#include "game/environment/level_bed.h"
 #include "game/level/level_manager.h"
 #include "game/rules/throw_partners_rules.h"
 #include "tests/game/characters/characters_fixture.h"
@@ -139,6 +140,31 @@ TEST_F(CharacterFixture, ThePlayersFailureLosesTheLevelOnceABotsDoesNot) {
   EXPECT_TRUE(player->Failed());
   EXPECT_EQ(events, std::vector<std::string>{"LEVEL_FAIL"});
   EXPECT_TRUE(manager.LevelEndSet());
+}
+
+// A failed bot lying still below the bed's frame stops being simulated (frozen
+// where it lies); one that failed while still lying on the bed stays a body that
+// can be pushed.
+TEST_F(CharacterFixture, AFailedBotFreezesOnceItLiesStillOffTheBed) {
+  GameObject::Create("LevelBed")->AddComponent<LevelBed>()->GetTransform().SetPosition({0, kBedTop - 0.25f, 0});
+  Manager();
+  Character* off = MakeInScene("Off", eCharacterType::girl, {3, kBedTop - 1.5f, 0});
+  Character* on = MakeInScene("On", eCharacterType::girl, {0.6f, kBedTop + 0.1f, 0});
+  for (Character* c : {off, on}) c->SetupAsEnemyBot(nullptr, partnerParams);
+  Steps(2);
+  EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);
+  off->SetAsFailed();
+  on->SetAsFailed();
+  const Vector3 lay = off->HipsBone()->GetTransform().Position();
+  Steps(50);
+  std::vector<Rigidbody*> bodies;
+  off->GetComponentsInChildren(bodies);
+  ASSERT_FALSE(bodies.empty());
+  for (Rigidbody* rb : bodies) EXPECT_TRUE(rb->IsFrozen()) << rb->GetGameObject().Name();
+  EXPECT_LT(Vector3::Distance(off->HipsBone()->GetTransform().Position(), lay), 0.01f);
+  bodies.clear();
+  on->GetComponentsInChildren(bodies);
+  for (Rigidbody* rb : bodies) EXPECT_FALSE(rb->IsFrozen()) << rb->GetGameObject().Name();
 }
 
 }  // namespace
