@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/replay.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/platform/main_loop.h"
@@ -14,7 +15,9 @@
 #include "game/autoplay/autoplay.h"
 #include "game/feedback/feedback_screenshots.h"
 #include "game/game.h"
+#include "engine/input/input.h"
 #include "game/level/level_config.h"
+#include "game/level/level_manager.h"
 #include "game/level/loader.h"
 #include "game/level/save_manager.h"
 #include "game/meta/room_screenshots.h"
@@ -55,6 +58,17 @@ int main(int argc, char** argv) {
     std::fputs(duvetta::UsageText(), stdout);
     return 0;
   }
+  // A replay starts the run as the recording did: its seed, level, control and save data.
+  duvetta::ReplayFile replay;
+  std::vector<std::pair<std::string, std::string>> replayPrefs;
+  if (!options.replay.empty()) {
+    std::string why, note;
+    if (!duvetta::LoadReplay(options.replay, options, replay, why, replayPrefs, note)) {
+      std::fprintf(stderr, "duvetta: %s: %s\n", options.replay.c_str(), why.c_str());
+      return 1;
+    }
+    if (!note.empty()) std::fprintf(stderr, "duvetta: %s: %s\n", options.replay.c_str(), note.c_str());
+  }
 #if defined(__EMSCRIPTEN__)
   // The browser calls the frames after main is gone (see RunBrowser): the runtime lives for the page's life.
   duvetta::Runtime& runtime = *new duvetta::Runtime(duvetta::RuntimeOptions{.seed = options.seed});
@@ -71,15 +85,48 @@ int main(int argc, char** argv) {
   // The bot and the window tour keep their save data in memory unless a data folder is named, so
   // their runs repeat and never touch the player's progress.
   const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.screenshotRooms.empty() ||
-                        !options.screenshotFeedback.empty() || !options.levelConfig.empty();
+                        !options.screenshotFeedback.empty() || !options.levelConfig.empty() || !options.replay.empty();
   // The room tour grants money and buys every upgrade: on a named folder it shows that save
   // but keeps its own changes in memory.
   if (!options.screenshotRooms.empty() && !options.dataDir.empty()) {
     const std::filesystem::path folder = duvetta::DataFolder(options.dataDir);
     if (!folder.empty()) duvetta::PlayerPrefs::Store().OpenCopy(folder / duvetta::kPrefsFileName);
+  } else if (!options.replay.empty()) {
+    duvetta::RestorePrefs(replayPrefs);  // in memory only: a replay never touches a save
   } else if (!scripted || !options.dataDir.empty()) {
     duvetta::PlayerPrefs::OpenIn(options.dataDir);
   }
+  // A recording starts from the save data as it stands now, before the options change it.
+  duvetta::ReplayFile recording;
+  if (!options.record.empty()) {
+    recording.header = duvetta::ReplayHeader(options, duvetta::PlayerPrefs::Store().Dump());
+    duvetta::Input::SetRecorder(&recording.events);
+  }
+  duvetta::StateHasher* hasher = nullptr;
+  if (options.hashEvery > 0 || !options.record.empty() || !options.replay.empty()) {
+    hasher = &runtime.Get<duvetta::StateHasher>();
+    const double every = options.hashEvery > 0 ? options.hashEvery : 1.0;
+    hasher->hashSteps = !options.replay.empty() ? replay.hashSteps
+                                                : std::max<int64_t>(1, std::llround(every / runtime.Clock().fixedDeltaTime));
+    hasher->print = options.hashEvery > 0;
+    if (options.verify) {
+      hasher->expected = &replay.checkpoints;
+      hasher->replayName = options.replay;
+    }
+  }
+  // The recording is written when the run ends, whichever way it ends.
+  auto finishRecording = [&]() -> bool {
+    if (options.record.empty()) return true;
+    duvetta::Input::SetRecorder(nullptr);
+    recording.frames = runtime.Clock().frameCount;
+    recording.hashSteps = hasher->hashSteps;
+    recording.checkpoints = hasher->taken;
+    if (!duvetta::WriteReplay(options.record, recording)) {
+      std::fprintf(stderr, "duvetta: %s: the replay cannot be written\n", options.record.c_str());
+      return false;
+    }
+    return true;
+  };
 #if defined(__EMSCRIPTEN__)
   // The data folder is a copy in memory of the page's storage: each save goes back to it.
   duvetta::PlayerPrefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);
@@ -104,7 +151,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n", options.levelConfig.c_str());
     return 2;
   }
-  if (options.autoplay) return RunAutoplay(runtime, options);
+  if (options.autoplay) {
+    const int code = RunAutoplay(runtime, options);
+    return finishRecording() ? code : 1;
+  }
   // The screenshot tours: the windows, the room upgrades, or the feedback.
   if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty() || !options.screenshotFeedback.empty()) {
     const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
@@ -141,10 +191,22 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // The bot starts its level as a replay of a new level: not restarted.
+    if (options.replayedAutoplay) duvetta::LevelManager::SetLevelRestartedState(false);
     scenes.LoadSceneNow(startIndex);
   }
   duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
   loop.scenePixelRatio = options.scenePixelRatio;
+  // A recording and a replay advance by fixed frames whatever the display does, and a replay
+  // takes its input from the file alone.
+  loop.fixedFrames = !options.record.empty() || !options.replay.empty();
+  if (!options.replay.empty()) {
+    loop.frames = replay.frames;
+    loop.seconds = 0;
+    loop.ignoreInput = true;
+    auto& feed = runtime.Get<duvetta::ReplayInput>();
+    feed.events = &replay.events;
+  }
 #if defined(__EMSCRIPTEN__)
   std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
   std::fflush(stdout);
@@ -156,6 +218,21 @@ int main(int argc, char** argv) {
                                                                  : duvetta::RunHeadless(runtime, loop);
   runtime.Quit();  // saves the preference store
   int exitCode = code;
+  if (!finishRecording()) exitCode = 1;
+  if (options.verify) {
+    const size_t taken = hasher->taken.size(), recorded = replay.checkpoints.size();
+    if (!hasher->diverged && taken < recorded) {
+      std::printf("replay %s diverges at %.2f s: the run ends before the recording's last hash\n", options.replay.c_str(),
+                  double(replay.checkpoints[taken].step) * runtime.Clock().fixedDeltaTime);
+      hasher->diverged = true;
+    }
+    if (hasher->diverged) {
+      exitCode = 1;
+    } else {
+      std::printf("replay %s verified: %zu hashes over %.2f s\n", options.replay.c_str(), taken,
+                  taken ? double(hasher->taken.back().step) * runtime.Clock().fixedDeltaTime : 0.0);
+    }
+  }
   if (duvetta::PlayerPrefs::Store().HasUnsavedChanges()) {
     std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
     if (exitCode == 0) exitCode = 1;

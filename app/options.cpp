@@ -54,7 +54,16 @@ const char* UsageText() {
          "  --pace PACE         (with --autoplay) the bot's finger: 'exact' (default: fast and\n"
          "                      precise) or 'human' (a person's reaction, aim and drag speed)\n"
          "  --debug             a test build: the debug panel's level buttons and control\n"
-         "                      switch show (a player build shows no debug buttons)\n";
+         "                      switch show (a player build shows no debug buttons)\n"
+         "  --record FILE       write a replay of this run to FILE: how it started, every\n"
+         "                      input event with its frame, the state hash every second\n"
+         "                      (with --autoplay: one level)\n"
+         "  --replay FILE       play FILE back (headless, offscreen or in a window), the save\n"
+         "                      data in memory only\n"
+         "  --verify            (with --replay) compare the state hashes with the recorded\n"
+         "                      ones; names the first second and body that differ (exit 1)\n"
+         "  --hash-every S      print the state hash (bodies and rules' progress) every S game\n"
+         "                      seconds; with --record, store it that often (default 1)\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -83,6 +92,16 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.autoplay = true;
     } else if (arg == "--debug") {
       o.debug = true;
+    } else if (arg == "--verify") {
+      o.verify = true;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!value(v)) return false;
+      (arg == "--record" ? o.record : o.replay) = v;
+      if (!*v) return error = arg + " needs a file", false;
+    } else if (arg == "--hash-every") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.hashEvery) || !std::isfinite(o.hashEvery) || !(o.hashEvery > 0))
+        return error = "--hash-every needs a finite positive number of seconds, not '" + std::string(v) + "'", false;
     } else if (arg == "--level") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
@@ -176,6 +195,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     return error = "--screenshot-rooms runs with --offscreen only", false;
   if (o.levelsFrom > 0 && !o.autoplay) return error = "--levels is for --autoplay", false;
   if (o.paceGiven && !o.autoplay) return error = "--pace is for --autoplay", false;
+  if (o.verify && o.replay.empty()) return error = "--verify checks a --replay", false;
+  if (!o.replay.empty() && !o.record.empty()) return error = "--record and --replay: one or the other", false;
+  if (!o.replay.empty() && (o.autoplay || o.level > 0 || !o.levelConfig.empty() || o.control != AppOptions::Control::AsSet ||
+                            o.seed != 0 || o.sceneGiven))
+    return error = "--replay starts the run as it was recorded: not with --autoplay, --level, --level-config, --control, --seed or --scene", false;
+  if (!o.record.empty() && o.autoplay && o.levelsFrom != o.levelsTo)
+    return error = "--record with --autoplay records one level: give --levels N-N", false;
+  if (!o.record.empty() && (!o.screenshotWindows.empty() || !o.screenshotRooms.empty() || !o.screenshotFeedback.empty()))
+    return error = "--record records a play, not a screenshot tour", false;
   if (!o.levelConfig.empty() && (o.autoplay || o.level > 0))
     return error = "--level-config plays one level configuration: not with --autoplay or --level", false;
   return true;

@@ -335,6 +335,12 @@ class PhysicsWorld {
   int ColliderCount() const;
   int JointCount() const;
 
+  // Every live body, in handle order (which a reproduced run reproduces).
+  std::vector<BodyId> Bodies() const;
+  // A 64-bit hash of the bit patterns of the body's simulated state: the centre of mass's
+  // position and rotation matrix, linear and angular velocity. 0 for an invalid handle.
+  uint64_t StateHash(BodyId body) const;
+
   // ---- Bodies --------------------------------------------------------------
 
   // Creates a body at desc.pose. Its centre of mass and inertia follow its

@@ -69,6 +69,22 @@ Collider* Physics::Impl::ColliderOf(ColliderId id) const {
   return desc ? static_cast<Collider*>(LookupObject(UnpackObjectId(desc->userData))) : nullptr;
 }
 
+std::vector<Physics::BodyState> Physics::BodyStates() {
+  const Impl& impl = *Get().impl_;
+  std::vector<BodyState> states;
+  for (BodyId id : impl.world.Bodies()) {
+    BodyState& s = states.emplace_back();
+    s.hash = impl.world.StateHash(id);
+    if (const Rigidbody* rb = impl.BodyOf(id)) {
+      for (const Transform* t = &rb->GetTransform(); t; t = t->Parent())
+        s.name = t->GetGameObject().Name() + (s.name.empty() ? "" : "/") + s.name;
+    } else {
+      s.name = "?";
+    }
+  }
+  return states;
+}
+
 Rigidbody* Physics::Impl::BodyOf(BodyId id) const {
   return world.IsValid(id) ? static_cast<Rigidbody*>(LookupObject(UnpackObjectId(world.GetUserData(id)))) : nullptr;
 }
