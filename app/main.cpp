@@ -2,6 +2,7 @@
 // in a window, headless or offscreen.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     }
     if (!note.empty()) std::fprintf(stderr, "duvetta: %s: %s\n", options.replay.c_str(), note.c_str());
   }
+  // A run without a seed shuffles by the clock: a recording picks its seed here, once, and keeps it.
+  if (!options.record.empty() && options.seed == 0)
+    options.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
 #if defined(__EMSCRIPTEN__)
   // The browser calls the frames after main is gone (see RunBrowser): the runtime lives for the page's life.
   duvetta::Runtime& runtime = *new duvetta::Runtime(duvetta::RuntimeOptions{.seed = options.seed});
