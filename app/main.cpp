@@ -1,6 +1,9 @@
 // duvetta: the game's executable. Parses the command line, then runs the game
 // in a window, headless or offscreen.
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "game/feedback/feedback_screenshots.h"
 #include "game/game.h"
 #include "engine/input/input.h"
+#include "engine/render/components.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
@@ -26,6 +30,9 @@
 #include "game/ui/window_screenshots.h"
 
 namespace {
+
+// The run's recording or replay; it outlives main (the browser runs the frames after it).
+duvetta::ReplaySession session;
 
 // Plays the levels with the bot, one line per level on stdout, then the win rate.
 int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
@@ -48,8 +55,17 @@ int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// The page's "save replay": writes what the run has recorded so far to its --record file
+// (the page then downloads it). 0 when nothing is recorded or it cannot be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int duvetta_save_replay() {
+  return duvetta::Runtime::HasCurrent() && session.options && !session.options->record.empty() &&
+         session.WriteRecording(duvetta::Runtime::Current());
+}
+#endif
+
 int main(int argc, char** argv) {
-  duvetta::AppOptions options;
+  static duvetta::AppOptions options;  // the session keeps a pointer to it
   std::string error;
   if (!duvetta::ParseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "duvetta: %s (try --help)\n", error.c_str());
@@ -60,7 +76,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A replay starts the run as the recording did: its seed, level, control and save data.
-  duvetta::ReplayFile replay;
+  duvetta::ReplayFile& replay = session.replay;
   std::vector<std::pair<std::string, std::string>> replayPrefs;
   if (!options.replay.empty()) {
     std::string why, note;
@@ -101,36 +117,7 @@ int main(int argc, char** argv) {
     duvetta::PlayerPrefs::OpenIn(options.dataDir);
   }
   // A recording starts from the save data as it stands now, before the options change it.
-  duvetta::ReplayFile recording;
-  if (!options.record.empty()) {
-    recording.header = duvetta::ReplayHeader(options, duvetta::PlayerPrefs::Store().Dump());
-    duvetta::Input::SetRecorder(&recording.events);
-  }
-  duvetta::StateHasher* hasher = nullptr;
-  if (options.hashEvery > 0 || !options.record.empty() || !options.replay.empty()) {
-    hasher = &runtime.Get<duvetta::StateHasher>();
-    const double every = options.hashEvery > 0 ? options.hashEvery : 1.0;
-    hasher->hashSteps = !options.replay.empty() ? replay.hashSteps
-                                                : std::max<int64_t>(1, std::llround(every / runtime.Clock().fixedDeltaTime));
-    hasher->print = options.hashEvery > 0;
-    if (options.verify) {
-      hasher->expected = &replay.checkpoints;
-      hasher->replayName = options.replay;
-    }
-  }
-  // The recording is written when the run ends, whichever way it ends.
-  auto finishRecording = [&]() -> bool {
-    if (options.record.empty()) return true;
-    duvetta::Input::SetRecorder(nullptr);
-    recording.frames = runtime.Clock().frameCount;
-    recording.hashSteps = hasher->hashSteps;
-    recording.checkpoints = hasher->taken;
-    if (!duvetta::WriteReplay(options.record, recording)) {
-      std::fprintf(stderr, "duvetta: %s: the replay cannot be written\n", options.record.c_str());
-      return false;
-    }
-    return true;
-  };
+  session.Begin(runtime, options);
 #if defined(__EMSCRIPTEN__)
   // The data folder is a copy in memory of the page's storage: each save goes back to it.
   duvetta::PlayerPrefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);
@@ -157,7 +144,7 @@ int main(int argc, char** argv) {
   }
   if (options.autoplay) {
     const int code = RunAutoplay(runtime, options);
-    return finishRecording() ? code : 1;
+    return session.WriteRecording(runtime) ? code : 1;
   }
   // The screenshot tours: the windows, the room upgrades, or the feedback.
   if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty() || !options.screenshotFeedback.empty()) {
@@ -210,37 +197,25 @@ int main(int argc, char** argv) {
     loop.ignoreInput = true;
     auto& feed = runtime.Get<duvetta::ReplayInput>();
     feed.events = &replay.events;
+    if (options.mode != duvetta::RunMode::Headless)
+      duvetta::RenderSystem::Get().AddOverlay([&feed](duvetta::Renderer& r) { feed.DrawTrail(r); });
+    loop.onLimit = [&runtime] { session.End(runtime); };
   }
 #if defined(__EMSCRIPTEN__)
-  std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
-  std::fflush(stdout);
-  duvetta::RunBrowser(runtime, loop, [] { duvetta::PlayerPrefs::Save(); });
-  return 0;  // not reached: the page runs the frames from here on
+  // The page runs the frames from here on; a headless replay runs here at once, as on the desktop.
+  if (options.mode != duvetta::RunMode::Headless) {
+    std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
+    std::fflush(stdout);
+    duvetta::RunBrowser(runtime, loop, [] { duvetta::PlayerPrefs::Save(); });
+    return 0;  // not reached
+  }
 #endif
   const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
                    : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
                                                                  : duvetta::RunHeadless(runtime, loop);
   runtime.Quit();  // saves the preference store
   int exitCode = code;
-  if (!finishRecording()) exitCode = 1;
-  if (options.verify) {
-    const size_t taken = hasher->taken.size(), recorded = replay.checkpoints.size();
-    if (!hasher->diverged && taken < recorded) {
-      std::printf("replay %s diverges at %.2f s: the run ends before the recording's last hash\n", options.replay.c_str(),
-                  double(replay.checkpoints[taken].step) * runtime.Clock().fixedDeltaTime);
-      hasher->diverged = true;
-    }
-    if (hasher->diverged) {
-      exitCode = 1;
-    } else {
-      std::printf("replay %s verified: %zu hashes over %.2f s\n", options.replay.c_str(), taken,
-                  taken ? double(hasher->taken.back().step) * runtime.Clock().fixedDeltaTime : 0.0);
-    }
-  }
-  if (duvetta::PlayerPrefs::Store().HasUnsavedChanges()) {
-    std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
-    if (exitCode == 0) exitCode = 1;
-  }
+  if (session.End(runtime) != 0) exitCode = 1;
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
   return exitCode;

@@ -77,7 +77,7 @@ uint64_t ContentHash(const std::filesystem::path& root) {
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it);
        it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path());
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
   std::sort(files.begin(), files.end());
   uint64_t h = kFnvOffset;
   std::vector<char> bytes;
@@ -142,6 +142,23 @@ void StateHasher::FixedStep() {
 void ReplayInput::BeginFrame() {
   const int64_t frame = Runtime::Current().Clock().frameCount;
   while (events && next < events->size() && (*events)[next].frame <= frame) Input::Replay((*events)[next++]);
+  // The touch as the last frame left it.
+  if (Input::TouchCount() > 0) trail.push_back(Input::GetTouch(0).position);
+  else if (!trail.empty()) trail.erase(trail.begin());
+  if (trail.size() > size_t(kTrailFrames)) trail.erase(trail.begin());
+}
+
+void ReplayInput::DrawTrail(Renderer& renderer) const {
+  const Vector2 screen = Input::ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0) return;
+  const float sx = float(renderer.TargetWidth()) / screen.x, sy = float(renderer.TargetHeight()) / screen.y;
+  for (size_t i = 0; i < trail.size(); ++i) {
+    const float age = float(i + 1) / float(trail.size());  // 1 for the newest
+    const float size = (6 + 10 * age) * sx;
+    const Vector2 p{trail[i].x * sx, trail[i].y * sy};
+    renderer.DrawQuad2D({p.x - size / 2, p.y - size / 2, size, size}, {0, 0, 1, 1}, {},
+                        Color{1.0f, 0.35f, 0.6f, 0.25f + 0.6f * age});
+  }
 }
 
 std::string ReplayHeader(const AppOptions& o, const std::vector<std::pair<std::string, std::string>>& prefs) {
@@ -202,6 +219,57 @@ bool WriteReplay(const std::string& path, const ReplayFile& replay) {
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
   return bool(out);
+}
+
+void ReplaySession::Begin(Runtime& runtime, const AppOptions& o) {
+  options = &o;
+  if (!o.record.empty()) {
+    recording.header = ReplayHeader(o, PlayerPrefs::Store().Dump());
+    Input::SetRecorder(&recording.events);
+  }
+  if (o.hashEvery <= 0 && o.record.empty() && o.replay.empty()) return;
+  hasher = &runtime.Get<StateHasher>();
+  const double every = o.hashEvery > 0 ? o.hashEvery : 1.0;
+  hasher->hashSteps = !o.replay.empty() ? replay.hashSteps
+                                        : std::max<int64_t>(1, std::llround(every / runtime.Clock().fixedDeltaTime));
+  hasher->print = o.hashEvery > 0;
+  if (o.verify) {
+    hasher->expected = &replay.checkpoints;
+    hasher->replayName = o.replay;
+  }
+}
+
+bool ReplaySession::WriteRecording(Runtime& runtime) {
+  if (!options || options->record.empty()) return true;
+  recording.frames = runtime.Clock().frameCount;
+  recording.hashSteps = hasher->hashSteps;
+  recording.checkpoints = hasher->taken;
+  if (WriteReplay(options->record, recording)) return true;
+  std::fprintf(stderr, "duvetta: %s: the replay cannot be written\n", options->record.c_str());
+  return false;
+}
+
+int ReplaySession::End(Runtime& runtime) {
+  if (ended || !options) return 0;
+  ended = true;
+  int code = 0;
+  if (!options->record.empty()) {
+    Input::SetRecorder(nullptr);
+    if (!WriteRecording(runtime)) code = 1;
+  }
+  if (!options->verify) return code;
+  const double step = runtime.Clock().fixedDeltaTime;
+  const size_t taken = hasher->taken.size(), recorded = replay.checkpoints.size();
+  if (!hasher->diverged && taken < recorded) {
+    std::printf("replay %s diverges at %.2f s: the run ends before the recording's last hash\n", options->replay.c_str(),
+                double(replay.checkpoints[taken].step) * step);
+    hasher->diverged = true;
+  }
+  if (!hasher->diverged)
+    std::printf("replay %s verified: %zu hashes over %.2f s\n", options->replay.c_str(), taken,
+                taken ? double(hasher->taken.back().step) * step : 0.0);
+  std::fflush(stdout);
+  return hasher->diverged ? 1 : code;
 }
 
 void RestorePrefs(const std::vector<std::pair<std::string, std::string>>& prefs) {

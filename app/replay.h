@@ -16,10 +16,13 @@
 #include "app/options.h"
 #include "engine/core/runtime.h"
 #include "engine/input/replay.h"
+#include "engine/render/renderer.h"
 
 namespace duvetta {
 
-// A 64-bit FNV-1a over the relative paths and bytes of every file under root, in path order.
+// A 64-bit FNV-1a over the relative paths and bytes of every JSON file under root, in path
+// order: what play is made of. (The media differ between the desktop and the page, which has
+// Ogg sounds and cut-down fonts, and no longer steer play.)
 uint64_t ContentHash(const std::filesystem::path& root);
 std::string HexHash(uint64_t hash);
 
@@ -52,13 +55,35 @@ bool WriteReplay(const std::string& path, const ReplayFile& replay);
 // Puts the dumped save data into the (memory-only) preference store.
 void RestorePrefs(const std::vector<std::pair<std::string, std::string>>& prefs);
 
+// What a run records or replays, from its start (Begin) to its end (End).
+struct ReplaySession {
+  ReplayFile replay;     // the file being replayed
+  ReplayFile recording;  // the run being recorded
+  StateHasher* hasher = nullptr;
+  const AppOptions* options = nullptr;
+  bool ended = false;
+
+  // Starts recording (--record) and hashing (--record, --replay, --hash-every).
+  void Begin(Runtime& runtime, const AppOptions& options);
+  // Writes the recording as it stands (the run goes on recording); false when it cannot be written.
+  bool WriteRecording(Runtime& runtime);
+  // Once, when the run ends: writes the recording and prints the verification's result line.
+  // 1 when the recording cannot be written or the replay diverged.
+  int End(Runtime& runtime);
+};
+
 // Queues the recorded events of each frame just before it (Input's BeginFrame applies them).
+// A watched replay shows the finger's path: the touch's last half second, fading.
 class ReplayInput final : public System {
  public:
   int Order() const override { return -200; }  // before Input
   void BeginFrame() override;
+  // Draws the finger's path over the picture (a render overlay).
+  void DrawTrail(Renderer& renderer) const;
   const std::vector<Input::RecordedEvent>* events = nullptr;
   size_t next = 0;
+  static constexpr int kTrailFrames = 30;
+  std::vector<Vector2> trail;  // the newest last; a frame without a touch adds none
 };
 
 }  // namespace duvetta

@@ -311,7 +311,7 @@ struct BrowserLoop {
   BrowserLoop(Runtime& r, const LoopOptions& o, std::function<void()> keep)
       : runtime(r), window(Config(o)), renderer(window), presentation(renderer), inspector(r, window, o.ignoreInput),
         keepProgress(std::move(keep)), scenePixelRatio(o.scenePixelRatio), fixedFrames(o.fixedFrames),
-        ignoreInput(o.ignoreInput) {}
+        ignoreInput(o.ignoreInput), options(o) {}
   static RenderWindowConfig Config(const LoopOptions& o) {
     RenderWindowConfig config;
     config.width = o.width;  // until the page's stylesheet sizes the canvas
@@ -328,6 +328,9 @@ struct BrowserLoop {
   std::function<void()> keepProgress;
   float scenePixelRatio;
   bool fixedFrames, ignoreInput;
+  LoopOptions options;
+  RunProgress progress;
+  bool limitReached = false;
   FixedFramePacer pacer;
   double last = emscripten_get_now();
   double lastKept = last;
@@ -344,8 +347,17 @@ void BrowserFrame(void* arg) {
   const double dt = std::min(0.1, (now - b.last) / 1000.0);
   b.last = now;
   FitSceneScale(b.renderer, b.window, b.scenePixelRatio);
-  for (int i = 0, n = b.fixedFrames ? b.pacer.Frames(dt) : 1; i < n && !b.runtime.QuitRequested(); ++i)
+  for (int i = 0, n = b.fixedFrames ? b.pacer.Frames(dt) : 1; i < n && !b.limitReached; ++i) {
     b.runtime.Frame(b.fixedFrames ? 1.0 / 60.0 : dt);
+    b.progress.Count(b.runtime);
+    const bool limited = b.options.frames > 0 || b.options.seconds > 0;
+    if (limited && LimitReached(b.runtime, b.options, b.progress)) {
+      b.limitReached = true;
+      emscripten_cancel_main_loop();
+      if (b.options.onLimit) b.options.onLimit();
+      return;
+    }
+  }
   if (!b.firstFrameReported && !RenderSystem::Get().Cameras().empty()) {
     b.firstFrameReported = true;
     std::printf("duvetta: first frame at %.0f ms\n", now);

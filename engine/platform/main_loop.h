@@ -43,6 +43,9 @@ struct LoopOptions {
   // Window and browser: the window's pointer events and size changes do not reach the game
   // (a replay feeds it); the inspector still takes its own.
   bool ignoreInput = false;
+  // Browser: called once when a limit (frames, seconds) ends the run; the page then stops
+  // calling frames and keeps its last picture. (The other loops return instead.)
+  std::function<void()> onLimit;
 };
 
 // The scene and the interface drawn on a renderer, each Runtime frame, for as
