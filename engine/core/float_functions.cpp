@@ -21,6 +21,8 @@ bool IsInf(double x) { return x - x != x - x && !IsNan(x); }
 bool SignBit(double x) { return Bits(x) >> 63; }
 double Abs(double x) { return FromBits(Bits(x) & ~(uint64_t(1) << 63)); }
 double CopySign(double x, double s) { return FromBits((Bits(x) & ~(uint64_t(1) << 63)) | (Bits(s) & (uint64_t(1) << 63))); }
+// A quiet NaN: the value of a domain error (no division by zero, which the sanitizers may flag).
+double DomainError(double x) { return IsNan(x) ? x : FromBits(uint64_t(0x7ff8) << 48); }
 double Sqrt(double x) { return __builtin_sqrt(x); }  // one instruction on every target: exactly rounded
 // x rounded to the nearest integer, halves to even (|x| < 2^51).
 double RoundToInt(double x) {
@@ -176,11 +178,11 @@ double Atan2(double y, double x) {
   return CopySign(SignBit(x) ? kPi - (a - kPiLo) : a, y);
 }
 double Asin(double x) {
-  if (!(Abs(x) <= 1)) return (x - x) / (x - x);  // NaN outside [-1, 1] (and for NaN)
+  if (!(Abs(x) <= 1)) return DomainError(x);  // outside [-1, 1] (and for NaN)
   return Atan2(x, Sqrt((1 - x) * (1 + x)));
 }
 double Acos(double x) {
-  if (!(Abs(x) <= 1)) return (x - x) / (x - x);
+  if (!(Abs(x) <= 1)) return DomainError(x);
   return Atan2(Sqrt((1 - x) * (1 + x)), x);
 }
 
@@ -224,7 +226,7 @@ void LogParts(double x, int& e, double& logm) {
 bool LogSpecial(double x, double& out) {
   if (IsNan(x) || x == FromBits(uint64_t(0x7ff) << 52)) return out = x, true;
   if (x == 0) return out = -FromBits(uint64_t(0x7ff) << 52), true;
-  if (x < 0) return out = (x - x) / (x - x), true;
+  if (x < 0) return out = DomainError(x), true;
   return false;
 }
 // log x (base e), or log2 x (exact for powers of 2).
@@ -261,7 +263,7 @@ double Pow(double x, double y) {
     if (y < 0) return odd ? -0.0 : 0;
     return odd ? -inf : inf;
   }
-  if (x < 0 && !IsInteger(y)) return (x - x) / (x - x);
+  if (x < 0 && !IsInteger(y)) return DomainError(x);
   if (Abs(y) <= 64 && y == RoundToInt(y)) {
     // Small whole powers by squaring: exact where the result is representable (10^2, 2^-3).
     double r = 1, b = x;

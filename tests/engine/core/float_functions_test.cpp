@@ -13,8 +13,9 @@ namespace {
 // The references: the platform's long double functions (64 bits of mantissa; the program
 // defines none of them), rounded to the type under test.
 
-// Distance in units of the last place between two finite floats of the same sign.
+// Distance in units of the last place between two floats (0 for two NaNs, whatever their bits).
 int64_t Ulps(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0 : std::numeric_limits<int32_t>::max();
   int32_t ia, ib;
   std::memcpy(&ia, &a, 4);
   std::memcpy(&ib, &b, 4);
