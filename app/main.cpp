@@ -17,6 +17,7 @@
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/autoplay/autoplay.h"
+#include "game/debug/debug_panel.h"
 #include "game/feedback/feedback_screenshots.h"
 #include "game/game.h"
 #include "engine/input/input.h"
@@ -54,15 +55,6 @@ int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
 }
 
 }  // namespace
-
-#if defined(__EMSCRIPTEN__)
-// The page's "save replay": writes what the run has recorded so far to its --record file
-// (the page then downloads it). 0 when nothing is recorded or it cannot be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int duvetta_save_replay() {
-  return duvetta::Runtime::HasCurrent() && session.options && !session.options->record.empty() &&
-         session.WriteRecording(duvetta::Runtime::Current());
-}
-#endif
 
 int main(int argc, char** argv) {
   static duvetta::AppOptions options;  // the session keeps a pointer to it
@@ -131,6 +123,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   duvetta::Loader::DebugBuild() = options.debug;
+  // A test build's panel saves the replay being recorded (the page downloads it). While such a
+  // replay plays back the button is there too, so its presses land where they did.
+  if (options.debug && !options.record.empty())
+    duvetta::SaveReplayButton::saveReplay() = [&runtime] {
+      if (!session.WriteRecording(runtime)) return;
+#if defined(__EMSCRIPTEN__)
+      EM_ASM({ if (Module.duvettaDownloadReplay) Module.duvettaDownloadReplay(UTF8ToString($0)); }, options.record.c_str());
+#else
+      std::printf("duvetta: replay saved to %s\n", options.record.c_str());
+      std::fflush(stdout);
+#endif
+    };
+  else if (options.debug && !options.replay.empty())
+    duvetta::SaveReplayButton::saveReplay() = [] {};
   if (options.control != duvetta::AppOptions::Control::AsSet)
     if (duvetta::OtherSettingsSO* settings = duvetta::OtherSettingsSO::Instance())
       settings->useSwipeMovement = options.control == duvetta::AppOptions::Control::Swipes;

@@ -97,6 +97,25 @@ void HideCanvasButton::Awake() {
   allButtons.assign(buttons.begin(), buttons.end());
 }
 
+std::function<void()>& SaveReplayButton::saveReplay() {
+  struct Slot {
+    std::function<void()> save;
+  };
+  return RunState<Slot>().save;
+}
+
+void SaveReplayButton::Awake() {
+  BaseDebugButton::Awake();
+  if (!saveReplay()) GetGameObject().SetActive(false);
+}
+
+void SaveReplayButton::SetPrefsName() { prefsDebugParamName = PrefsNames::DEBUG_SCROLL_LEVELS; }
+
+void SaveReplayButton::OnClick() {
+  BaseButton::OnClick();
+  if (saveReplay()) saveReplay()();
+}
+
 void HideCanvasButton::SetPrefsName() { prefsDebugParamName = PrefsNames::DEBUG_HIDE_UI; }
 
 void HideCanvasButton::OnClick() {
@@ -232,6 +251,7 @@ DUVETTA_REGISTER(BaseDebugButton, BaseButton, "_Scripts.Debug.BaseDebugButton");
 DUVETTA_REGISTER(ScrollLevelButton, BaseDebugButton, "_Scripts.Debug.ScrollLevelButton");
 DUVETTA_REGISTER(SwitchControlButton, BaseDebugButton, "_Scripts.Debug.SwitchControlButton");
 DUVETTA_REGISTER_PLAIN(HideCanvasButton, BaseDebugButton, "_Scripts.Debug.HideCanvasButton");
+DUVETTA_REGISTER_PLAIN(SaveReplayButton, BaseDebugButton, "_Scripts.Debug.SaveReplayButton");
 DUVETTA_REGISTER(ResetPlayerConfigsButton, BaseDebugButton, "_Scripts.Debug.ResetPlayerConfigsButton");
 DUVETTA_REGISTER(BaseDebugWindowButton, BaseDebugButton, "_Scripts.Debug.BaseDebugWindowButton");
 DUVETTA_REGISTER_PLAIN(OpenGlimwiseButton, BaseDebugWindowButton, "_Scripts.Debug.OpenGlimwiseButton");
