@@ -14,14 +14,14 @@
 #include "app/replay.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
+#include "engine/input/input.h"
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/components.h"
 #include "game/autoplay/autoplay.h"
 #include "game/debug/debug_panel.h"
 #include "game/feedback/feedback_screenshots.h"
 #include "game/game.h"
-#include "engine/input/input.h"
-#include "engine/render/components.h"
 #include "game/level/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
@@ -221,6 +221,10 @@ int main(int argc, char** argv) {
                                                                  : duvetta::RunHeadless(runtime, loop);
   runtime.Quit();  // saves the preference store
   int exitCode = code;
+  if (duvetta::PlayerPrefs::Store().HasUnsavedChanges()) {
+    std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
+    if (exitCode == 0) exitCode = 1;
+  }
   if (session.End(runtime) != 0) exitCode = 1;
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
