@@ -64,6 +64,9 @@ std::string SecondsText(int64_t step) {
   return text;
 }
 
+// 16 bits of a 64-bit hash (what a checkpoint keeps of each body and of the rules).
+uint16_t Fold16(uint64_t h) { return uint16_t(h ^ (h >> 16) ^ (h >> 32) ^ (h >> 48)); }
+
 }  // namespace
 
 std::string HexHash(uint64_t hash) {
@@ -98,11 +101,11 @@ ReplayCheckpoint TakeCheckpoint(int64_t step) {
   uint64_t h = kFnvOffset;
   for (const Physics::BodyState& body : Physics::BodyStates()) {
     Mix(h, body.hash);
-    c.bodies.push_back(uint16_t(body.hash ^ (body.hash >> 16) ^ (body.hash >> 32) ^ (body.hash >> 48)));
+    c.bodies.push_back(Fold16(body.hash));
   }
   const uint64_t rules = RulesHash();
   Mix(h, rules);
-  c.rules = uint16_t(rules ^ (rules >> 16) ^ (rules >> 32) ^ (rules >> 48));
+  c.rules = Fold16(rules);
   c.hash = h;
   return c;
 }
