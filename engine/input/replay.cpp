@@ -1,5 +1,6 @@
 #include "engine/input/replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -67,6 +68,35 @@ struct Reader {
 
 int64_t Sixteenths(float v) { return std::llround(double(v) * 16); }
 
+// An event's head byte: its kind (bits 0-2), whether its pointer differs from the last one
+// (bit 3), its frame's distance from the last event's (bits 4-7; 15: a varint of the rest follows).
+constexpr uint8_t kNewPointer = 8;
+
+// What encoding and decoding both follow along the events: the last frame and pointer, and the
+// finger's last position and step, from which a move is predicted (it goes on as it went).
+struct EventStream {
+  int64_t frame = 0;
+  int pointer = 0;
+  int64_t x = 0, y = 0, vx = 0, vy = 0;
+  void Predict(Input::RecordedKind kind, int64_t& px, int64_t& py) const {
+    const bool moving = kind == Input::RecordedKind::Move;
+    px = x + (moving ? vx : 0);
+    py = y + (moving ? vy : 0);
+  }
+  void Advance(Input::RecordedKind kind, int64_t qx, int64_t qy) {
+    if (kind == Input::RecordedKind::Screen) return;
+    if (kind == Input::RecordedKind::Cancel) {
+      vx = vy = 0;
+      return;
+    }
+    const bool moving = kind == Input::RecordedKind::Move;
+    vx = moving ? qx - x : 0;
+    vy = moving ? qy - y : 0;
+    x = qx;
+    y = qy;
+  }
+};
+
 }  // namespace
 
 std::string EncodeReplay(const ReplayFile& r) {
@@ -77,28 +107,25 @@ std::string EncodeReplay(const ReplayFile& r) {
   w.out += r.header;
   w.Varint(uint64_t(r.frames));
   w.Varint(r.events.size());
-  int64_t frame = 0;
-  int64_t x = 0, y = 0;
+  EventStream stream;
   for (const Input::RecordedEvent& e : r.events) {
-    w.Varint(uint64_t(e.frame - frame));
-    frame = e.frame;
-    w.Byte(uint8_t(e.kind));
+    const int64_t delta = e.frame - stream.frame;
+    const bool newPointer = e.kind != Input::RecordedKind::Screen && e.pointer != stream.pointer;
+    w.Byte(uint8_t(uint8_t(e.kind) | (newPointer ? kNewPointer : 0) | (std::min<int64_t>(delta, 15) << 4)));
+    if (delta >= 15) w.Varint(uint64_t(delta - 15));
+    stream.frame = e.frame;
+    if (newPointer) w.Zigzag(e.pointer), stream.pointer = e.pointer;
     const int64_t qx = Sixteenths(e.position.x), qy = Sixteenths(e.position.y);
-    switch (e.kind) {
-      case Input::RecordedKind::Screen:
-        w.Varint(uint64_t(qx));
-        w.Varint(uint64_t(qy));
-        break;
-      case Input::RecordedKind::Cancel:
-        w.Zigzag(e.pointer);
-        break;
-      default:
-        w.Zigzag(e.pointer);
-        w.Zigzag(qx - x);
-        w.Zigzag(qy - y);
-        x = qx;
-        y = qy;
+    if (e.kind == Input::RecordedKind::Screen) {
+      w.Varint(uint64_t(qx));
+      w.Varint(uint64_t(qy));
+    } else if (e.kind != Input::RecordedKind::Cancel) {
+      int64_t px, py;
+      stream.Predict(e.kind, px, py);
+      w.Zigzag(qx - px);
+      w.Zigzag(qy - py);
     }
+    stream.Advance(e.kind, qx, qy);
   }
   w.Varint(uint64_t(r.hashSteps));
   w.Varint(r.checkpoints.size());
@@ -131,25 +158,31 @@ bool DecodeReplay(std::string_view bytes, ReplayFile& out, std::string& why) {
   f.frames = int64_t(r.Varint());
   const uint64_t events = r.Count();
   f.events.reserve(events);
-  int64_t frame = 0, x = 0, y = 0;
+  EventStream stream;
   for (uint64_t i = 0; i < events && r.ok; ++i) {
     Input::RecordedEvent e;
-    frame += int64_t(r.Varint());
-    e.frame = frame;
-    const uint8_t kind = r.Byte();
+    const uint8_t head = r.Byte();
+    const uint8_t kind = head & 7;
     if (kind > uint8_t(Input::RecordedKind::Screen)) return why = "damaged (an event of unknown kind)", false;
     e.kind = Input::RecordedKind(kind);
+    int64_t delta = head >> 4;
+    if (delta == 15) delta += int64_t(r.Varint());
+    e.frame = stream.frame += delta;
+    if (head & kNewPointer) stream.pointer = int(r.Zigzag());
+    int64_t qx = 0, qy = 0;
     if (e.kind == Input::RecordedKind::Screen) {
-      const int64_t w = int64_t(r.Varint()), h = int64_t(r.Varint());
-      e.position = {float(w) / 16, float(h) / 16};
+      qx = int64_t(r.Varint());
+      qy = int64_t(r.Varint());
     } else {
-      e.pointer = int(r.Zigzag());
+      e.pointer = stream.pointer;
       if (e.kind != Input::RecordedKind::Cancel) {
-        x += r.Zigzag();
-        y += r.Zigzag();
-        e.position = {float(x) / 16, float(y) / 16};
+        stream.Predict(e.kind, qx, qy);
+        qx += r.Zigzag();
+        qy += r.Zigzag();
       }
     }
+    if (e.kind != Input::RecordedKind::Cancel) e.position = {float(qx) / 16, float(qy) / 16};
+    stream.Advance(e.kind, qx, qy);
     f.events.push_back(e);
   }
   f.hashSteps = int64_t(r.Varint());

@@ -6,10 +6,12 @@
  * Layout (all integers little-endian; "varint" is LEB128, "zigzag" a signed
  * varint): the magic "DVRP", a version byte, the header (varint length, then
  * text: the app keeps JSON there), the frame count, the events (count, then
- * per event the frame as a delta from the previous event's, a kind byte, the
- * pointer (zigzag) for pointer events, and the position in 1/16 pixels as
- * zigzag deltas from the previous event's; a Screen event holds its size
- * whole), the hash interval in physics steps, the checkpoints (count, then
+ * per event a head byte with its kind, whether its pointer changed and its
+ * frame's distance from the previous event's (a varint after it when that is
+ * 15 or more), the pointer (zigzag) when it changed, and the position in 1/16
+ * pixels as zigzag differences from where the finger was, or for a move from
+ * where it would be had it gone on as in its last move; a Screen event holds
+ * its size whole), the hash interval in physics steps, the checkpoints (count, then
  * per checkpoint its step delta, the 64-bit state hash, a 16-bit hash of the
  * rules' progress, the body count and 16 bits of each body's hash), and last a
  * 32-bit FNV-1a of everything before it, so a damaged or cut file is told
