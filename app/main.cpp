@@ -1,20 +1,29 @@
 // duvetta: the game's executable. Parses the command line, then runs the game
 // in a window, headless or offscreen.
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/options.h"
+#include "app/replay.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
+#include "engine/input/input.h"
 #include "engine/platform/main_loop.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/components.h"
 #include "game/autoplay/autoplay.h"
+#include "game/debug/debug_panel.h"
 #include "game/tours/feedback_screenshots.h"
 #include "game/game.h"
 #include "game/data/level_config.h"
+#include "game/level/level_manager.h"
 #include "game/level/loader.h"
 #include "game/data/save_manager.h"
 #include "game/tours/room_screenshots.h"
@@ -27,6 +36,9 @@
 #endif
 
 namespace {
+
+// The run's recording or replay; it outlives main (the browser runs the frames after it).
+duvetta::ReplaySession session;
 
 // Plays the levels with the bot, one line per level on stdout, then the win rate.
 int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
@@ -51,7 +63,7 @@ int RunAutoplay(duvetta::Runtime& runtime, const duvetta::AppOptions& options) {
 
 int main(int argc, char** argv) {
   duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
-  duvetta::AppOptions options;
+  static duvetta::AppOptions options;  // the session keeps a pointer to it
   std::string error;
   if (!duvetta::ParseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "duvetta: %s (try --help)\n", error.c_str());
@@ -61,6 +73,20 @@ int main(int argc, char** argv) {
     std::fputs(duvetta::UsageText(), stdout);
     return 0;
   }
+  // A replay starts the run as the recording did: its seed, level, control and save data.
+  duvetta::ReplayFile& replay = session.replay;
+  std::vector<std::pair<std::string, std::string>> replayPrefs;
+  if (!options.replay.empty()) {
+    std::string why, note;
+    if (!duvetta::LoadReplay(options.replay, options, replay, why, replayPrefs, note)) {
+      std::fprintf(stderr, "duvetta: %s: %s\n", options.replay.c_str(), why.c_str());
+      return 1;
+    }
+    if (!note.empty()) std::fprintf(stderr, "duvetta: %s: %s\n", options.replay.c_str(), note.c_str());
+  }
+  // A run without a seed shuffles by the clock: a recording picks its seed here, once, and keeps it.
+  if (!options.record.empty() && options.seed == 0)
+    options.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
 #if defined(__EMSCRIPTEN__)
   // The browser calls the frames after main is gone (see RunBrowser): the runtime lives for the page's life.
   duvetta::Runtime& runtime = *new duvetta::Runtime(duvetta::RuntimeOptions{.seed = options.seed});
@@ -77,15 +103,19 @@ int main(int argc, char** argv) {
   // The bot and the window tour keep their save data in memory unless a data folder is named, so
   // their runs repeat and never touch the player's progress.
   const bool scripted = options.autoplay || !options.screenshotWindows.empty() || !options.screenshotRooms.empty() ||
-                        !options.screenshotFeedback.empty() || !options.levelConfig.empty();
+                        !options.screenshotFeedback.empty() || !options.levelConfig.empty() || !options.replay.empty();
   // The room tour grants money and buys every upgrade: on a named folder it shows that save
   // but keeps its own changes in memory.
   if (!options.screenshotRooms.empty() && !options.dataDir.empty()) {
     const std::filesystem::path folder = duvetta::DataFolder(options.dataDir);
     if (!folder.empty()) duvetta::PlayerPrefs::Store().OpenCopy(folder / duvetta::kPrefsFileName);
+  } else if (!options.replay.empty()) {
+    duvetta::RestorePrefs(replayPrefs);  // in memory only: a replay never touches a save
   } else if (!scripted || !options.dataDir.empty()) {
     duvetta::PlayerPrefs::OpenIn(options.dataDir);
   }
+  // A recording starts from the save data as it stands now, before the options change it.
+  session.Begin(runtime, options);
 #if defined(__EMSCRIPTEN__)
   // The data folder is a copy in memory of the page's storage: each save goes back to it.
   duvetta::PlayerPrefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);
@@ -99,13 +129,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   duvetta::Loader::DebugBuild() = options.debug;
+  // A test build's panel saves the replay being recorded (the page downloads it). While such a
+  // replay plays back the button is there too, so its presses land where they did.
+  if (options.debug && !options.record.empty())
+    duvetta::SaveReplayButton::saveReplay() = [&runtime] {
+      if (!session.WriteRecording(runtime)) return;
+#if defined(__EMSCRIPTEN__)
+      EM_ASM({ if (Module.duvettaDownloadReplay) Module.duvettaDownloadReplay(UTF8ToString($0)); }, options.record.c_str());
+#else
+      std::printf("duvetta: replay saved to %s\n", options.record.c_str());
+      std::fflush(stdout);
+#endif
+    };
+  else if (options.debug && !options.replay.empty())
+    duvetta::SaveReplayButton::saveReplay() = [] {};
   if (options.level > 0) {
     duvetta::SaveManager::savedData().LevelForPlayer = options.level;
     duvetta::SaveManager::Save();
   }
   // What the command line changes in the loaded content: at the start, and again on the
   // content that --watch reads afresh after an edit.
-  const auto applyToContent = [&options] {
+  const auto applyToContent = [] {
     if (options.control != duvetta::AppOptions::Control::AsSet)
       if (duvetta::OtherSettingsSO* settings = duvetta::OtherSettingsSO::Instance())
         settings->useSwipeMovement = options.control == duvetta::AppOptions::Control::Swipes;
@@ -131,7 +175,10 @@ int main(int argc, char** argv) {
     return 2;
 #endif
   }
-  if (options.autoplay) return RunAutoplay(runtime, options);
+  if (options.autoplay) {
+    const int code = RunAutoplay(runtime, options);
+    return session.WriteRecording(runtime) ? code : 1;
+  }
   // The screenshot tours: the windows, the room upgrades, or the feedback.
   if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty() || !options.screenshotFeedback.empty()) {
     const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
@@ -168,15 +215,33 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // The bot starts its level as a replay of a new level: not restarted.
+    if (options.replayedAutoplay) duvetta::LevelManager::SetLevelRestartedState(false);
     scenes.LoadSceneNow(startIndex);
   }
   duvetta::LoopOptions loop{options.width, options.height, options.frames, options.seconds, options.screenshot};
   loop.scenePixelRatio = options.scenePixelRatio;
+  // A recording and a replay advance by fixed frames whatever the display does, and a replay
+  // takes its input from the file alone.
+  loop.fixedFrames = !options.record.empty() || !options.replay.empty();
+  if (!options.replay.empty()) {
+    loop.frames = replay.frames;
+    loop.seconds = 0;
+    loop.ignoreInput = true;
+    auto& feed = runtime.Get<duvetta::ReplayInput>();
+    feed.events = &replay.events;
+    if (options.mode != duvetta::RunMode::Headless)
+      duvetta::RenderSystem::Get().AddOverlay([&feed](duvetta::Renderer& r) { feed.DrawTrail(r); });
+    loop.onLimit = [&runtime] { session.End(runtime); };
+  }
 #if defined(__EMSCRIPTEN__)
-  std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
-  std::fflush(stdout);
-  duvetta::RunBrowser(runtime, loop, [] { duvetta::PlayerPrefs::Save(); });
-  return 0;  // not reached: the page runs the frames from here on
+  // The page runs the frames from here on; a headless replay runs here at once, as on the desktop.
+  if (options.mode != duvetta::RunMode::Headless) {
+    std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
+    std::fflush(stdout);
+    duvetta::RunBrowser(runtime, loop, [] { duvetta::PlayerPrefs::Save(); });
+    return 0;  // not reached
+  }
 #endif
   const int code = options.mode == duvetta::RunMode::Window      ? duvetta::RunWindowed(runtime, loop)
                    : options.mode == duvetta::RunMode::Offscreen ? duvetta::RunOffscreen(runtime, loop)
@@ -187,6 +252,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
     if (exitCode == 0) exitCode = 1;
   }
+  if (session.End(runtime) != 0) exitCode = 1;
   if (options.dumpPrefs)
     for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
   return exitCode;

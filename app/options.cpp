@@ -58,7 +58,16 @@ const char* UsageText() {
          "  --watch             (a window or --offscreen) start the level again when one of\n"
          "                      its content files changes (the level, its rules, player and\n"
          "                      partner configs, its scene), keeping the save; an edit that\n"
-         "                      does not validate is shown on screen and not loaded\n";
+         "                      does not validate is shown on screen and not loaded\n"
+         "  --record FILE       write a replay of this run to FILE: how it started, every\n"
+         "                      input event with its frame, the state hash every second\n"
+         "                      (with --autoplay: one level)\n"
+         "  --replay FILE       play FILE back (headless, offscreen or in a window), the save\n"
+         "                      data in memory only\n"
+         "  --verify            (with --replay) compare the state hashes with the recorded\n"
+         "                      ones; names the first second and body that differ (exit 1)\n"
+         "  --hash-every S      print the state hash (bodies and rules' progress) every S game\n"
+         "                      seconds; with --record, store it that often (default 1)\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -89,6 +98,16 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       o.debug = true;
     } else if (arg == "--watch") {
       o.watch = true;
+    } else if (arg == "--verify") {
+      o.verify = true;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!value(v)) return false;
+      (arg == "--record" ? o.record : o.replay) = v;
+      if (!*v) return error = arg + " needs a file", false;
+    } else if (arg == "--hash-every") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.hashEvery) || !std::isfinite(o.hashEvery) || !(o.hashEvery > 0))
+        return error = "--hash-every needs a finite positive number of seconds, not '" + std::string(v) + "'", false;
     } else if (arg == "--level") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
@@ -185,6 +204,15 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   if (o.watch && (o.mode == RunMode::Headless || o.autoplay || !o.screenshotWindows.empty() ||
                   !o.screenshotFeedback.empty() || !o.screenshotRooms.empty()))
     return error = "--watch restarts the level being played: a window or --offscreen run, not a bot or a tour", false;
+  if (o.verify && o.replay.empty()) return error = "--verify checks a --replay", false;
+  if (!o.replay.empty() && !o.record.empty()) return error = "--record and --replay: one or the other", false;
+  if (!o.replay.empty() && (o.autoplay || o.level > 0 || !o.levelConfig.empty() || o.control != AppOptions::Control::AsSet ||
+                            o.seed != 0 || o.sceneGiven))
+    return error = "--replay starts the run as it was recorded: not with --autoplay, --level, --level-config, --control, --seed or --scene", false;
+  if (!o.record.empty() && o.autoplay && o.levelsFrom != o.levelsTo)
+    return error = "--record with --autoplay records one level: give --levels N-N", false;
+  if (!o.record.empty() && (!o.screenshotWindows.empty() || !o.screenshotRooms.empty() || !o.screenshotFeedback.empty()))
+    return error = "--record records a play, not a screenshot tour", false;
   if (!o.levelConfig.empty() && (o.autoplay || o.level > 0))
     return error = "--level-config plays one level configuration: not with --autoplay or --level", false;
   return true;

@@ -35,6 +35,11 @@ struct AppOptions {
   bool humanPace = false;    // --pace human: the bot moves at a person's pace (default: exact)
   bool paceGiven = false;
   bool watch = false;        // restart the level when its content files change (desktop window or offscreen)
+  std::string record;        // write a replay of this run here
+  std::string replay;        // play this replay file back
+  bool verify = false;       // with replay: compare the state hashes with the recorded ones
+  double hashEvery = 0;      // print the state hash every S game seconds (0: never)
+  bool replayedAutoplay = false;  // the replay was recorded from the bot (it started the level as the bot does)
 };
 
 // Fills options from argv; false with a one-line reason on a bad argument.

@@ -40,3 +40,16 @@ Module.preRun.push(function () {
     else done();
   };
 })();
+
+// A replay the page was given (?replay=URL or a dropped file) is put where --replay reads it;
+// Module.duvettaReadFile hands a file of the module's (a recording) to the page.
+Module.preRun.push(function () {
+  if (Module.duvettaReplay) FS.writeFile(Module.duvettaReplay.path, Module.duvettaReplay.bytes);
+});
+Module.duvettaReadFile = function (path) {
+  try {
+    return FS.readFile(path);
+  } catch (e) {
+    return null;
+  }
+};

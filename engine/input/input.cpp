@@ -3,6 +3,7 @@
 #include <SDL2/SDL_events.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace duvetta {
 
@@ -31,7 +32,23 @@ void Input::PointerMove(int id, Vector2 p) { I().Queue(EventType::Move, id, p); 
 void Input::PointerUp(int id, Vector2 p) { I().Queue(EventType::Up, id, p); }
 void Input::PointerCancel(int id) { I().Queue(EventType::Cancel, id, {}); }
 
-void Input::Queue(EventType type, int pointer, Vector2 position) { events_.push_back({type, pointer, position}); }
+Vector2 Input::Quantize(Vector2 p) { return {std::round(p.x * 16) / 16, std::round(p.y * 16) / 16}; }
+
+void Input::Queue(EventType type, int pointer, Vector2 position) { events_.push_back({type, pointer, Quantize(position)}); }
+
+void Input::SetRecorder(std::vector<RecordedEvent>* out) {
+  Input& in = I();
+  in.recorder_ = out;
+  in.recordedScreen_ = {};  // the first recorded frame states the size
+}
+
+void Input::Replay(const RecordedEvent& e) {
+  if (e.kind == RecordedKind::Screen) {
+    SetScreenSize(e.position);
+    return;
+  }
+  I().Queue(EventType(uint8_t(e.kind)), e.pointer, e.position);
+}
 
 Input::Pointer* Input::FindPointer(int id) {
   for (Pointer& p : pointers_)
@@ -40,6 +57,14 @@ Input::Pointer* Input::FindPointer(int id) {
 }
 
 void Input::BeginFrame() {
+  if (recorder_) {
+    const int64_t frame = Runtime::Current().Clock().frameCount;
+    if (screen_ != recordedScreen_) {
+      recorder_->push_back({frame, RecordedKind::Screen, 0, screen_});
+      recordedScreen_ = screen_;
+    }
+    for (const Event& e : events_) recorder_->push_back({frame, RecordedKind(uint8_t(e.type)), e.pointer, e.position});
+  }
   // What ended last frame is gone; what is left rests unless an event says otherwise.
   std::erase_if(pointers_, [](const Pointer& p) { return p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled; });
   for (Pointer& p : pointers_) {

@@ -22,11 +22,19 @@
  * ones are dropped.
  *
  * Coordinates are screen pixels, origin at the bottom left, y up (SDL's
- * top-left coordinates are converted once, in FeedSdlEvent). The primary
- * pointer (GetMouseButton and friends) is the first touch.
+ * top-left coordinates are converted once, in FeedSdlEvent), rounded to
+ * 1/16 pixel as they are queued (so a recording holds them exactly in a few
+ * bytes). The primary pointer (GetMouseButton and friends) is the first touch.
+ *
+ * Recording: with a recorder set, each frame's BeginFrame appends the raw
+ * events it applies, with the frame's number (Time::FrameCount), and a
+ * change of the screen size as a Screen event of the frame that first sees
+ * it. Queuing the same events before the same frames (Replay) gives the same
+ * touches, phases and step lists.
  */
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -79,6 +87,22 @@ class Input final : public System {
   // Converts and queues SDL mouse (left button) and finger events; false for other events.
   static bool FeedSdlEvent(const SDL_Event& event);
 
+  // A raw event as a frame applied it. Screen: position is the new screen size (pointer 0).
+  enum class RecordedKind : uint8_t { Down, Move, Up, Cancel, Screen };
+  struct RecordedEvent {
+    int64_t frame = 0;
+    RecordedKind kind = RecordedKind::Down;
+    int pointer = 0;
+    Vector2 position;
+    bool operator==(const RecordedEvent&) const = default;
+  };
+  // Appends every event applied from the next frame on to *out (not owned; nullptr stops).
+  static void SetRecorder(std::vector<RecordedEvent>* out);
+  // Queues a recorded event for the next frame (a Screen event sets the size at once).
+  static void Replay(const RecordedEvent& event);
+  // p rounded to the 1/16 pixel every queued position is kept at.
+  static Vector2 Quantize(Vector2 p);
+
  private:
   enum class EventType { Down, Move, Up, Cancel };
   struct Event {
@@ -120,6 +144,8 @@ class Input final : public System {
   Vector2 lastPosition_;
   Vector2 screen_{540, 960};
   int nextFingerId_ = 0;
+  std::vector<RecordedEvent>* recorder_ = nullptr;
+  Vector2 recordedScreen_;  // the screen size the recording holds last
 };
 
 }  // namespace duvetta

@@ -1,6 +1,7 @@
 // Rigid bodies: creation, mass properties, poses, velocities, forces, sleep.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/world_impl.h"
@@ -210,6 +211,36 @@ void PhysicsWorld::MoveRotation(BodyId id, Quaternion rotation) {
   if (!body) return;
   if (!body->movePosition && !body->moveRotation) impl_->pendingMoves.push_back(id);
   body->moveRotation = ToBtRotation(rotation);
+}
+
+std::vector<BodyId> PhysicsWorld::Bodies() const {
+  std::vector<BodyId> ids;
+  ids.reserve(size_t(impl_->bodies.Alive()));
+  impl_->bodies.ForEach([&](BodyId id, const Impl::BodyRecord&) { ids.push_back(id); });
+  return ids;
+}
+
+uint64_t PhysicsWorld::StateHash(BodyId id) const {
+  const Impl::BodyRecord* body = impl_->bodies.Get(id);
+  if (!body) return 0;
+  uint64_t h = 14695981039346656037ull;  // FNV-1a over each float's bits
+  auto add = [&h](btScalar v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xff)) * 1099511628211ull;
+  };
+  auto addVector = [&](const btVector3& v) {
+    add(v.x());
+    add(v.y());
+    add(v.z());
+  };
+  const btRigidBody& rb = *body->rigidBody;
+  const btTransform& t = rb.getCenterOfMassTransform();
+  addVector(t.getOrigin());
+  for (int row = 0; row < 3; ++row) addVector(t.getBasis()[row]);
+  addVector(rb.getLinearVelocity());
+  addVector(rb.getAngularVelocity());
+  return h;
 }
 
 Vector3 PhysicsWorld::GetVelocity(BodyId id) const {

@@ -112,6 +112,14 @@ class Physics final : public System {
   // Pushes moved transforms into the world now (the step does it anyway).
   static void SyncTransforms();
 
+  // Each body of the world in handle order: its object's path of names ("Spots/Boy/Hips";
+  // "?" for a body no component owns) and PhysicsWorld::StateHash.
+  struct BodyState {
+    std::string name;
+    uint64_t hash = 0;
+  };
+  static std::vector<BodyState> BodyStates();
+
   // The nearest hit along the ray within maxDistance (m) on the mask's layers;
   // a ray starting inside a collider does not hit it.
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,

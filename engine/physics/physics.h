@@ -344,6 +344,11 @@ class PhysicsWorld {
     int depthTests = 0;
   };
   StepCost LastStepCost() const;
+  // Every live body, in handle order (which a reproduced run reproduces).
+  std::vector<BodyId> Bodies() const;
+  // A 64-bit hash of the bit patterns of the body's simulated state: the centre of mass's
+  // position and rotation matrix, linear and angular velocity. 0 for an invalid handle.
+  uint64_t StateHash(BodyId body) const;
 
   // ---- Bodies --------------------------------------------------------------
 

@@ -69,6 +69,20 @@ Collider* Physics::Impl::ColliderOf(ColliderId id) const {
   return desc ? Handle<Collider>::FromId(UnpackObjectId(desc->userData)).Get() : nullptr;
 }
 
+std::vector<Physics::BodyState> Physics::BodyStates() {
+  const Impl& impl = *Get().impl_;
+  std::vector<BodyState> states;
+  for (BodyId id : impl.world.Bodies()) {
+    BodyState& s = states.emplace_back();
+    s.hash = impl.world.StateHash(id);
+    const Rigidbody* rb = impl.BodyOf(id);
+    for (const Transform* t = rb ? &rb->GetTransform() : nullptr; t; t = t->Parent())
+      s.name = t->GetGameObject().Name() + (s.name.empty() ? "" : "/") + s.name;
+    if (!rb) s.name.push_back('?');
+  }
+  return states;
+}
+
 Rigidbody* Physics::Impl::BodyOf(BodyId id) const {
   return world.IsValid(id) ? Handle<Rigidbody>::FromId(UnpackObjectId(world.GetUserData(id))).Get() : nullptr;
 }

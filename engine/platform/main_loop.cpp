@@ -69,7 +69,8 @@ void RunFixed(Runtime& runtime, const LoopOptions& o, const std::function<bool()
 // before the presentation clears the overlays, with no frame in between.
 class InspectorOverlay {
  public:
-  InspectorOverlay(Runtime& runtime, RenderWindow& window) : inspector_(window) {
+  InspectorOverlay(Runtime& runtime, RenderWindow& window, bool ignoreInput = false)
+      : inspector_(window), ignoreInput_(ignoreInput) {
     InspectorSystem& inspection = InspectorSystem::Get();
     inspection.Show(&inspector_);
     RenderSystem::Get().AddOverlay([&runtime, &inspection, this](Renderer& r) {
@@ -88,7 +89,7 @@ class InspectorOverlay {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !ignoreInput_)
         Input::SetScreenSize({float(window.Width()), float(window.Height())});
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) RenderSystem::Get().RedrawNext();
       // A phone may end an app in the background without a word; a desktop may end a session.
@@ -100,7 +101,7 @@ class InspectorOverlay {
         RenderSystem::Get().RedrawNext();
         continue;
       }
-      if (inspector_.ProcessEvent(e)) continue;
+      if (inspector_.ProcessEvent(e) || ignoreInput_) continue;
       // The mouse reports window points; the input works in drawable pixels (more of them on a dense screen).
       const float scale = window.PixelsPerPoint();
       if (scale != 1 && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) {
@@ -117,6 +118,23 @@ class InspectorOverlay {
 
  private:
   Inspector inspector_;
+  bool ignoreInput_;
+};
+
+// Turns real frame times into the fixed 1/60 s frames a recording or replay runs.
+struct FixedFramePacer {
+  double banked = 0;
+  // How many fixed frames realSeconds (capped at 0.1 s) has made.
+  int Frames(double realSeconds) {
+    banked += std::min(0.1, realSeconds);
+    int frames = 0;
+    while (banked + 1e-9 >= 1.0 / 60.0 && frames < 6) {
+      banked -= 1.0 / 60.0;
+      ++frames;
+    }
+    if (frames == 6) banked = 0;
+    return frames;
+  }
 };
 
 }  // namespace
@@ -226,9 +244,10 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     return 1;
   }
   Renderer renderer(window);
-  Input::SetScreenSize({float(window.Width()), float(window.Height())});
+  if (!o.ignoreInput) Input::SetScreenSize({float(window.Width()), float(window.Height())});
   Presentation presentation(renderer);
-  InspectorOverlay inspector(runtime, window);
+  InspectorOverlay inspector(runtime, window, o.ignoreInput);
+  FixedFramePacer pacer;
   // A still scene is not drawn again: the picture follows the scene frame, the interface and
   // the size; while the inspector shows, and once after it hides, every frame is drawn.
   RenderSystem& render = RenderSystem::Get();
@@ -266,9 +285,13 @@ int RunWindowed(Runtime& runtime, const LoopOptions& o) {
     const double dt = std::min(0.1, double(now - last) / frequency);
     last = now;
     FitSceneScale(renderer, window, o.scenePixelRatio);
-    runtime.Frame(dt);
-    progress.Count(runtime);
-    if (LimitReached(runtime, o, progress)) break;
+    bool done = false;
+    for (int i = 0, n = o.fixedFrames ? pacer.Frames(dt) : 1; i < n && !done; ++i) {
+      runtime.Frame(o.fixedFrames ? 1.0 / 60.0 : dt);
+      progress.Count(runtime);
+      done = LimitReached(runtime, o, progress);
+    }
+    if (done) break;
     deadline += period;
     const uint64_t end = SDL_GetPerformanceCounter();
     if (end < deadline)
@@ -286,8 +309,9 @@ namespace {
 // Everything a page's frames use, made once and kept for the page's life.
 struct BrowserLoop {
   BrowserLoop(Runtime& r, const LoopOptions& o, std::function<void()> keep)
-      : runtime(r), window(Config(o)), renderer(window), presentation(renderer), inspector(r, window),
-        keepProgress(std::move(keep)), scenePixelRatio(o.scenePixelRatio) {}
+      : runtime(r), window(Config(o)), renderer(window), presentation(renderer), inspector(r, window, o.ignoreInput),
+        keepProgress(std::move(keep)), scenePixelRatio(o.scenePixelRatio), fixedFrames(o.fixedFrames),
+        ignoreInput(o.ignoreInput), options(o) {}
   static RenderWindowConfig Config(const LoopOptions& o) {
     RenderWindowConfig config;
     config.width = o.width;  // until the page's stylesheet sizes the canvas
@@ -303,6 +327,11 @@ struct BrowserLoop {
   InspectorOverlay inspector;
   std::function<void()> keepProgress;
   float scenePixelRatio;
+  bool fixedFrames, ignoreInput;
+  LoopOptions options;
+  RunProgress progress;
+  bool limitReached = false;
+  FixedFramePacer pacer;
   double last = emscripten_get_now();
   double lastKept = last;
   bool firstFrameReported = false;
@@ -313,12 +342,22 @@ BrowserLoop* gBrowser = nullptr;
 void BrowserFrame(void* arg) {
   BrowserLoop& b = *static_cast<BrowserLoop*>(arg);
   b.inspector.PumpEvents(b.window);  // a page has no quit: closing the tab ends it (keepProgress saves first)
-  Input::SetScreenSize({float(b.window.Width()), float(b.window.Height())});
+  if (!b.ignoreInput) Input::SetScreenSize({float(b.window.Width()), float(b.window.Height())});
   const double now = emscripten_get_now();
   const double dt = std::min(0.1, (now - b.last) / 1000.0);
   b.last = now;
   FitSceneScale(b.renderer, b.window, b.scenePixelRatio);
-  b.runtime.Frame(dt);
+  for (int i = 0, n = b.fixedFrames ? b.pacer.Frames(dt) : 1; i < n && !b.limitReached; ++i) {
+    b.runtime.Frame(b.fixedFrames ? 1.0 / 60.0 : dt);
+    b.progress.Count(b.runtime);
+    const bool limited = b.options.frames > 0 || b.options.seconds > 0;
+    if (limited && LimitReached(b.runtime, b.options, b.progress)) {
+      b.limitReached = true;
+      emscripten_cancel_main_loop();
+      if (b.options.onLimit) b.options.onLimit();
+      return;
+    }
+  }
   if (!b.firstFrameReported && !RenderSystem::Get().Cameras().empty()) {
     b.firstFrameReported = true;
     std::printf("duvetta: first frame at %.0f ms\n", now);
@@ -340,7 +379,7 @@ void RunBrowser(Runtime& runtime, const LoopOptions& options, std::function<void
   gBrowser = new BrowserLoop(runtime, options, std::move(keepProgress));
   if (!gBrowser->renderer.HasGL())
     Log::Error("render: WebGL 2 is not available in this browser; nothing will be drawn");
-  Input::SetScreenSize({float(gBrowser->window.Width()), float(gBrowser->window.Height())});
+  if (!options.ignoreInput) Input::SetScreenSize({float(gBrowser->window.Width()), float(gBrowser->window.Height())});
   emscripten_set_main_loop_arg(BrowserFrame, gBrowser, 0, true);
 }
 

@@ -36,6 +36,16 @@ struct LoopOptions {
   // On a screen denser than this (pixels per point) the 3D scene is drawn at this density and
   // filtered up; the interface is drawn at the screen's (see Renderer::SetSceneScale).
   float scenePixelRatio = 2;
+  // Window and browser: the runtime advances by fixed frames of 1/60 s, as many as the real
+  // time since the last one has made (at most 6 a display frame), so the game plays the same
+  // whatever the display does (a recording or a replay). Offscreen and headless always do.
+  bool fixedFrames = false;
+  // Window and browser: the window's pointer events and size changes do not reach the game
+  // (a replay feeds it); the inspector still takes its own.
+  bool ignoreInput = false;
+  // Browser: called once when a limit (frames, seconds) ends the run; the page then stops
+  // calling frames and keeps its last picture. (The other loops return instead.)
+  std::function<void()> onLimit;
 };
 
 // The scene and the interface drawn on a renderer, each Runtime frame, for as

@@ -9,14 +9,23 @@
 #include "engine/tween/tweens.h"
 #include "game/audio/settings.h"
 #include "game/framework/event_bus.h"
+#include "game/framework/run_state.h"
 #include "game/framework/utilities.h"
 
 namespace duvetta {
 
 namespace {
+// Whether a sound plays depends on whether the last one has finished, which is the sound
+// device's timing (or a compressed clip's length in the browser): the pitch and the clip are
+// drawn from a generator of the sounds' own, so no sound moves the game's random draws.
+struct SoundRandomSlot {
+  RandomSource random{Runtime::Current().Options().seed ^ 0x50D5'50D5'50D5'50D5ull};
+};
+RandomSource& SoundRandom() { return RunState<SoundRandomSlot>().random; }
+
 const AudioClip* RandomClipOf(std::vector<AudioClip>& clips) {
   if (clips.empty()) return nullptr;
-  ListExtention::Shuffle(clips);
+  ListExtention::Shuffle(clips, SoundRandom());
   return &clips.front();
 }
 }  // namespace
@@ -138,7 +147,7 @@ void SoundController::PlaySound(eSoundType soundType, float force) {
     Log::Error("Can't find correct sound params GetParams returned null");
     return;
   }
-  float pitch = Random::Range(params->randomPitchRange.x, params->randomPitchRange.y);
+  float pitch = SoundRandom().Range(params->randomPitchRange.x, params->randomPitchRange.y);
   const AudioClip* clip = nullptr;
   auto set = std::find_if(clipSetsForOverride.begin(), clipSetsForOverride.end(),
                           [&](const AudioClipsSetForLevel& s) { return s.soundType == soundType; });

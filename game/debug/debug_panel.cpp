@@ -97,6 +97,25 @@ void HideCanvasButton::Awake() {
   allButtons.assign(buttons.begin(), buttons.end());
 }
 
+std::function<void()>& SaveReplayButton::saveReplay() {
+  struct Slot {
+    std::function<void()> save;
+  };
+  return RunState<Slot>().save;
+}
+
+void SaveReplayButton::Awake() {
+  BaseDebugButton::Awake();
+  if (!saveReplay()) GetGameObject().SetActive(false);
+}
+
+void SaveReplayButton::SetPrefsName() { prefsDebugParamName = PrefsNames::DEBUG_SCROLL_LEVELS; }
+
+void SaveReplayButton::OnClick() {
+  BaseButton::OnClick();
+  if (saveReplay()) saveReplay()();
+}
+
 void HideCanvasButton::SetPrefsName() { prefsDebugParamName = PrefsNames::DEBUG_HIDE_UI; }
 
 void HideCanvasButton::OnClick() {

@@ -75,6 +75,18 @@ class HideCanvasButton : public BaseDebugButton {
   std::vector<Handle<Button>> allButtons;
 };
 
+// Saves the replay the run is recording (a test build with --record, or the page with
+// ?debug=1), through what the app installed in saveReplay; shown with the level buttons while
+// there is one (and while such a replay plays back, where a press saves nothing), else hidden.
+class SaveReplayButton : public BaseDebugButton {
+ public:
+  void Awake() override;
+  void SetPrefsName() override;
+  void OnClick() override;
+
+  static std::function<void()>& saveReplay();  // per run; empty: no replay (the button hides)
+};
+
 // Puts the listed control tunings back to their defaults.
 class ResetPlayerConfigsButton : public BaseDebugButton {
  public:

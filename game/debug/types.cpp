@@ -11,6 +11,7 @@ void RegisterGameDebugTypes(TypeRegistry& types) {
   types.Register<ScrollLevelButton, BaseDebugButton>("ScrollLevelButton", "_Scripts.Debug.ScrollLevelButton");
   types.Register<SwitchControlButton, BaseDebugButton>("SwitchControlButton", "_Scripts.Debug.SwitchControlButton");
   types.RegisterPlain<HideCanvasButton, BaseDebugButton>("HideCanvasButton", "_Scripts.Debug.HideCanvasButton");
+  types.RegisterPlain<SaveReplayButton, BaseDebugButton>("SaveReplayButton", "_Scripts.Debug.SaveReplayButton");
   types.Register<ResetPlayerConfigsButton, BaseDebugButton>("ResetPlayerConfigsButton", "_Scripts.Debug.ResetPlayerConfigsButton");
   types.Register<BaseDebugWindowButton, BaseDebugButton>("BaseDebugWindowButton", "_Scripts.Debug.BaseDebugWindowButton");
   types.RegisterPlain<OpenGlimwiseButton, BaseDebugWindowButton>("OpenGlimwiseButton", "_Scripts.Debug.OpenGlimwiseButton");

@@ -21,9 +21,13 @@ struct ListExtention {
   // Returns the same list; lists of 0 or 1 entries draw nothing.
   template <class List>
   static List& Shuffle(List& list) {
+    return Shuffle(list, rng());
+  }
+  // The same with another generator (one whose draws must not move the shared one).
+  template <class List>
+  static List& Shuffle(List& list, RandomSource& random) {
     int n = int(list.size());
     if (n <= 1) return list;
-    RandomSource& random = rng();
     while (n > 1) {
       int k = random.Range(0, n);
       --n;

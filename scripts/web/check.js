@@ -15,21 +15,25 @@
 //   6. a mouse drag does the same as the touch at pixel ratio 2; the page on a phone keeps clear
 //      of its safe-area insets, says to turn it upright when it lies on its side (a wide
 //      desktop window keeps the layout), and looks right installed (OUT/*.png);
-//   7. the bot (?autoplay=1&levels=1-3&seed=1) prints its three lines and its win rate;
+//   7. the bot (?autoplay=1&levels=1-3&seed=1) prints its three lines and its win rate; each
+//      golden replay (tests/replays) verifies in the page, and a level the page's bot records
+//      (level 2 at human pace) verifies on the desktop (DESKTOP_APP, the third argument);
 //   8. a saved level survives closing the tab and a reload; a second tab offers to move the
 //      game, and the tab left behind never stores its older progress over the newer one;
 //   9. no warnings or errors from the game's own tabs in the console;
 //  10. without WebGL 2 the page shows its message.
 // Chromium is `chromium` on PATH, or DUVETTA_CHROMIUM. Exits non-zero naming the failed step.
+// DUVETTA_WEB_CHECK=replays runs the replays' part of step 7 alone.
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const zlib = require('zlib');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { serve } = require('./serve.js');
 const { Browser: DevtoolsBrowser } = require('./devtools.js');
 
-const [site, out] = process.argv.slice(2);
+const [site, out, desktopApp] = process.argv.slice(2);
 const chromium = process.env.DUVETTA_CHROMIUM || 'chromium';
 const width = 360, height = 640;
 // Bytes of a first visit, every file as sent compressed: 1.8 MB, about 9 s on fast 3G.
@@ -259,9 +263,57 @@ function noWarnings(tab, what) {
   if (warnings.length) fail(`the console had warnings ${what}:\n  ` + warnings.join('\n  '));
 }
 
+// The golden replays verify in the page (headless there too), and the page's bot records a
+// level that verifies on the desktop.
+async function checkReplays(tab, url) {
+  const folder = path.join(__dirname, '..', '..', 'tests', 'replays');
+  // The files come from a server of their own, as a replay shared from elsewhere would (CORS).
+  const files = http.createServer((req, res) => {
+    const name = path.basename(decodeURIComponent(req.url));
+    const file = path.join(folder, name);
+    if (!name.endsWith('.dvr') || !fs.existsSync(file)) return res.writeHead(404).end();
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Access-Control-Allow-Origin': '*' });
+    res.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => files.listen(0, '127.0.0.1', resolve));
+  const from = `http://127.0.0.1:${files.address().port}/`;
+  for (const file of fs.readdirSync(folder).filter((f) => f.endsWith('.dvr')).sort()) {
+    const name = path.basename(file, '.dvr');
+    await tab.go(`${url}?replay=${encodeURIComponent(from + file)}&replay-name=${name}&verify=1`);
+    const line = await tab.waitFor(new RegExp(`^replay /${name}\\.dvr (verified|diverges)`), 300, `the replay ${name} plays`);
+    if (!/ verified: /.test(line)) fail(`the golden replay ${name} does not verify in the page: ${line}`);
+    console.log(`check-web: replays: ${line}`);
+  }
+  files.close();
+  await tab.go(url + '?autoplay=1&levels=2-2&seed=1&pace=human&record=1');
+  const result = await tab.waitFor(/^won \d+ of 1$/, 300, 'the bot records level 2');
+  const recorded = await tab.evaluate(
+    `(() => { const b = Module.duvettaReadFile('/record.dvr'); let s = ''; for (const c of b || []) s += String.fromCharCode(c); return btoa(s); })()`);
+  if (!recorded) fail('the page\'s bot left no recording');
+  const file = path.join(out, 'chromium-level2.dvr');
+  fs.writeFileSync(file, Buffer.from(recorded, 'base64'));
+  let verdict;
+  try {
+    verdict = execFileSync(desktopApp, ['--headless', '--replay', file, '--verify'], { encoding: 'utf8', stdio: 'pipe' });
+  } catch (e) {
+    fail(`level 2 as the page's bot recorded it (${file}) does not verify on the desktop:\n${e.stdout}${e.stderr}`);
+  }
+  console.log(`check-web: replays: the page's level 2 (${result}) on the desktop: ${verdict.trim().split('\n').pop()}`);
+}
+
 async function main() {
   fs.mkdirSync(out, { recursive: true });
   const { server, url } = await serve(site);
+  if (process.env.DUVETTA_WEB_CHECK === 'replays') {
+    const browser = new Browser();
+    try {
+      await checkReplays(await Tab.open(browser), url);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+    process.exit(0);
+  }
   const names = await checkServing(url);
   const browser = new Browser();
   try {
@@ -414,6 +466,7 @@ async function main() {
     if (levels.length !== 3) fail('the bot printed ' + levels.length + ' level lines:\n  ' + tab.lines.join('\n  '));
     for (const l of levels) console.log(`check-web: bot: ${l}`);
     console.log(`check-web: bot: ${rate}`);
+    await checkReplays(tab, url);
 
     // 8. A saved level survives closing the tab, and a reload.
     await tab.go(url + '?level=3');

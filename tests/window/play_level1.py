@@ -8,8 +8,9 @@ the partner (red). It presses on the edge of its own body nearest to the
 partner and drags, at 0.8 screen heights a second (xdotool, one move per
 frame), over the partner and on past it, lets go, waits as long as a person's
 reaction takes, and looks again. The game's progression log says when the
-level was won or lost; after a loss it presses RETRY. Exit 0 on a win within
-three tries, 1 otherwise.
+level was won or lost; after a loss it presses RETRY. The run is recorded, and
+the recording must replay headless to the same state hashes. Exit 0 on a win
+within three tries that replays so, 1 otherwise.
 
     play_level1.py GAME [--seed N]
 """
@@ -76,8 +77,10 @@ def main():
     seed = sys.argv[sys.argv.index("--seed") + 1] if "--seed" in sys.argv else "3"
     data = tempfile.mkdtemp(prefix="duvetta-window-")
     log = os.path.join(data, "progression.jsonl")
-    proc = subprocess.Popen([game, "--data-dir", data, "--seed", seed, "--size", f"{W}x{H}"],
+    replay = os.path.join(data, "play.dvr")
+    proc = subprocess.Popen([game, "--data-dir", data, "--seed", seed, "--size", f"{W}x{H}", "--record", replay],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    won = False
     try:
         time.sleep(3)
         for attempt in range(1, 4):
@@ -101,14 +104,20 @@ def main():
             result = [e for e in events(log) if e in ("complete", "fail")][ends:]
             print(f"try {attempt}: {result[0] if result else 'timeout'} after {drags} drags")
             if result and result[0] == "complete":
-                return 0
+                won = True
+                break
             time.sleep(3)  # the lost window
             xdo("mousemove", *RETRY, "click", 1)
             time.sleep(2)
-        return 1
     finally:
-        proc.terminate()
+        proc.terminate()  # the window closes: the recording is written
         proc.wait(timeout=10)
+    if not won:
+        return 1
+    # What the window played, mouse and all, plays again headless to the same state.
+    check = subprocess.run([game, "--headless", "--replay", replay, "--verify"], capture_output=True, text=True)
+    print(check.stdout.strip().splitlines()[-1] if check.stdout.strip() else check.stderr.strip())
+    return check.returncode
 
 
 if __name__ == "__main__":

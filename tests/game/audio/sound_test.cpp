@@ -12,6 +12,7 @@
 #include "game/audio/vibration_controller.h"
 #include "engine/assets/assets.h"
 #include "game/framework/event_bus.h"
+#include "game/framework/utilities.h"
 #include "game/game.h"
 
 namespace duvetta {
@@ -90,6 +91,17 @@ TEST_F(SoundFixture, AKindNeverOverlapsItselfAndBusyRequestsAreDropped) {
   EXPECT_FLOAT_EQ(sc.bodyFloorSource->Volume(), volume);
   sc.PlaySound(eSoundType::handBody, 3);  // another kind plays beside it
   EXPECT_TRUE(sc.IsPlaying(eSoundType::handBody));
+}
+
+// Whether a sound plays hangs on the device's timing: its draws must leave the game's alone.
+TEST_F(SoundFixture, PlayingASoundDrawsNothingFromTheGamesGenerators) {
+  SoundController& sc = MakeController();
+  const RandomState game = Random::State(), shuffles = ListExtention::rng().State();
+  sc.PlaySound(eSoundType::bodyBody, 1);
+  sc.PlaySound(eSoundType::handBody, 1);
+  EXPECT_TRUE(sc.bodyBodySource->IsPlaying());
+  EXPECT_EQ(Random::State(), game);
+  EXPECT_EQ(ListExtention::rng().State(), shuffles);
 }
 
 TEST_F(SoundFixture, SwitchesSilenceEffectsAndMusicApart) {

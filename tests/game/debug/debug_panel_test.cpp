@@ -194,6 +194,19 @@ TEST_F(PanelFixture, SwitchControlPlaysTheLevelAgainUnderTheOtherControl) {
   }
 }
 
+TEST_F(PanelFixture, SaveReplayShowsWithTheLevelButtonsWhileThereIsAReplayAndSavesIt) {
+  SetKeys({PrefsNames::DEBUG_SCROLL_LEVELS});
+  LoadLevel();
+  EXPECT_EQ(ActiveColumn(), (std::vector<std::string>{"Level Back", "Level Forward", "Switch Control"}))
+      << "nothing recorded: no button";
+  int saved = 0;
+  SaveReplayButton::saveReplay() = [&saved] { ++saved; };
+  LoadLevel();
+  EXPECT_EQ(ActiveColumn(), (std::vector<std::string>{"Level Back", "Level Forward", "Switch Control", "Save Replay"}));
+  for (int pointer : {kMouse, kFinger}) Tap(ColumnButton("Save Replay"), pointer);
+  EXPECT_EQ(saved, 2);
+}
+
 TEST_F(PanelFixture, HidingTheInterfaceThenShowingItLeavesTheButtonsInvisible) {
   SetKeys({PrefsNames::DEBUG_HIDE_UI});
   LoadLevel();
