@@ -35,6 +35,13 @@
 #include "tools/watch/content_watch.h"
 #endif
 
+#if defined(__EMSCRIPTEN__)
+// The page offers the written replay file as a download.
+EM_JS(void, DownloadReplay, (const char* path), {
+  if (Module.duvettaDownloadReplay) Module.duvettaDownloadReplay(UTF8ToString(path));
+});
+#endif
+
 namespace {
 
 // The run's recording or replay; it outlives main (the browser runs the frames after it).
@@ -135,7 +142,7 @@ int main(int argc, char** argv) {
     duvetta::SaveReplayButton::saveReplay() = [&runtime] {
       if (!session.WriteRecording(runtime)) return;
 #if defined(__EMSCRIPTEN__)
-      EM_ASM({ if (Module.duvettaDownloadReplay) Module.duvettaDownloadReplay(UTF8ToString($0)); }, options.record.c_str());
+      DownloadReplay(options.record.c_str());
 #else
       std::printf("duvetta: replay saved to %s\n", options.record.c_str());
       std::fflush(stdout);
