@@ -105,6 +105,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n", options.levelConfig.c_str());
     return 2;
   }
+  // Offscreen, the bot's games are drawn too, and the last frame can be kept (--screenshot).
+  if (options.autoplay && options.mode == duvetta::RunMode::Offscreen) {
+    const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
+    return duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
+      RunAutoplay(runtime, options);
+      return options.screenshot.empty() || driver.savePng(options.screenshot) ? 0 : 1;
+    });
+  }
   if (options.autoplay) return RunAutoplay(runtime, options);
   // The screenshot tours: the windows, the room upgrades, or the feedback.
   if (!options.screenshotWindows.empty() || !options.screenshotRooms.empty() || !options.screenshotFeedback.empty()) {
