@@ -182,6 +182,15 @@ int main(int argc, char** argv) {
     return 2;
 #endif
   }
+  // Offscreen, the bot's games are drawn too, and the last frame can be kept (--screenshot).
+  if (options.autoplay && options.mode == duvetta::RunMode::Offscreen) {
+    const duvetta::LoopOptions loop{.width = options.width, .height = options.height};
+    return duvetta::RunOffscreenScript(runtime, loop, [&](duvetta::OffscreenDriver& driver) {
+      const int code = RunAutoplay(runtime, options);
+      if (!options.screenshot.empty() && !driver.savePng(options.screenshot)) return 1;
+      return session.WriteRecording(runtime) ? code : 1;
+    });
+  }
   if (options.autoplay) {
     const int code = RunAutoplay(runtime, options);
     return session.WriteRecording(runtime) ? code : 1;

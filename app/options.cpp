@@ -46,7 +46,8 @@ const char* UsageText() {
          "  --level-config NAME play the level configuration NAME (levels/Truck_01 or Truck_01),\n"
          "                      in or out of the level order; the save data stays in memory\n"
          "                      unless --data-dir is given\n"
-         "  --autoplay          (with --headless) the bot plays and prints one line per level;\n"
+         "  --autoplay          (with --headless or --offscreen) the bot plays and prints one line\n"
+         "                      per level; offscreen, --screenshot keeps its last frame;\n"
          "                      --seconds is then each level's time limit (default 90)\n"
          "  --levels A-B        the levels the bot plays (default: the starting level)\n"
          "  --control MODE      steer the player by 'swipes' or by the on-screen 'joystick'\n"
@@ -192,7 +193,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
   }
-  if (o.autoplay && o.mode != RunMode::Headless) return error = "--autoplay runs with --headless only", false;
+  if (o.autoplay && o.mode == RunMode::Window) return error = "--autoplay runs with --headless or --offscreen", false;
   if (!o.screenshotWindows.empty() && o.mode != RunMode::Offscreen)
     return error = "--screenshot-windows runs with --offscreen only", false;
   if (!o.screenshotFeedback.empty() && o.mode != RunMode::Offscreen)

@@ -24,7 +24,7 @@ wait_for() {
 }
 level=$work/content/levels/Level_01.asset.json
 wait_for "content files of Level_01"
-sed -i 's/"partnerHealth": 30/"partnerHealth": 45/' "$level"
+sed -i -E 's/"partnerHealth": [0-9.]+/"partnerHealth": 45/' "$level"
 wait_for "levels/Level_01.asset.json changed: the level starts again with the new content"
 sed -i 's/"partnerHealth": 45/"partnerHealth": "lots"/' "$level"
 wait_for 'levels/Level_01.asset.json: /partnerConfigs/0/partnerHealth: expected a float, got "lots"'

@@ -27,7 +27,7 @@ struct ContentWatchFixture : testing::Test {
   ContentWatchFixture() {
     fs::copy(DUVETTA_CONTENT_DIR, content.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     EXPECT_TRUE(InstallGame(rt, content.Root()));
-    SaveManager::savedData().LevelForPlayer = 2;  // Level_02: two partners of health 30
+    SaveManager::savedData().LevelForPlayer = 2;  // Level_02: two partners
     SaveManager::ChangePlayerMoney(300, false);
     SaveManager::Save();
     rt.Scenes().LoadSceneNow(0);  // the start scene's loader loads the level
@@ -47,6 +47,8 @@ struct ContentWatchFixture : testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << s;
     fs::last_write_time(path, before + std::chrono::seconds(1));
   }
+  // The level file's health entry for a value.
+  static std::string HealthEntry(int health) { return "\"partnerHealth\": " + std::to_string(health); }
   static int PartnerHealth() {
     const HealthControllerPtr& health = Character::GetHealthController();
     return health ? health->MaxHealth() : -1;
@@ -62,7 +64,9 @@ struct ContentWatchFixture : testing::Test {
 };
 
 TEST_F(ContentWatchFixture, AnEditedPartnerHealthRestartsTheLevelWithItAndKeepsTheSave) {
-  ASSERT_EQ(PartnerHealth(), 30);
+  const int shipped = PartnerHealth();
+  ASSERT_GT(shipped, 0);
+  ASSERT_NE(shipped, 45);
   const std::vector<std::string> files = watch.Files();
   for (const char* file : {"levels/Level_02.asset.json", "control/PlayerConfig.asset.json", "partners/PartnerAttack_Calm.asset.json",
                            "rules/ThrowPartnersRules.template.json", "scenes/Bedroom.scene.json", "config/BalanceConfigSO.asset.json"})
@@ -72,7 +76,7 @@ TEST_F(ContentWatchFixture, AnEditedPartnerHealthRestartsTheLevelWithItAndKeepsT
   EXPECT_FALSE(watch.Poll()) << "another level's file";
   const Handle<LevelManager> before = LevelManager::Instance();
   Time::SetTimeScale(0);  // the settings window was open
-  Edit("levels/Level_02.asset.json", "\"partnerHealth\": 30", "\"partnerHealth\": 45");
+  Edit("levels/Level_02.asset.json", HealthEntry(shipped), HealthEntry(45));
   EXPECT_TRUE(watch.Poll());
   rt.RunFrames(3);
   EXPECT_FALSE(before.Get()) << "the level scene was loaded again";
@@ -88,12 +92,13 @@ TEST_F(ContentWatchFixture, AnEditedPartnerHealthRestartsTheLevelWithItAndKeepsT
 
 TEST_F(ContentWatchFixture, AnEditThatDoesNotValidateKeepsTheLevelAndShowsTheLine) {
   const Handle<LevelManager> before = LevelManager::Instance();
+  const int shipped = PartnerHealth();
   CaptureLog log;
-  Edit("levels/Level_02.asset.json", "\"partnerHealth\": 30", "\"partnerHealth\": \"lots\"");
+  Edit("levels/Level_02.asset.json", HealthEntry(shipped), "\"partnerHealth\": \"lots\"");
   EXPECT_FALSE(watch.Poll());
   rt.RunFrames(3);
   EXPECT_TRUE(before.Get()) << "the level plays on";
-  EXPECT_EQ(PartnerHealth(), 30);
+  EXPECT_EQ(PartnerHealth(), shipped);
   const std::string line = watch.ShownError();
   EXPECT_EQ(line.rfind("levels/Level_02.asset.json: /partnerConfigs/0/partnerHealth: ", 0), 0u) << line;
   ASSERT_TRUE(ErrorLine());

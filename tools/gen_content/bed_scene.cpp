@@ -61,8 +61,16 @@ Json Bed(int bedId, const BedLook& look, bool sliding, float slidingMass) {
     joint["components"] = Json::array({{{"$type", "Rigidbody"}, {"isKinematic", true}, {"mass", 50}},
                                        {{"$type", "EntityItem"}, {"id", "BED_JOINT"}}});
   children.push_back(joint);
+  // A shrinking bed narrows the furniture and its colliders with it; the joint's body and the
+  // swipe surface leave it (a finger still reaches past the narrowed edges).
+  Json narrowing = Json::array();
+  for (Json& child : children)
+    if (child["name"] != "Bed Joint" && child["name"] != "Movement Mattress") {
+      child["id"] = ++g_id;
+      narrowing.push_back(Ref(g_id));
+    }
   return {{"name", "Bed"}, {"layer", kBedLayer}, {"position", Vec(0, B::kMattressTop, B::kCenterZ)},
-          {"components", Json::array({{{"$type", "LevelBed"}}})}, {"children", children}};
+          {"components", Json::array({{{"$type", "LevelBed"}, {"alwaysParentedChilds", narrowing}}})}, {"children", children}};
 }
 
 Json VirtualCamera(int id, int priority, Json position, int target, Json offset, float damping, float lookAtDamping, float farClip,

@@ -30,6 +30,7 @@
 #include "game/data/save_manager.h"
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/reach_xpos_rules.h"
+#include "game/rules/rule_modifiers.h"
 #include "game/rules/time_level_rules.h"
 #include "game/ui/level_hud.h"
 
@@ -188,10 +189,13 @@ TEST(ModesPlaythrough, ShrinkingBedLevelNarrowsTheBedUntilTheWin) {
   ModePlay play("levels/Shrink_01");
   LevelBed* bed = FindObjectOfType<LevelBed>();
   ASSERT_TRUE(bed);
+  auto* shrink = FindObjectOfType<BedGettingSmallerRuleModifier>();
+  ASSERT_TRUE(shrink);
+  ASSERT_LT(shrink->minBedScale, 0.9f);
   const float width = bed->GetTransform().LocalScale().x;
   play.Start();
   play.PlayUntilEnd(35, [&] { play.HoldPlayerStill(); });
-  EXPECT_NEAR(bed->GetTransform().LocalScale().x, 0.6f * width, 0.02f * width);
+  EXPECT_NEAR(bed->GetTransform().LocalScale().x, shrink->minBedScale * width, 0.02f * width);
   play.ExpectWonAndSaved();
 }
 

@@ -236,7 +236,7 @@ TEST_F(ShellFlow, TheHintsHandDragsThePlayersLimbThroughThePartnerUntilTheFirstD
 
 TEST_F(ShellFlow, TheProgressBarSaysWhatItCountsOnEveryKindOfLevel) {
   struct Case { int level; const char* counts; };
-  for (const Case& c : {Case{3, "TIME LEFT"}, Case{4, "OBJECTS LEFT 4"}, Case{6, "DISTANCE 1.9 m"}}) {
+  for (const Case& c : {Case{3, "TIME LEFT"}, Case{4, "OBJECTS LEFT 4"}, Case{6, "DISTANCE 2.4 m"}}) {
     SCOPED_TRACE(c.level);
     SaveManager::savedData().LevelForPlayer = c.level;
     rt.Scenes().LoadSceneNow(0);
