@@ -5,6 +5,9 @@
 // it, so the time is the rasterizer's as well as the CPU's. Run without
 // LP_NUM_THREADS it measures with 2 and with 4 rasterizer threads.
 //
+// DUVETTA_BENCH_SCENE_SCALE=0.75 draws the 3D scene at that fraction of the
+// output's size (Renderer::SetSceneScale), the interface at the full size.
+//
 // DUVETTA_BENCH_SCREENSHOT=name.png also writes each benchmark's last frame to a PNG
 // (scene_name.png, level1_name.png).
 #include <benchmark/benchmark.h>
@@ -67,6 +70,7 @@ void MeasureFrames(benchmark::State& state, const std::string& name, const std::
   }
   g_rendererName = window.GLRendererName();
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
+  if (const char* scale = std::getenv("DUVETTA_BENCH_SCENE_SCALE")) renderer.SetSceneScale(float(std::atof(scale)));
   Presentation presentation(renderer);
   const double dt = 1.0 / 60.0;
   for (int i = 0; i < kWarmUpFrames; ++i) rt.Frame(dt);
