@@ -40,13 +40,20 @@ Object* LookupObject(ObjectId id) {
 // The one place that runs enable, disable and destroy hooks.
 class Lifecycle {
  public:
+  // Counts a change of a watched object (see object.h).
+  static void Note(const GameObject& go) {
+    if (go.transform_->watched_) Runtime::Current().NoteWatchedChange();
+  }
+
   static bool HooksAllowed(const GameObject& go) {
     return !go.scene_->building_ && !go.scene_->templateStore_ && heldDepth == 0;
   }
 
   // Recomputes activeInHierarchy for the subtree; returns nothing, hooks are separate.
   static void SetHierarchyFlags(GameObject& go, bool parentActive) {
-    go.activeInHierarchy_ = parentActive && go.activeSelf_;
+    const bool active = parentActive && go.activeSelf_;
+    if (active != go.activeInHierarchy_) Note(go);
+    go.activeInHierarchy_ = active;
     for (Transform* child : go.transform_->children_) SetHierarchyFlags(child->GetGameObject(), go.activeInHierarchy_);
   }
 
@@ -82,6 +89,7 @@ class Lifecycle {
   static void EnableOne(Component& c) {
     if (c.live_ || !c.enabled_ || c.destroyQueued_) return;
     c.live_ = true;
+    Note(*c.gameObject_);
     AddToLists(c);
     c.OnEnable();
   }
@@ -89,6 +97,7 @@ class Lifecycle {
   static void DisableOne(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    Note(*c.gameObject_);
     RemoveFromLists(c);
     c.OnDisable();
   }
@@ -162,6 +171,7 @@ class Lifecycle {
   }
 
   static void DetachFromParent(Transform& t) {
+    Note(t.GetGameObject());
     if (t.parent_) {
       auto& siblings = t.parent_->children_;
       siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
@@ -202,6 +212,7 @@ class Lifecycle {
     auto& list = go.components_;
     auto it = std::find(list.begin(), list.end(), &c);
     if (it != list.end()) list.erase(it);
+    Note(go);
     Runtime& rt = Runtime::Current();
     for (System* s : rt.Systems()) s->OnObjectFreed(c);
     rt.Objects().Free(c.Id());
@@ -236,6 +247,8 @@ class Lifecycle {
     c->gameObject_ = &go;
     c->kind_ = &kind;
     go.components_.push_back(c);
+    if (c->WatchesObject()) go.transform_->watched_ = true;
+    Note(go);
     if (go.activeInHierarchy_ && HooksAllowed(go)) {
       ObjectId id = c->Id();
       c->awake_ = true;
@@ -380,6 +393,7 @@ uint32_t NewComponentKindIndex() {
 
 void Transform::MarkChanged() {
   hasChanged_ = true;
+  if (watched_) Runtime::Current().NoteWatchedChange();
   for (Transform* child : children_) child->MarkChanged();
 }
 
@@ -469,6 +483,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(it);
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, this);
+  if (watched_) Runtime::Current().NoteWatchedChange();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -21,6 +21,13 @@
  *   objects. Destroying twice does nothing.
  * - Hooks must be overridden as public members (the engine detects which
  *   per-frame hooks a type overrides and calls only those).
+ *
+ * Watched objects: an object carrying a component whose WatchesObject() is
+ * true (an interface element) counts every change that can move or hide
+ * what a system derived from it: its transform or an ancestor's moving, its
+ * activity in the hierarchy, a component of it added, enabled, disabled or
+ * destroyed, its parent or sibling order. Runtime::WatchedChanges() is the
+ * count, so the interface lays itself out only when it has grown.
  */
 #pragma once
 
@@ -139,6 +146,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
   bool IsAwake() const { return awake_; }
+  // True for kinds whose objects are watched (see the opening comment); fixed per kind.
+  virtual bool WatchesObject() const { return false; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -244,6 +253,8 @@ class Transform final : public Component {
   // Set whenever this transform or an ancestor moves; systems clear it when they have synced.
   bool HasChanged() const { return hasChanged_; }
   void SetHasChanged(bool changed) { hasChanged_ = changed; }
+  // Whether its object is watched (see the opening comment).
+  bool Watched() const { return watched_; }
 
  private:
   friend class GameObject;
@@ -255,6 +266,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   bool hasChanged_ = true;
+  bool watched_ = false;
 };
 
 class GameObject final : public Object {
