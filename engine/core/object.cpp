@@ -393,13 +393,28 @@ uint32_t NewComponentKindIndex() {
 
 void Transform::MarkChanged() {
   hasChanged_ = true;
-  if (watched_) Runtime::Current().NoteWatchedChange();
   for (Transform* child : children_) child->MarkChanged();
 }
 
-void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; MarkChanged(); }
-void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); MarkChanged(); }
-void Transform::SetLocalScale(Vector3 s) { localScale_ = s; MarkChanged(); }
+// A watched object counts changes of its own place only: what lies below an
+// interface element is placed relative to it, and a World canvas's place is
+// read at each layout.
+void Transform::SetLocalPosition(Vector3 p) {
+  if (watched_ && !(p == localPosition_)) Runtime::Current().NoteWatchedChange();
+  localPosition_ = p;
+  MarkChanged();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+  q = q.Normalized();
+  if (watched_ && !(q == localRotation_)) Runtime::Current().NoteWatchedChange();
+  localRotation_ = q;
+  MarkChanged();
+}
+void Transform::SetLocalScale(Vector3 s) {
+  if (watched_ && !(s == localScale_)) Runtime::Current().NoteWatchedChange();
+  localScale_ = s;
+  MarkChanged();
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);

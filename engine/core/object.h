@@ -24,7 +24,7 @@
  *
  * Watched objects: an object carrying a component whose WatchesObject() is
  * true (an interface element) counts every change that can move or hide
- * what a system derived from it: its transform or an ancestor's moving, its
+ * what a system derived from it: its own transform's local values, its
  * activity in the hierarchy, a component of it added, enabled, disabled or
  * destroyed, its parent or sibling order. Runtime::WatchedChanges() is the
  * count, so the interface lays itself out only when it has grown.

@@ -12,7 +12,8 @@
  *
  * When it lays out: only when something it reads has changed since the last
  * layout. Interface elements are watched objects (engine/core/object.h), so
- * moving, switching, adding, removing or reordering them counts; so does
+ * moving, switching, adding, removing or reordering them counts (moving
+ * what a canvas rides on, or its camera, only places the canvas); so does
  * giving a RectTransform value a new value (RectVector); the screen's size,
  * a canvas's fields, its scale and its camera are compared at each layout.
  *

@@ -282,14 +282,12 @@ Canvas::LaidOutFor UiSystem::LaidOutFor(const Canvas& c) const {
 bool UiSystem::LayoutChanged() {
   if (!laidOut_ || Runtime::Current().WatchedChanges() != seenChanges_) return true;
   // What is not counted as a change of a watched object: the canvases' fields, the
-  // screen, the scaler and the cameras they are seen through.
+  // screen, the scaler and whether a camera sees them (where the camera is only places
+  // the canvas, see PlaceCanvas).
   for (const Canvas* c : sorted_) {
     UiCamera camera;
     const bool hasCamera = c->ViewCamera(camera);
-    if (hasCamera != c->hasCamera_) return true;
-    if (hasCamera && !(camera.view == c->camera_.view && camera.projection == c->camera_.projection &&
-                       camera.screenSize == c->camera_.screenSize))
-      return true;
+    if (hasCamera != c->hasCamera_ || (hasCamera && !(camera.screenSize == c->camera_.screenSize))) return true;
     if (!(LaidOutFor(*c) == c->laidOutFor_)) return true;
   }
   for (const auto& [grid, params] : grids_)
@@ -298,18 +296,17 @@ bool UiSystem::LayoutChanged() {
 }
 
 void UiSystem::Layout() {
-  if (!LayoutChanged()) return;
-  ++layouts_;
-  elements_.clear();
-  groups_.clear();
-  grids_.clear();
-  sorted_.clear();
-  for (Canvas* c : canvases_) {
-    // A canvas inside another canvas is laid out as part of its root.
-    Transform* parent = c->GetTransform().Parent();
-    if (parent && parent->GetGameObject().GetComponentInParent<Canvas>()) continue;
-    sorted_.push_back(c);
+  bool changed = LayoutChanged();
+  if (changed) {
+    sorted_.clear();
+    for (Canvas* c : canvases_) {
+      // A canvas inside another canvas is laid out as part of its root.
+      Transform* parent = c->GetTransform().Parent();
+      if (parent && parent->GetGameObject().GetComponentInParent<Canvas>()) continue;
+      sorted_.push_back(c);
+    }
   }
+  // Each time, changed or not: the cameras, the draw order and where the canvases are.
   // Draw order: World and Camera canvases (in the scene) first, farther ones first at equal
   // sorting order, then overlays; by sorting order.
   for (Canvas* c : sorted_) {
@@ -329,8 +326,22 @@ void UiSystem::Layout() {
     return a->sortDepth_ > b->sortDepth_;
   };
   // A stable insertion sort: a handful of canvases, and no buffer to allocate each frame.
+  bool reordered = false;
   for (size_t i = 1; i < sorted_.size(); ++i)
-    for (size_t j = i; j > 0 && before(sorted_[j], sorted_[j - 1]); --j) std::swap(sorted_[j], sorted_[j - 1]);
+    for (size_t j = i; j > 0 && before(sorted_[j], sorted_[j - 1]); --j) {
+      std::swap(sorted_[j], sorted_[j - 1]);
+      reordered = true;
+    }
+  // The elements are kept canvas by canvas in draw order: a new order lays them out again.
+  changed = changed || reordered;
+  if (!changed) {
+    for (Canvas* c : sorted_) PlaceCanvas(*c);
+    return;
+  }
+  ++layouts_;
+  elements_.clear();
+  groups_.clear();
+  grids_.clear();
   for (Canvas* c : sorted_) LayoutCanvas(*c);
   // The layout's own writes (positions kept in step) are not changes to answer.
   laidOut_ = true;
@@ -350,9 +361,9 @@ float UiSystem::Alpha(const Element& e) const {
   return alpha;
 }
 
-void UiSystem::LayoutCanvas(Canvas& canvas) {
+RectTransform* UiSystem::PlaceCanvas(Canvas& canvas) {
   RectTransform* root = canvas.GetComponent<RectTransform>();
-  if (!root) return;
+  if (!root) return nullptr;
   Vector2 screen = canvas.ScreenSize();
   canvas.projected_ = false;
   canvas.scaleFactor_ = 1;
@@ -388,7 +399,12 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     canvas.viewProjection_ = p * cam.view;
     canvas.projected_ = true;
   }
+  return root;
+}
 
+void UiSystem::LayoutCanvas(Canvas& canvas) {
+  RectTransform* root = PlaceCanvas(canvas);
+  if (!root) return;
   Graphic* g = canvas.GetComponent<Graphic>();
   int group = -1;
   if (const CanvasGroup* canvasGroup = canvas.GetComponent<CanvasGroup>()) {

@@ -10,9 +10,10 @@
  * texture is added. Canvases are known to it while they are enabled.
  *
  * One frame: Layout runs from the EventSystem's BeginFrame (and again
- * whenever asked), and raycasts read its results. It does its work only
- * when something it reads has changed since it last did (see layout.h);
- * otherwise it keeps what it has, at the cost of a look at each canvas.
+ * whenever asked), and raycasts read its results. It lays the elements out
+ * only when something it reads has changed since it last did (see
+ * layout.h); otherwise it only places the canvases again (a World canvas
+ * riding on a moving object, a camera that moved) and keeps the rest.
  * The draw list is rebuilt by UiSystem::LateFrame (Order 50, before the
  * renderer at a higher order) while a renderer draws the frames, and stays
  * valid until the next build. Main thread only.
@@ -99,6 +100,10 @@ class UiSystem final : public System {
   // Whether anything the layout reads has changed since the last one.
   bool LayoutChanged();
   Canvas::LaidOutFor LaidOutFor(const Canvas& canvas) const;
+  // The canvas's scale, root rectangle and place in the world (from its Transform and
+  // camera); its root RectTransform, or null. Cheap: run at every Layout call.
+  RectTransform* PlaceCanvas(Canvas& canvas);
+  // PlaceCanvas, then every element below it.
   void LayoutCanvas(Canvas& canvas);
   // Lays out the children of t; grid is the enabled grid on t, or null.
   void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, int group,

@@ -243,6 +243,18 @@ TEST_F(UiFixture, LaysOutOnlyWhenSomethingItReadsChanged) {
   group->blocksRaycasts = false;
   EXPECT_EQ(topAt(Screen({200, 0})), nullptr);
   EXPECT_EQ(ui.LayoutCount(), before);
+  // A World canvas riding on a moving object is only placed again.
+  GameObject* carrier = GameObject::Create("Carrier");
+  GameObject* worldGo = GameObject::Create("World", &carrier->GetTransform());
+  auto* world = worldGo->AddComponent<Canvas>();
+  world->renderMode = CanvasRenderMode::WorldSpace;
+  world->customCamera = [] { return UiCamera{}; };
+  ui.Layout();
+  const uint64_t placed = ui.LayoutCount();
+  carrier->GetTransform().SetLocalPosition({3, 0, 0});
+  ui.Layout();
+  EXPECT_EQ(ui.LayoutCount(), placed);
+  EXPECT_EQ(world->CanvasToWorld({0, 0}), (Vector3{3, 0, 0}));
   // A frame where nothing changes lays nothing out.
   Frame();
   const uint64_t settled = ui.LayoutCount();
