@@ -34,7 +34,10 @@ using namespace duvetta;
 
 namespace {
 
-constexpr double kTargetMs = 16.7;  // a 60 Hz frame
+constexpr double kTargetMs = 8.3;  // a 120 Hz frame
+// The medians at 2 rasterizer threads before the frame was made cheaper (the
+// lowest and highest of the scenes), to read the figures against.
+constexpr double kEarlierLowMs = 10.6, kEarlierHighMs = 14.6;
 constexpr int kWarmUpFrames = 30;
 
 // The scenes to measure: the built-in level-like scene, level 1 of the real content
@@ -124,8 +127,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, f] : g_figures) {
     std::printf("%s frame, 720x1280 offscreen on %s, LP_NUM_THREADS=%s\n", name.c_str(), g_rendererName.c_str(),
                 std::getenv("LP_NUM_THREADS"));
-    std::printf("  median %.2f ms (target < %.1f ms)%s, 99th percentile %.2f ms, fastest %.2f ms\n", f.median,
-                kTargetMs, f.median > 0 && f.median < kTargetMs ? "" : "  ** over target **", f.p99, f.fastest);
+    std::printf("  median %.2f ms (target at most %.1f ms, earlier %.1f-%.1f ms at 2 threads)%s, 99th percentile %.2f ms,"
+                " fastest %.2f ms\n",
+                f.median, kTargetMs, kEarlierLowMs, kEarlierHighMs,
+                f.median > 0 && f.median <= kTargetMs ? "" : "  ** over target **", f.p99, f.fastest);
   }
   benchmark::Shutdown();
   return 0;
