@@ -40,12 +40,15 @@ inline constexpr const char* kShaderPrologue =
 inline constexpr bool kEncodeOutputInShader = true;
 inline constexpr bool kTextureSwizzle = false;
 inline bool CanSkipSrgbDecode() { return false; }
+inline void SkipSrgbDecode() {}
 inline void SetSrgbWrites(bool) {}
 #else
 inline constexpr const char* kShaderPrologue = "#version 330 core\n";
 inline constexpr bool kEncodeOutputInShader = false;
 inline constexpr bool kTextureSwizzle = true;
 inline bool CanSkipSrgbDecode() { return epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode"); }
+// The bound 2D texture reads its sRGB bytes as they are stored.
+inline void SkipSrgbDecode() { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT); }
 inline void SetSrgbWrites(bool on) {
   if (on)
     glEnable(GL_FRAMEBUFFER_SRGB);

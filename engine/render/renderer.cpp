@@ -248,7 +248,7 @@ void Renderer::Impl::EnsureTargets() {
   // A smaller scene is filtered on its way to the output (in linear light: the storage decodes).
   resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, Scaled() ? GL_LINEAR : GL_NEAREST);
   // The output pass copies encoded bytes where it can (see ResolveOutput).
-  if (skipSrgbDecode) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+  if (skipSrgbDecode) gl::SkipSrgbDecode();
   glGenFramebuffers(1, &resolveFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
