@@ -5,6 +5,9 @@
 // it, so the time is the rasterizer's as well as the CPU's. Run without
 // LP_NUM_THREADS it measures with 2 and with 4 rasterizer threads.
 //
+// DUVETTA_BENCH_SCENE_SCALE=0.75 draws the 3D scene at that fraction of the
+// output's size (Renderer::SetSceneScale), the interface at the full size.
+//
 // DUVETTA_BENCH_SCREENSHOT=name.png also writes each benchmark's last frame to a PNG
 // (scene_name.png, level1_name.png).
 #include <benchmark/benchmark.h>
@@ -31,7 +34,10 @@ using namespace duvetta;
 
 namespace {
 
-constexpr double kTargetMs = 16.7;  // a 60 Hz frame
+constexpr double kTargetMs = 8.3;  // a 120 Hz frame
+// The medians at 2 rasterizer threads before the frame was made cheaper (the
+// lowest and highest of the scenes), to read the figures against.
+constexpr double kEarlierLowMs = 10.6, kEarlierHighMs = 14.6;
 constexpr int kWarmUpFrames = 30;
 
 // The scenes to measure: the built-in level-like scene, level 1 of the real content
@@ -67,6 +73,7 @@ void MeasureFrames(benchmark::State& state, const std::string& name, const std::
   }
   g_rendererName = window.GLRendererName();
   Input::SetScreenSize({float(window.Width()), float(window.Height())});
+  if (const char* scale = std::getenv("DUVETTA_BENCH_SCENE_SCALE")) renderer.SetSceneScale(float(std::atof(scale)));
   Presentation presentation(renderer);
   const double dt = 1.0 / 60.0;
   for (int i = 0; i < kWarmUpFrames; ++i) rt.Frame(dt);
@@ -120,8 +127,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, f] : g_figures) {
     std::printf("%s frame, 720x1280 offscreen on %s, LP_NUM_THREADS=%s\n", name.c_str(), g_rendererName.c_str(),
                 std::getenv("LP_NUM_THREADS"));
-    std::printf("  median %.2f ms (target < %.1f ms)%s, 99th percentile %.2f ms, fastest %.2f ms\n", f.median,
-                kTargetMs, f.median > 0 && f.median < kTargetMs ? "" : "  ** over target **", f.p99, f.fastest);
+    std::printf("  median %.2f ms (target at most %.1f ms, earlier %.1f-%.1f ms at 2 threads)%s, 99th percentile %.2f ms,"
+                " fastest %.2f ms\n",
+                f.median, kTargetMs, kEarlierLowMs, kEarlierHighMs,
+                f.median > 0 && f.median <= kTargetMs ? "" : "  ** over target **", f.p99, f.fastest);
   }
   benchmark::Shutdown();
   return 0;

@@ -40,13 +40,20 @@ Object* LookupObject(ObjectId id) {
 // The one place that runs enable, disable and destroy hooks.
 class Lifecycle {
  public:
+  // Counts a change of a watched object (see object.h).
+  static void Note(const GameObject& go) {
+    if (go.transform_->watched_) Runtime::Current().NoteWatchedChange();
+  }
+
   static bool HooksAllowed(const GameObject& go) {
     return !go.scene_->building_ && !go.scene_->templateStore_ && heldDepth == 0;
   }
 
   // Recomputes activeInHierarchy for the subtree; returns nothing, hooks are separate.
   static void SetHierarchyFlags(GameObject& go, bool parentActive) {
-    go.activeInHierarchy_ = parentActive && go.activeSelf_;
+    const bool active = parentActive && go.activeSelf_;
+    if (active != go.activeInHierarchy_) Note(go);
+    go.activeInHierarchy_ = active;
     for (Transform* child : go.transform_->children_) SetHierarchyFlags(child->GetGameObject(), go.activeInHierarchy_);
   }
 
@@ -82,6 +89,7 @@ class Lifecycle {
   static void EnableOne(Component& c) {
     if (c.live_ || !c.enabled_ || c.destroyQueued_) return;
     c.live_ = true;
+    Note(*c.gameObject_);
     AddToLists(c);
     c.OnEnable();
   }
@@ -89,6 +97,7 @@ class Lifecycle {
   static void DisableOne(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    Note(*c.gameObject_);
     RemoveFromLists(c);
     c.OnDisable();
   }
@@ -162,6 +171,7 @@ class Lifecycle {
   }
 
   static void DetachFromParent(Transform& t) {
+    Note(t.GetGameObject());
     if (t.parent_) {
       auto& siblings = t.parent_->children_;
       siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
@@ -202,6 +212,7 @@ class Lifecycle {
     auto& list = go.components_;
     auto it = std::find(list.begin(), list.end(), &c);
     if (it != list.end()) list.erase(it);
+    Note(go);
     Runtime& rt = Runtime::Current();
     for (System* s : rt.Systems()) s->OnObjectFreed(c);
     rt.Objects().Free(c.Id());
@@ -236,6 +247,8 @@ class Lifecycle {
     c->gameObject_ = &go;
     c->kind_ = &kind;
     go.components_.push_back(c);
+    if (c->WatchesObject()) go.transform_->watched_ = true;
+    Note(go);
     if (go.activeInHierarchy_ && HooksAllowed(go)) {
       ObjectId id = c->Id();
       c->awake_ = true;
@@ -386,9 +399,25 @@ void Transform::MarkChanged() {
   for (Transform* child : children_) child->MarkChanged();
 }
 
-void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; MarkChanged(); }
-void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); MarkChanged(); }
-void Transform::SetLocalScale(Vector3 s) { localScale_ = s; MarkChanged(); }
+// A watched object counts changes of its own place only: what lies below an
+// interface element is placed relative to it, and a World canvas's place is
+// read at each layout.
+void Transform::SetLocalPosition(Vector3 p) {
+  if (watched_ && !(p == localPosition_)) Runtime::Current().NoteWatchedChange();
+  localPosition_ = p;
+  MarkChanged();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+  q = q.Normalized();
+  if (watched_ && !(q == localRotation_)) Runtime::Current().NoteWatchedChange();
+  localRotation_ = q;
+  MarkChanged();
+}
+void Transform::SetLocalScale(Vector3 s) {
+  if (watched_ && !(s == localScale_)) Runtime::Current().NoteWatchedChange();
+  localScale_ = s;
+  MarkChanged();
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
@@ -472,6 +501,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(it);
   index = std::clamp(index, 0, int(list.size()));
   list.insert(list.begin() + index, this);
+  if (watched_) Runtime::Current().NoteWatchedChange();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -21,6 +21,13 @@
  *   objects. Destroying twice does nothing.
  * - Hooks must be overridden as public members (the engine detects which
  *   per-frame hooks a type overrides and calls only those).
+ *
+ * Watched objects: an object carrying a component whose WatchesObject() is
+ * true (an interface element) counts every change that can move or hide
+ * what a system derived from it: its own transform's local values, its
+ * activity in the hierarchy, a component of it added, enabled, disabled or
+ * destroyed, its parent or sibling order. Runtime::WatchedChanges() is the
+ * count, so the interface lays itself out only when it has grown.
  */
 #pragma once
 
@@ -158,6 +165,8 @@ class Component : public Object {
   bool IsAwake() const { return awake_; }
   // Its destroy hooks have begun: it is freed once they end.
   bool IsBeingFreed() const { return freeing_; }
+  // True for kinds whose objects are watched (see the opening comment); fixed per kind.
+  virtual bool WatchesObject() const { return false; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -264,6 +273,8 @@ class Transform final : public Component {
   // Set whenever this transform or an ancestor moves; systems clear it when they have synced.
   bool HasChanged() const { return hasChanged_; }
   void SetHasChanged(bool changed) { hasChanged_ = changed; }
+  // Whether its object is watched (see the opening comment).
+  bool Watched() const { return watched_; }
 
  private:
   friend class GameObject;
@@ -275,6 +286,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   bool hasChanged_ = true;
+  bool watched_ = false;
 };
 
 class GameObject final : public Object {

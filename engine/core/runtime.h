@@ -121,6 +121,10 @@ class Runtime {
   std::vector<ObjectId>& DestroyQueue() { return destroyQueue_; }
   void QueueTimedDestroy(ObjectId id, double gameTime) { timedDestroys_.push_back({id, gameTime}); }
   void MarkListsDirty() { listsDirty_ = true; }
+  // Changes of watched objects so far (see object.h); code that changes what they show
+  // in another way (a field written through reflection) counts it with NoteWatchedChange.
+  uint64_t WatchedChanges() const { return watchedChanges_; }
+  void NoteWatchedChange() { ++watchedChanges_; }
 
   // Destroys what is queued (end of frame).
   void FlushDestroys();
@@ -158,6 +162,7 @@ class Runtime {
   std::vector<TimedDestroy> timedDestroys_;
   double accumulator_ = 0;
   bool listsDirty_ = false;
+  uint64_t watchedChanges_ = 0;
   bool quitDone_ = false;
   bool quitRequested_ = false;
 };

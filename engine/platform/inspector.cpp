@@ -214,7 +214,8 @@ void BuildObjectRows(GameObject& object, std::vector<InspectorRow>& out, const E
   }
 }
 
-bool SetRowValue(const InspectorRow& row, const InspectorValue& value) {
+namespace {
+bool WriteRowValue(const InspectorRow& row, const InspectorValue& value) {
   if (!row.address || !row.type || row.header) return false;
   void* p = row.address;
   const auto* b = std::get_if<bool>(&value);
@@ -239,6 +240,14 @@ bool SetRowValue(const InspectorRow& row, const InspectorValue& value) {
     case FieldKind::Color: if (!v) return false; *static_cast<Color*>(p) = {v->x, v->y, v->z, v->w}; return true;
     default: return false;
   }
+}
+}  // namespace
+
+bool SetRowValue(const InspectorRow& row, const InspectorValue& value) {
+  if (!WriteRowValue(row, value)) return false;
+  // The edit may change what an interface element shows: it lays itself out again.
+  if (Runtime::HasCurrent()) Runtime::Current().NoteWatchedChange();
+  return true;
 }
 
 // ---------------------------------------------------------------------------

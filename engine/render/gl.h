@@ -12,6 +12,9 @@
  *    no switch and always encodes. Where the output must hold bytes written
  *    as they are (2D quads over the scene), ES keeps the output in plain RGBA8
  *    and the final pass encodes in its shader (kEncodeOutputInShader).
+ *    Where the driver lets a texture skip its sRGB decode
+ *    (EXT_texture_sRGB_decode, desktop only: CanSkipSrgbDecode), the
+ *    output pass copies the scene's encoded bytes as they are.
  *  - WebGL 2 has no texture swizzle: one-channel textures are expanded to
  *    white with the channel as alpha before upload (kTextureSwizzle).
  */
@@ -36,11 +39,16 @@ inline constexpr const char* kShaderPrologue =
     "precision highp sampler2DShadow;\n";
 inline constexpr bool kEncodeOutputInShader = true;
 inline constexpr bool kTextureSwizzle = false;
+inline bool CanSkipSrgbDecode() { return false; }
+inline void SkipSrgbDecode() {}
 inline void SetSrgbWrites(bool) {}
 #else
 inline constexpr const char* kShaderPrologue = "#version 330 core\n";
 inline constexpr bool kEncodeOutputInShader = false;
 inline constexpr bool kTextureSwizzle = true;
+inline bool CanSkipSrgbDecode() { return epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode"); }
+// The bound 2D texture reads its sRGB bytes as they are stored.
+inline void SkipSrgbDecode() { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT); }
 inline void SetSrgbWrites(bool on) {
   if (on)
     glEnable(GL_FRAMEBUFFER_SRGB);

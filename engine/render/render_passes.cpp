@@ -531,28 +531,14 @@ void Renderer::Impl::DrawBillboards(const Frame& frame) {
   glDepthFunc(GL_LESS);
 }
 
-// Drawn straight into the output: nothing left to do; else resolve the
-// samples (in linear light) into the output image. The 2D quads are drawn
-// over it later (FlushOverlay).
+// Drawn straight into the output: nothing left to do. Else the samples are
+// resolved, and the scene goes into the output: copied by a blit where it
+// has the output's size and the output encodes on write; drawn by the output
+// pass where it is smaller (a full-screen blit that filters costs a software
+// rasterizer several times the pass) or where the output cannot encode. The
+// 2D quads are drawn over it later (FlushOverlay).
 void Renderer::Impl::ResolveOutput(const Frame& frame) {
   if (frame.direct) {
-    gl::SetSrgbWrites(false);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return;
-  }
-  if (!gl::kEncodeOutputInShader) {
-    GLuint source = sceneFbo;
-    if (samples > 1 && Scaled()) {  // a multisampled copy cannot change size: resolved first
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-      glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      source = resolveFbo;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
-    if (samples == 1 && !Scaled()) gl::SetSrgbWrites(false);  // a plain copy of encoded bytes
-    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
-                      Scaled() ? GL_LINEAR : GL_NEAREST);
     gl::SetSrgbWrites(false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;
@@ -560,22 +546,36 @@ void Renderer::Impl::ResolveOutput(const Frame& frame) {
   if (samples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    if (!gl::kEncodeOutputInShader && !Scaled()) {
+      // Resolved straight into the output, in linear light.
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
+      glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      gl::SetSrgbWrites(false);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return;
+    }
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
+  // Where the texture skips decoding (see EnsureTargets) the scene's encoded
+  // bytes are filtered and written as they are: nothing is converted. Else
+  // the desktop decodes on read and encodes on write.
+  gl::SetSrgbWrites(!gl::kEncodeOutputInShader && !skipSrgbDecode);
   glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
   glViewport(0, 0, targetWidth, targetHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  encode.Use();
-  glUniform2f(encodeOutputSize, float(targetWidth), float(targetHeight));
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  outputPass.Use();
+  glUniform2f(outputPassSize, float(targetWidth), float(targetHeight));
   glBindTexture(GL_TEXTURE_2D, resolveTexture);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  gl::SetSrgbWrites(false);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

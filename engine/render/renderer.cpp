@@ -125,10 +125,10 @@ bool Renderer::Impl::InitGL() {
   ok = flat.Build("stencil mask", kPositionVertex, kFlatFragment) && ok;
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
   ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
-  if (gl::kEncodeOutputInShader) {
-    ok = encode.Build("encode", kBackgroundVertex, kEncodeFragment) && ok;
-    encodeOutputSize = encode.Uniform("uOutputSize");
-  }
+  ok = outputPass.Build("output", kBackgroundVertex, kOutputFragment,
+                        gl::kEncodeOutputInShader ? "#define ENCODE\n" : "") && ok;
+  outputPassSize = outputPass.Uniform("uOutputSize");
+  skipSrgbDecode = !gl::kEncodeOutputInShader && gl::CanSkipSrgbDecode();
   for (int v = 0; v < kOverlayVariants; ++v) {
     std::string defines = "#define SCREEN_SPACE\n";
     if (v & kOverlayRounded) defines += "#define ROUNDED\n";
@@ -247,6 +247,8 @@ void Renderer::Impl::EnsureTargets() {
   // write and decoded on read, so 8 bits per channel hold dark tones well.
   // A smaller scene is filtered on its way to the output (in linear light: the storage decodes).
   resolveTexture = MakeTexture2D(GL_SRGB8_ALPHA8, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, Scaled() ? GL_LINEAR : GL_NEAREST);
+  // The output pass copies encoded bytes where it can (see ResolveOutput).
+  if (skipSrgbDecode) gl::SkipSrgbDecode();
   glGenFramebuffers(1, &resolveFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);

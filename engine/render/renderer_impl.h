@@ -133,8 +133,9 @@ struct Renderer::Impl {
   GLProgram lit[kLitVariants];
   LitUniforms litU[kLitVariants]{};
   GLProgram shadow, outline, flat, billboard, background;
-  GLProgram encode;  // only where the output cannot encode on write
-  GLint encodeOutputSize = -1;
+  GLProgram outputPass;  // the scene into the output: encoding where the output cannot, else filtering up
+  GLint outputPassSize = -1;
+  bool skipSrgbDecode = false;  // the pass reads the scene's bytes undecoded and writes them unencoded
   GLProgram overlay[kOverlayVariants];
   ShadowUniforms shadowU{};
   OutlineUniforms outlineU{};

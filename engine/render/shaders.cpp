@@ -373,20 +373,25 @@ void main() {
 }
 )";
 
-// Copies the scene into an output that cannot encode on write (GLES),
-// encoding sRGB here.
-const char* const kEncodeFragment = R"(#version 330 core
+// Copies the scene into the output, filtering it up when it is smaller (see
+// Renderer::SetSceneScale). With ENCODE (an output that cannot encode on
+// write, GLES) the scene is read in linear light and encoded to sRGB here;
+// without, the scene's encoded bytes are read and written as they are.
+const char* const kOutputFragment = R"(#version 330 core
 uniform sampler2D uScene;
 uniform vec2 uOutputSize;
 out vec4 fragColor;
 void main() {
-  // The scene may be smaller than the output (filtered up, see Renderer::SetSceneScale).
+#ifndef ENCODE
+  fragColor = vec4(texture(uScene, gl_FragCoord.xy / uOutputSize).rgb, 1.0);
+#else
   vec3 c = clamp(texture(uScene, gl_FragCoord.xy / uOutputSize).rgb, 0.0, 1.0);
   // The sRGB curve from three square roots (within a quarter of a level of 1.055 c^(1/2.4) - 0.055):
   // this pass covers every pixel of the screen, and a software rasterizer pays dearly for pow.
   vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
   vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
   fragColor = vec4(mix(c * 12.92, curve, step(0.0031308, c)), 1.0);
+#endif
 }
 )";
 

@@ -17,7 +17,7 @@ extern const char* const kFlatFragment;  // one uniform colour (outline hull, st
 extern const char* const kQuadVertex;  // billboards; with SCREEN_SPACE, 2D quads
 extern const char* const kBillboardFragment;
 extern const char* const kBackgroundVertex;  // the screen on the far plane
-extern const char* const kEncodeFragment;    // the scene into an output that cannot encode on write
+extern const char* const kOutputFragment;    // the scene into the output: filtered up, encoded where needed
 extern const char* const kOverlayFragment;
 
 }  // namespace duvetta::shaders

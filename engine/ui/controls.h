@@ -177,6 +177,16 @@ class GridLayoutGroup final : public Component {
   static int CellCount(Transform& t);
   // Sets the children's rects in a rect of the own object (the layout calls it).
   void Arrange(Transform& t, const Rect& r) const;
+  // The fields above, as the layout compares them to see when they change.
+  struct Params {
+    Vector2 cellSize, spacing;
+    int columns;
+    Vector4 padding;
+    TextAnchor childAlignment;
+    bool fitHeight;
+    bool operator==(const Params&) const = default;
+  };
+  Params CurrentParams() const { return {cellSize, spacing, columns, padding, childAlignment, fitHeight}; }
 };
 
 // Scrolls its content (a RectTransform that is a child of the viewport) by

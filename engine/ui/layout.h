@@ -10,6 +10,13 @@
  * frame) is written by UiSystem::Layout and read as it was until the next
  * layout; the root canvas pointer is only valid until then.
  *
+ * When it lays out: only when something it reads has changed since the last
+ * layout. Interface elements are watched objects (engine/core/object.h), so
+ * moving, switching, adding, removing or reordering them counts (moving
+ * what a canvas rides on, or its camera, only places the canvas); so does
+ * giving a RectTransform value a new value (RectVector); the screen's size,
+ * a canvas's fields, its scale and its camera are compared at each layout.
+ *
  * Coordinates: canvas units are the scaled reference pixels of a canvas
  * (screen pixels divided by the canvas scale factor); screen pixels have
  * their origin at the bottom left, y up. A root canvas in Overlay or Camera
@@ -51,17 +58,46 @@ struct Affine2 {
   bool AxisAligned() const { return b == 0 && c == 0; }
 };
 
+// A value of a RectTransform: a Vector2 whose assignments count as a change of
+// a watched object when they change it (see the opening comment). Write it
+// whole (rt->sizeDelta = {w, h}); a write to .x or .y alone goes unseen.
+struct RectVector : Vector2 {
+  constexpr RectVector() = default;
+  constexpr RectVector(float x_, float y_) : Vector2(x_, y_) {}
+  constexpr RectVector(Vector2 v) : Vector2(v) {}
+  constexpr RectVector(const RectVector&) = default;
+  RectVector& operator=(const RectVector& v) {  // a Vector2 or {x, y} converts
+    if (!(v == *this)) {
+      Vector2::operator=(v);
+      Changed();
+    }
+    return *this;
+  }
+  RectVector& operator+=(Vector2 v) { return *this = *this + v; }
+  RectVector& operator-=(Vector2 v) { return *this = *this - v; }
+  RectVector& operator*=(float s) { return *this = *this * s; }
+
+ private:
+  static void Changed();
+};
+
+template <>
+struct ValueTypeOf<RectVector, void> {  // read and written as the Vector2 it is
+  static const ValueType* Get() { return ValueTypeOf<Vector2>::Get(); }
+};
+
 // Placement of an element inside its parent's rectangle. The Transform beside
 // it gives rotation about z and scale (about the pivot); its local x and y
 // follow the anchored position (either may be set; the layout keeps them in step).
 class RectTransform : public Component {
  public:
   static void Describe(TypeBuilder<RectTransform>& t);
-  Vector2 anchorMin{0.5f, 0.5f};       // fractions of the parent rectangle
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};           // fraction of the own rectangle
-  Vector2 sizeDelta{100, 100};         // size minus the anchors' span, canvas units
-  Vector2 anchoredPosition;            // pivot relative to the anchors' reference point, canvas units
+  RectVector anchorMin{0.5f, 0.5f};    // fractions of the parent rectangle
+  RectVector anchorMax{0.5f, 0.5f};
+  RectVector pivot{0.5f, 0.5f};        // fraction of the own rectangle
+  RectVector sizeDelta{100, 100};      // size minus the anchors' span, canvas units
+  RectVector anchoredPosition;         // pivot relative to the anchors' reference point, canvas units
+  bool WatchesObject() const override { return true; }
 
   // Offsets of the lower-left and upper-right corners from their anchors.
   Vector2 OffsetMin() const { return anchoredPosition - Vector2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
@@ -159,6 +195,17 @@ class Canvas : public Component, public ICanvasRenderMode {
   float sortDepth_ = 0;  // distance from the camera, for ordering canvases in the scene
   UiCamera camera_;      // the camera of the last layout, when hasCamera_
   bool hasCamera_ = false;
+  // What the last layout took from the canvas's own fields, to see when they change.
+  struct LaidOutFor {
+    CanvasRenderMode renderMode;
+    int sortingOrder;
+    float planeDistance;
+    bool drawOnTop;
+    float scaleFactor;
+    Vector2 screen;
+    bool operator==(const LaidOutFor&) const = default;
+  };
+  LaidOutFor laidOutFor_{};
 };
 
 // Sets the canvas scale factor from a reference resolution.

@@ -111,9 +111,9 @@ void ScrollRect::SetNormalizedPosition(Vector2 n) {
   Rect view, c;
   if (!Bounds(view, c)) return;
   if (horizontal && c.width > view.width)
-    content->anchoredPosition.x += (view.x - Mathf::Clamp01(n.x) * (c.width - view.width)) - c.x;
+    content->anchoredPosition += Vector2{(view.x - Mathf::Clamp01(n.x) * (c.width - view.width)) - c.x, 0};
   if (vertical && c.height > view.height)
-    content->anchoredPosition.y += (view.y - Mathf::Clamp01(n.y) * (c.height - view.height)) - c.y;
+    content->anchoredPosition += Vector2{0, (view.y - Mathf::Clamp01(n.y) * (c.height - view.height)) - c.y};
   velocity_ = {};
   SyncScrollbars();
 }

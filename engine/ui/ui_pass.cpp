@@ -50,6 +50,10 @@ Rect BoundsOf(const Affine2& m, const Rect& r) {
 // ---------------------------------------------------------------------------
 // RectTransform.
 
+void RectVector::Changed() {
+  if (Runtime::HasCurrent()) Runtime::Current().NoteWatchedChange();
+}
+
 void RectTransform::SetOffsets(Vector2 offsetMin, Vector2 offsetMax) {
   sizeDelta = offsetMax - offsetMin;
   anchoredPosition = offsetMin + Vector2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y};
@@ -267,15 +271,42 @@ int UiSystem::FindTexture(const std::string& name) const {
 // ---------------------------------------------------------------------------
 // UiSystem: layout.
 
-void UiSystem::Layout() {
-  elements_.clear();
-  sorted_.clear();
-  for (Canvas* c : canvases_) {
-    // A canvas inside another canvas is laid out as part of its root.
-    Transform* parent = c->GetTransform().Parent();
-    if (parent && parent->GetGameObject().GetComponentInParent<Canvas>()) continue;
-    sorted_.push_back(c);
+Canvas::LaidOutFor UiSystem::LaidOutFor(const Canvas& c) const {
+  const Vector2 screen = c.ScreenSize();
+  float scale = 1;
+  if (c.renderMode != CanvasRenderMode::WorldSpace)
+    if (const CanvasScaler* scaler = c.GetComponent<CanvasScaler>()) scale = scaler->ScaleFor(screen);
+  return {c.renderMode, c.sortingOrder, c.planeDistance, c.drawOnTop, scale, screen};
+}
+
+bool UiSystem::LayoutChanged() {
+  if (!laidOut_ || Runtime::Current().WatchedChanges() != seenChanges_) return true;
+  // What is not counted as a change of a watched object: the canvases' fields, the
+  // screen, the scaler and whether a camera sees them (where the camera is only places
+  // the canvas, see PlaceCanvas).
+  for (const Canvas* c : sorted_) {
+    UiCamera camera;
+    const bool hasCamera = c->ViewCamera(camera);
+    if (hasCamera != c->hasCamera_ || (hasCamera && !(camera.screenSize == c->camera_.screenSize))) return true;
+    if (!(LaidOutFor(*c) == c->laidOutFor_)) return true;
   }
+  for (const auto& [grid, params] : grids_)
+    if (!(grid->CurrentParams() == params)) return true;
+  return false;
+}
+
+void UiSystem::Layout() {
+  bool changed = LayoutChanged();
+  if (changed) {
+    sorted_.clear();
+    for (Canvas* c : canvases_) {
+      // A canvas inside another canvas is laid out as part of its root.
+      Transform* parent = c->GetTransform().Parent();
+      if (parent && parent->GetGameObject().GetComponentInParent<Canvas>()) continue;
+      sorted_.push_back(c);
+    }
+  }
+  // Each time, changed or not: the cameras, the draw order and where the canvases are.
   // Draw order: World and Camera canvases (in the scene) first, farther ones first at equal
   // sorting order, then overlays; by sorting order.
   for (Canvas* c : sorted_) {
@@ -295,14 +326,44 @@ void UiSystem::Layout() {
     return a->sortDepth_ > b->sortDepth_;
   };
   // A stable insertion sort: a handful of canvases, and no buffer to allocate each frame.
+  bool reordered = false;
   for (size_t i = 1; i < sorted_.size(); ++i)
-    for (size_t j = i; j > 0 && before(sorted_[j], sorted_[j - 1]); --j) std::swap(sorted_[j], sorted_[j - 1]);
+    for (size_t j = i; j > 0 && before(sorted_[j], sorted_[j - 1]); --j) {
+      std::swap(sorted_[j], sorted_[j - 1]);
+      reordered = true;
+    }
+  // The elements are kept canvas by canvas in draw order: a new order lays them out again.
+  changed = changed || reordered;
+  if (!changed) {
+    for (Canvas* c : sorted_) PlaceCanvas(*c);
+    return;
+  }
+  ++layouts_;
+  elements_.clear();
+  groups_.clear();
+  grids_.clear();
   for (Canvas* c : sorted_) LayoutCanvas(*c);
+  // The layout's own writes (positions kept in step) are not changes to answer.
+  laidOut_ = true;
+  seenChanges_ = Runtime::Current().WatchedChanges();
 }
 
-void UiSystem::LayoutCanvas(Canvas& canvas) {
+bool UiSystem::Raycasts(const Element& e) const {
+  if (!e.graphic->raycastTarget) return false;
+  for (int g = e.group; g >= 0; g = groups_[size_t(g)].outer)
+    if (!groups_[size_t(g)].group->blocksRaycasts) return false;
+  return true;
+}
+
+float UiSystem::Alpha(const Element& e) const {
+  float alpha = 1;
+  for (int g = e.group; g >= 0; g = groups_[size_t(g)].outer) alpha *= groups_[size_t(g)].group->alpha;
+  return alpha;
+}
+
+RectTransform* UiSystem::PlaceCanvas(Canvas& canvas) {
   RectTransform* root = canvas.GetComponent<RectTransform>();
-  if (!root) return;
+  if (!root) return nullptr;
   Vector2 screen = canvas.ScreenSize();
   canvas.projected_ = false;
   canvas.scaleFactor_ = 1;
@@ -317,6 +378,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
   root->toCanvas_ = {};
   root->canvas_ = &canvas;
   canvas.rootOffset_ = {size.x * root->pivot.x, size.y * root->pivot.y};
+  canvas.laidOutFor_ = LaidOutFor(canvas);
 
   if (canvas.renderMode == CanvasRenderMode::WorldSpace) {
     const Transform& t = canvas.GetTransform();
@@ -337,23 +399,23 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     canvas.viewProjection_ = p * cam.view;
     canvas.projected_ = true;
   }
+  return root;
+}
 
+void UiSystem::LayoutCanvas(Canvas& canvas) {
+  RectTransform* root = PlaceCanvas(canvas);
+  if (!root) return;
   Graphic* g = canvas.GetComponent<Graphic>();
-  bool raycasts = true;
-  float alpha = 1;
-  if (CanvasGroup* group = canvas.GetComponent<CanvasGroup>()) {
-    alpha = group->alpha;
-    raycasts = group->blocksRaycasts;
+  int group = -1;
+  if (const CanvasGroup* canvasGroup = canvas.GetComponent<CanvasGroup>()) {
+    group = int(groups_.size());
+    groups_.push_back({canvasGroup, -1});
   }
   Rect clip = root->rect_;
-  bool clipped = false;
-  if (g && g->IsActiveAndEnabled())
-    elements_.push_back({root, g, &canvas, clip, false, true, raycasts && g->raycastTarget, alpha});
-  if (const Mask* m = canvas.GetComponent<Mask>(); m && m->IsActiveAndEnabled()) {
-    clipped = true;
-    if (!elements_.empty() && elements_.back().rt == root) elements_.back().draws = m->showMaskGraphic;
-  }
-  Walk(canvas.GetTransform(), root, canvas, clip, clipped, alpha, raycasts, GridOn(canvas.GetGameObject()));
+  const Mask* m = canvas.GetComponent<Mask>();
+  if (m && !m->IsActiveAndEnabled()) m = nullptr;
+  if (g && g->IsActiveAndEnabled()) elements_.push_back({root, g, &canvas, clip, false, m, group});
+  Walk(canvas.GetTransform(), root, canvas, clip, m != nullptr, group, GridOn(canvas.GetGameObject()));
 }
 
 const GridLayoutGroup* UiSystem::GridOn(const GameObject& go) {
@@ -364,9 +426,12 @@ const GridLayoutGroup* UiSystem::GridOn(const GameObject& go) {
   return nullptr;
 }
 
-void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha,
-                    bool raycasts, const GridLayoutGroup* grid) {
-  if (grid) grid->Arrange(t, parent->rect_);
+void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, int group,
+                    const GridLayoutGroup* grid) {
+  if (grid) {
+    grid->Arrange(t, parent->rect_);
+    grids_.push_back({grid, grid->CurrentParams()});
+  }
   for (Transform* child : t.Children()) {
     GameObject& go = child->GetGameObject();
     if (!go.ActiveInHierarchy()) continue;
@@ -399,17 +464,15 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
     if (q == Quaternion{}) local = {s.x, 0, 0, s.y, pos.x, pos.y};
     rt->toCanvas_ = parent->toCanvas_ * local;
 
-    float a = alpha;
-    bool rc = raycasts;
-    if (const CanvasGroup* group = go.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
-      a *= group->alpha;
-      rc = rc && group->blocksRaycasts;
+    int inner = group;
+    if (const CanvasGroup* own = go.GetComponent<CanvasGroup>(); own && own->IsActiveAndEnabled()) {
+      inner = int(groups_.size());
+      groups_.push_back({own, group});
     }
     Graphic* g = go.GetComponent<Graphic>();
     const Mask* mask = go.GetComponent<Mask>();
-    bool masking = mask && mask->IsActiveAndEnabled();
-    if (g && g->IsActiveAndEnabled())
-      elements_.push_back({rt, g, &canvas, clip, clipped, !masking || mask->showMaskGraphic, rc && g->raycastTarget, a});
+    const bool masking = mask && mask->IsActiveAndEnabled();
+    if (g && g->IsActiveAndEnabled()) elements_.push_back({rt, g, &canvas, clip, clipped, masking ? mask : nullptr, inner});
     Rect childClip = clip;
     bool childClipped = clipped;
     if (masking) {
@@ -417,7 +480,7 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
       childClip = clipped ? Rect::Intersect(clip, own) : own;
       childClipped = true;
     }
-    Walk(*child, rt, canvas, childClip, childClipped, a, rc, childGrid);
+    Walk(*child, rt, canvas, childClip, childClipped, inner, childGrid);
   }
 }
 
@@ -425,7 +488,7 @@ GameObject* UiSystem::Raycast(Vector2 screen) {
   // Elements of one canvas are contiguous and in draw order; canvases are in draw order too.
   for (size_t i = elements_.size(); i-- > 0;) {
     const Element& e = elements_[i];
-    if (!e.raycasts) continue;
+    if (!Raycasts(e)) continue;
     Vector2 c;
     if (!e.canvas->ScreenToCanvas(screen, c)) continue;
     if (e.clipped && !e.clip.Contains(c)) continue;
@@ -564,7 +627,7 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
   Graphic& g = *e.graphic;
   Color tint = g.Tint();
   Color c = g.color * tint;
-  c.a *= g.RenderAlpha() * e.alpha;
+  c.a *= g.RenderAlpha() * Alpha(e);
   if (g.cullTransparentMesh && c.a <= 0) return;
   scratch_.clear();
   g.Build(*this, *e.rt, c, scratch_);
@@ -632,7 +695,7 @@ void UiSystem::Build() {
     layer.planeDistance = canvas->planeDistance;
     layer.firstQuad = uint32_t(drawList_.quads.size());
     for (; i < elements_.size() && elements_[i].canvas == canvas; ++i)
-      if (elements_[i].draws) EmitQuads(elements_[i], sort++);
+      if (Draws(elements_[i])) EmitQuads(elements_[i], sort++);
     layer.quadCount = uint32_t(drawList_.quads.size()) - layer.firstQuad;
     drawList_.layers.push_back(layer);
   }

@@ -10,7 +10,10 @@
  * texture is added. Canvases are known to it while they are enabled.
  *
  * One frame: Layout runs from the EventSystem's BeginFrame (and again
- * whenever asked; it is cheap to repeat), and raycasts read its results.
+ * whenever asked), and raycasts read its results. It lays the elements out
+ * only when something it reads has changed since it last did (see
+ * layout.h); otherwise it only places the canvases again (a World canvas
+ * riding on a moving object, a camera that moved) and keeps the rest.
  * The draw list is rebuilt by UiSystem::LateFrame (Order 50, before the
  * renderer at a higher order) while a renderer draws the frames, and stays
  * valid until the next build. Main thread only.
@@ -25,12 +28,11 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 
 namespace duvetta {
-
-class GridLayoutGroup;
 
 class UiSystem final : public System {
  public:
@@ -40,8 +42,10 @@ class UiSystem final : public System {
 
   static UiSystem& Get() { return Runtime::Current().Get<UiSystem>(); }
 
-  // Lays out every enabled canvas (rects, canvas frames). Cheap to call again.
+  // Lays out every enabled canvas (rects, canvas frames) when anything it reads has changed.
   void Layout();
+  // Layouts that did their work so far (for tests and benchmarks).
+  uint64_t LayoutCount() const { return layouts_; }
   // Layout, then the draw list of every enabled canvas.
   void Build();
   const UiDrawList& DrawList() const { return drawList_; }
@@ -73,19 +77,36 @@ class UiSystem final : public System {
 
  private:
   friend class Canvas;
+  // An element of the last layout. What a frame may change without a new layout (group
+  // alphas and raycast blocking, a mask's graphic shown or not, a graphic taking raycasts)
+  // is read when it is used.
   struct Element {
     RectTransform* rt;
     Graphic* graphic;        // may be null
     Canvas* canvas;
     Rect clip;               // canvas space
     bool clipped;
-    bool draws;              // false for a hidden mask graphic
-    bool raycasts;           // raycast target and not blocked by a group
-    float alpha;             // product of canvas group alphas
+    const Mask* mask;        // the enabled mask on the element, or null
+    int group;               // the innermost canvas group over it (groups_), or -1
   };
+  // An enabled canvas group and the one around it (-1: none).
+  struct Group {
+    const CanvasGroup* group;
+    int outer;
+  };
+  bool Draws(const Element& e) const { return !e.mask || e.mask->showMaskGraphic; }
+  bool Raycasts(const Element& e) const;
+  float Alpha(const Element& e) const;
+  // Whether anything the layout reads has changed since the last one.
+  bool LayoutChanged();
+  Canvas::LaidOutFor LaidOutFor(const Canvas& canvas) const;
+  // The canvas's scale, root rectangle and place in the world (from its Transform and
+  // camera); its root RectTransform, or null. Cheap: run at every Layout call.
+  RectTransform* PlaceCanvas(Canvas& canvas);
+  // PlaceCanvas, then every element below it.
   void LayoutCanvas(Canvas& canvas);
   // Lays out the children of t; grid is the enabled grid on t, or null.
-  void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, float alpha, bool raycasts,
+  void Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect clip, bool clipped, int group,
             const GridLayoutGroup* grid);
   static const GridLayoutGroup* GridOn(const GameObject& go);
   void EmitQuads(const Element& e, int sort);
@@ -95,6 +116,11 @@ class UiSystem final : public System {
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;  // draw order
   std::vector<Element> elements_;
+  std::vector<Group> groups_;
+  std::vector<std::pair<const GridLayoutGroup*, GridLayoutGroup::Params>> grids_;  // laid out, as they were
+  bool laidOut_ = false;         // a layout was made in this system
+  uint64_t seenChanges_ = 0;     // the runtime's watched changes it was made after
+  uint64_t layouts_ = 0;
   std::vector<UiQuad> scratch_;
   std::vector<UiQuad> shadow_;
   std::vector<Rect> rects_;  // scratch for the visible parts of a shadow

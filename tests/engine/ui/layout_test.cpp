@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/assets/assets.h"
 #include "engine/render/components.h"
 #include "tests/engine/assets/temp_content.h"
@@ -177,6 +179,88 @@ TEST_F(UiFixture, ACanvasCameraIsAReferenceToACameraComponentInTheScene) {
   EXPECT_EQ(Draw().layers.back().mode, CanvasRenderMode::ScreenSpaceOverlay);
   static_cast<ICanvasRenderMode*>(hud)->SetRenderMode(CanvasRenderMode::WorldSpace);
   EXPECT_EQ(hud->GetRenderMode(), CanvasRenderMode::WorldSpace);
+}
+
+// The layout does its work again only after something it reads has changed,
+// and then shows the change; a frame with no change keeps the last layout.
+TEST_F(UiFixture, LaysOutOnlyWhenSomethingItReadsChanged) {
+  UiSystem& ui = UiSystem::Get();
+  GameObject* panel = Element("Panel", canvasGo, {0, 0}, {400, 400});
+  GameObject* a = Element("A", panel, {-100, 0}, {100, 100});
+  GameObject* b = Element("B", panel, {100, 0}, {100, 100});
+  auto* grid = Element("Grid", canvasGo, {0, -300}, {400, 100})->AddComponent<GridLayoutGroup>();
+  GameObject* cell = Element("Cell", &grid->GetGameObject(), {0, 0}, {10, 10});
+  auto* group = panel->AddComponent<CanvasGroup>();
+  ui.Layout();
+  const RectTransform& art = *a->GetComponent<RectTransform>();
+  const auto topAt = [&](Vector2 p) { return ui.Raycast(p); };
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> shows;  // the new layout shows the change
+  };
+  const Case cases[] = {
+      {"a value of a RectTransform", [&] { a->GetComponent<RectTransform>()->anchoredPosition = {-120, 0}; },
+       [&] { return art.ScreenRect().x == Screen({-170, 0}).x; }},
+      {"a RectTransform value added to", [&] { a->GetComponent<RectTransform>()->sizeDelta += Vector2{20, 0}; },
+       [&] { return art.ScreenRect().width == 60; }},
+      {"the Transform moved", [&] { a->GetTransform().SetLocalPosition({-140, 0, 0}); },
+       [&] { return art.ScreenRect().x == Screen({-200, 0}).x; }},
+      {"the parent scaled", [&] { panel->GetTransform().SetLocalScale({2, 2, 1}); },
+       [&] { return art.ScreenRect().width == 120; }},
+      {"an element switched off", [&] { b->SetActive(false); }, [&] { return topAt(Screen({100, 0})) == panel; }},
+      {"an element switched on", [&] { b->SetActive(true); }, [&] { return topAt(Screen({200, 0})) == b; }},
+      {"its graphic disabled", [&] { b->GetComponent<Image>()->SetEnabled(false); },
+       [&] { return topAt(Screen({200, 0})) == panel; }},
+      {"an element added", [&] { Element("C", panel, {0, 100}, {50, 50}); },
+       [&] { return topAt(Screen({0, 200}))->Name() == "C"; }},
+      {"the sibling order", [&] { a->GetTransform().SetAsFirstSibling(); },
+       [&] { return panel->GetTransform().GetChild(0) == &a->GetTransform(); }},
+      {"the screen's size", [] { Input::SetScreenSize({1080, 1920}); },
+       [&] { return art.ScreenRect().width == 240; }},
+      {"the scaler's reference", [&] { canvasGo->GetComponent<CanvasScaler>()->referenceResolution = {540, 960}; },
+       [&] { return art.ScreenRect().width == 480; }},
+      {"the grid's cells", [&] { grid->cellSize = {30, 30}; },
+       [&] { return cell->GetComponent<RectTransform>()->sizeDelta == Vector2{30, 30}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = ui.LayoutCount();
+    ui.Layout();
+    EXPECT_EQ(ui.LayoutCount(), before) << "nothing changed: the last layout stands";
+    c.change();
+    ui.Layout();
+    EXPECT_EQ(ui.LayoutCount(), before + 1);
+    EXPECT_TRUE(c.shows());
+  }
+  // What is read when it is used needs no new layout: a group's alpha and raycast blocking.
+  const uint64_t before = ui.LayoutCount();
+  group->alpha = 0.5f;
+  const UiDrawList& list = Draw();
+  ASSERT_FALSE(list.quads.empty());
+  EXPECT_FLOAT_EQ(list.quads.front().colors[0].a, 0.5f);  // the panel's
+  group->blocksRaycasts = false;
+  EXPECT_EQ(topAt(Screen({200, 0})), nullptr);
+  EXPECT_EQ(ui.LayoutCount(), before);
+  // A World canvas riding on a moving object is only placed again.
+  GameObject* carrier = GameObject::Create("Carrier");
+  GameObject* worldGo = GameObject::Create("World", &carrier->GetTransform());
+  auto* world = worldGo->AddComponent<Canvas>();
+  world->renderMode = CanvasRenderMode::WorldSpace;
+  world->customCamera = [] { return UiCamera{}; };
+  ui.Layout();
+  const uint64_t placed = ui.LayoutCount();
+  carrier->GetTransform().SetLocalPosition({3, 0, 0});
+  ui.Layout();
+  EXPECT_EQ(ui.LayoutCount(), placed);
+  EXPECT_EQ(world->CanvasToWorld({0, 0}), (Vector3{3, 0, 0}));
+  // A frame where nothing changes lays nothing out.
+  Frame();
+  const uint64_t settled = ui.LayoutCount();
+  Frame();
+  Frame();
+  EXPECT_EQ(ui.LayoutCount(), settled);
 }
 
 }  // namespace
