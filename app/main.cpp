@@ -16,7 +16,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/main_loop.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/render/components.h"
 #include "game/autoplay/autoplay.h"
 #include "game/debug/debug_panel.h"
@@ -115,20 +115,20 @@ int main(int argc, char** argv) {
   // but keeps its own changes in memory.
   if (!options.screenshotRooms.empty() && !options.dataDir.empty()) {
     const std::filesystem::path folder = duvetta::DataFolder(options.dataDir);
-    if (!folder.empty()) duvetta::PlayerPrefs::Store().OpenCopy(folder / duvetta::kPrefsFileName);
+    if (!folder.empty()) duvetta::Prefs::Store().OpenCopy(folder / duvetta::kPrefsFileName);
   } else if (!options.replay.empty()) {
     duvetta::RestorePrefs(replayPrefs);  // in memory only: a replay never touches a save
   } else if (!scripted || !options.dataDir.empty()) {
-    duvetta::PlayerPrefs::OpenIn(options.dataDir);
+    duvetta::Prefs::OpenIn(options.dataDir);
   }
   // A recording starts from the save data as it stands now, before the options change it.
   session.Begin(runtime, options);
 #if defined(__EMSCRIPTEN__)
   // The data folder is a copy in memory of the page's storage: each save goes back to it.
-  duvetta::PlayerPrefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);
+  duvetta::Prefs::Store().SetAfterWrite(duvetta::SyncBrowserStorage);
 #endif
   // The SDK's progression log lives beside the save data (scripted runs keep their events in memory).
-  if (duvetta::PlayerPrefs::Store().IsPersistent())
+  if (duvetta::Prefs::Store().IsPersistent())
     duvetta::BrightmoorSDK::Analytics().OpenLog(duvetta::DataFolder(options.dataDir) /
                                                 duvetta::BrightmoorSDK::kLogFileName);
   if (!duvetta::InstallGame(runtime)) {
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
                               wave ? wave : "");
   }
 
-  duvetta::SceneManager& scenes = runtime.Scenes();
+  duvetta::SceneList& scenes = runtime.Scenes();
   if (options.scene == "demo" && scenes.BuildIndexOf("demo") < 0) {
     scenes.BuildScene("demo", duvetta::BuildDemoScene);  // the renderer's check scene, built in code
   } else {
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   if (options.mode != duvetta::RunMode::Headless) {
     std::printf("duvetta: playing level %d\n", duvetta::SaveManager::LevelForPlayer());
     std::fflush(stdout);
-    duvetta::RunBrowser(runtime, loop, [] { duvetta::PlayerPrefs::Save(); });
+    duvetta::RunBrowser(runtime, loop, [] { duvetta::Prefs::Save(); });
     return 0;  // not reached
   }
 #endif
@@ -264,12 +264,12 @@ int main(int argc, char** argv) {
                                                                  : duvetta::RunHeadless(runtime, loop);
   runtime.Quit();  // saves the preference store
   int exitCode = code;
-  if (duvetta::PlayerPrefs::Store().HasUnsavedChanges()) {
+  if (duvetta::Prefs::Store().HasUnsavedChanges()) {
     std::fprintf(stderr, "duvetta: this run's changes to the save data could not be written\n");
     if (exitCode == 0) exitCode = 1;
   }
   if (session.End(runtime) != 0) exitCode = 1;
   if (options.dumpPrefs)
-    for (const auto& [key, value] : duvetta::PlayerPrefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
+    for (const auto& [key, value] : duvetta::Prefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
   return exitCode;
 }

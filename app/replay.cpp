@@ -12,7 +12,7 @@
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
 #include "engine/physics/components.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/level/level_manager.h"
 #include "game/data/level_rules.h"
 
@@ -110,7 +110,7 @@ ReplayCheckpoint TakeCheckpoint(int64_t step) {
   return c;
 }
 
-void StateHasher::FixedStep() {
+void StateHasher::PhysicsStep() {
   ++steps;
   if (hashSteps <= 0 || steps % hashSteps != 0) return;
   ReplayCheckpoint c = TakeCheckpoint(steps);
@@ -227,7 +227,7 @@ bool WriteReplay(const std::string& path, const ReplayFile& replay) {
 void ReplaySession::Begin(Runtime& runtime, const AppOptions& o) {
   options = &o;
   if (!o.record.empty()) {
-    recording.header = ReplayHeader(o, PlayerPrefs::Store().Dump());
+    recording.header = ReplayHeader(o, Prefs::Store().Dump());
     Input::SetRecorder(&recording.events);
   }
   if (o.hashEvery <= 0 && o.record.empty() && o.replay.empty()) return;
@@ -276,7 +276,7 @@ int ReplaySession::End(Runtime& runtime) {
 }
 
 void RestorePrefs(const std::vector<std::pair<std::string, std::string>>& prefs) {
-  PrefsStore& store = PlayerPrefs::Store();
+  PrefsStore& store = Prefs::Store();
   for (const auto& [key, text] : prefs) {
     const size_t space = text.find(' ');
     const std::string type = text.substr(0, space), value = space == std::string::npos ? "" : text.substr(space + 1);

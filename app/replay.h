@@ -31,7 +31,7 @@ std::string HexHash(uint64_t hash);
 class StateHasher final : public System {
  public:
   int Order() const override { return 1000; }  // after the physics step and its callbacks
-  void FixedStep() override;
+  void PhysicsStep() override;
 
   int64_t hashSteps = 0;
   bool print = false;

@@ -50,7 +50,7 @@ constexpr double kLevelSeconds = 90;        // the bot's time limit
 // The step costs, read after every physics step (ordered after the physics system).
 struct CostProbe final : System {
   int Order() const override { return 1 << 20; }
-  void FixedStep() override {
+  void PhysicsStep() override {
     const PhysicsWorld::StepCost c = Physics::World().LastStepCost();
     ++steps;
     pairTests += c.pairTests;

@@ -15,7 +15,7 @@ using namespace duvetta;
 
 class Stepper : public Component {
  public:
-  void FixedUpdate() override { value += 1.0f; }
+  void PhysicsUpdate() override { value += 1.0f; }
   float value = 0;
 };
 

@@ -64,7 +64,7 @@ class BlowProbe : public Component {
     for (Rigidbody* body : FindObjectsOfType<Rigidbody>()) body->SetKinematic(true);
     // The partners' attacks would run their own routines beside the blows: they rest here.
     for (PartnerBodyController* attacks : FindObjectsOfType<PartnerBodyController>()) {
-      attacks->StopAllCoroutines();
+      attacks->StopAllRoutines();
       attacks->SetEnabled(false);
     }
     partner_->GetComponentsInChildren(parts_);

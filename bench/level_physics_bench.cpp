@@ -42,7 +42,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/game.h"
 #include "game/data/level_config.h"
 #include "game/data/save_manager.h"

@@ -1,7 +1,7 @@
 // A level's worth of bodies as scene objects (5 ragdolls of 11 Rigidbodies,
 // colliders and ConfigurableJoints, the kinematic bed, the floor) run for
 // 1,000 Runtime frames of one physics step each: the engine's level step
-// (FixedUpdate, transform sync both ways, the world step, contact dispatch)
+// (PhysicsUpdate, transform sync both ways, the world step, contact dispatch)
 // next to raw Bullet stepping the same bodies (raw_ragdoll_scene.h).
 #include <benchmark/benchmark.h>
 

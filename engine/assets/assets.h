@@ -6,10 +6,10 @@
  * (Runtime::Current().Get<AssetDatabase>()). It owns every asset it loaded;
  * an asset is loaded once per run, OnLoaded runs once, and it lives until the
  * runtime ends. Templates are built once into the template store
- * (SceneManager::TemplateStore(), where no hooks run) and stay there for the
+ * (SceneList::TemplateStore(), where no hooks run) and stay there for the
  * run; Instantiate copies them. Scene files are read each time their scene is
  * built. Loading runs no component hooks: scene objects run theirs when
- * SceneManager::BuildScene activates the finished scene. Asset::OnLoaded runs
+ * SceneList::BuildScene activates the finished scene. Asset::OnLoaded runs
  * inside the call that first loads the asset, once its fields are read (with
  * references in a cycle, an asset it refers to may not have finished yet).
  * Main thread only.
@@ -141,11 +141,11 @@ class AssetDatabase {
   std::string TemplatePathOf(const Object& object) const;
 
   // Builds a scene file's objects into the scene. Call it from a scene builder (inside
-  // SceneManager::BuildScene, where hooks wait for the whole scene) or with the template store.
+  // SceneList::BuildScene, where hooks wait for the whole scene) or with the template store.
   bool BuildScene(std::string_view path, Scene& scene);
   // A builder for a SceneEntry that builds the scene file with the current runtime's database.
   static std::function<void(Scene&)> SceneBuilder(std::string path);
-  // Reads the build list file and hands it to SceneManager::SetBuildList; false on errors.
+  // Reads the build list file and hands it to SceneList::SetBuildList; false on errors.
   bool InstallBuildList(std::string_view path = "build.json");
 
   // The asset's file text (indented, references as paths), for tools that rewrite content.

@@ -21,13 +21,13 @@ GameObject* CreateGameObjectIn(Scene& scene, std::string name);
 class Scheduler {
  public:
   ~Scheduler();
-  CoroutineHandle Start(ObjectId host, Coroutine::HandleType handle, uint32_t parentEntry);
-  void Stop(CoroutineHandle handle);
+  RoutineHandle Start(ObjectId host, Routine::HandleType handle, uint32_t parentEntry);
+  void Stop(RoutineHandle handle);
   void StopHost(ObjectId host);
-  void SetWait(Coroutine::HandleType h, WaitKind kind, double value, std::function<bool()> predicate);
-  bool IsRunning(CoroutineHandle handle) const;
+  void SetWait(Routine::HandleType h, WaitKind kind, double value, std::function<bool()> predicate);
+  bool IsRunning(RoutineHandle handle) const;
   // Starts a nested routine for the caller; true when the caller must suspend.
-  bool StartChild(Coroutine::HandleType caller, Coroutine::HandleType child);
+  bool StartChild(Routine::HandleType caller, Routine::HandleType child);
 
   void ResumeFixed();
   void ResumeFrame();
@@ -37,7 +37,7 @@ class Scheduler {
 
  private:
   struct Entry {
-    Coroutine::HandleType handle;
+    Routine::HandleType handle;
     ObjectId host;
     uint32_t serial = 0;
     uint32_t parent = 0;  // entry index + 1

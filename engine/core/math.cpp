@@ -70,25 +70,25 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Mathf
+// Math
 
-float Mathf::Repeat(float t, float length) {
+float Math::Repeat(float t, float length) {
   if (length == 0.0f) return 0.0f;
   return Clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 
-float Mathf::PingPong(float t, float length) {
+float Math::PingPong(float t, float length) {
   t = Repeat(t, length * 2.0f);
   return length - std::fabs(t - length);
 }
 
-float Mathf::SmoothStep(float from, float to, float t) {
+float Math::SmoothStep(float from, float to, float t) {
   t = Clamp01(t);
   t = -2.0f * t * t * t + 3.0f * t * t;
   return to * t + from * (1.0f - t);
 }
 
-float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+float Math::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                         float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
@@ -109,30 +109,30 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
   return output;
 }
 
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
+float Math::MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + Sign(target - current) * maxDelta;
 }
 
-float Mathf::DeltaAngle(float current, float target) {
+float Math::DeltaAngle(float current, float target) {
   float delta = Repeat(target - current, 360.0f);
   if (delta > 180.0f) delta -= 360.0f;
   return delta;
 }
 
-float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
+float Math::MoveTowardsAngle(float current, float target, float maxDelta) {
   const float delta = DeltaAngle(current, target);
   if (-maxDelta < delta && delta < maxDelta) return target;
   return MoveTowards(current, current + delta, maxDelta);
 }
 
-float Mathf::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float Math::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
-bool Mathf::Approximately(float a, float b) {
+bool Math::Approximately(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
 
-int Mathf::RoundHalfToEven(float v) {
+int Math::RoundHalfToEven(float v) {
   const double d = v;
   const double f = std::floor(d);
   const double frac = d - f;  // exact for every float
@@ -141,15 +141,15 @@ int Mathf::RoundHalfToEven(float v) {
   return SaturateToInt(r);
 }
 
-int Mathf::RoundToInt(float v) { return RoundHalfToEven(v); }
-int Mathf::FloorToInt(float v) { return SaturateToInt(std::floor(static_cast<double>(v))); }
-int Mathf::CeilToInt(float v) { return SaturateToInt(std::ceil(static_cast<double>(v))); }
+int Math::RoundToInt(float v) { return RoundHalfToEven(v); }
+int Math::FloorToInt(float v) { return SaturateToInt(std::floor(static_cast<double>(v))); }
+int Math::CeilToInt(float v) { return SaturateToInt(std::ceil(static_cast<double>(v))); }
 
-float Mathf::GammaToLinearSpace(float v) {
+float Math::GammaToLinearSpace(float v) {
   return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
 }
 
-float Mathf::LinearToGammaSpace(float v) {
+float Math::LinearToGammaSpace(float v) {
   return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
 }
 
@@ -162,7 +162,7 @@ float Vector2::Angle(Vector2 from, Vector2 to) {
 
 float Vector2::SignedAngle(Vector2 from, Vector2 to) {
   const float cross = from.x * to.y - from.y * to.x;
-  return AngleRad(cross, Dot(from, to)) * Mathf::Rad2Deg;
+  return AngleRad(cross, Dot(from, to)) * Math::Rad2Deg;
 }
 
 Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) { return ClampLength(v, maxLength); }
@@ -172,11 +172,11 @@ Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistance)
 }
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
-  return AngleRad(Cross(from, to).Magnitude(), Dot(from, to)) * Mathf::Rad2Deg;
+  return AngleRad(Cross(from, to).Magnitude(), Dot(from, to)) * Math::Rad2Deg;
 }
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
-  return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
+  return Angle(from, to) * Math::Sign(Dot(axis, Cross(from, to)));
 }
 
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
@@ -194,7 +194,7 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistance)
 }
 
 Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
-  t = Mathf::Clamp01(t);
+  t = Math::Clamp01(t);
   const float ma = a.Magnitude(), mb = b.Magnitude();
   if (ma < 1e-6f || mb < 1e-6f) return Lerp(a, b, t);
   const Vector3 da = a / ma, db = b / mb;
@@ -204,7 +204,7 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
   if (axis.SqrMagnitude() < 1e-12f) {  // opposite: any axis at right angles will do
     axis = Cross(std::fabs(da.x) < 0.9f ? Right() : Up(), da);
   }
-  return (Quaternion::AngleAxis(angle * t, axis) * da) * Mathf::LerpUnclamped(ma, mb, t);
+  return (Quaternion::AngleAxis(angle * t, axis) * da) * Math::LerpUnclamped(ma, mb, t);
 }
 
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
@@ -233,7 +233,7 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVel
 Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
   const Vector3 n = axis.Normalized();
   if (n == Vector3::Zero()) return Identity();
-  const float half = angleDeg * Mathf::Deg2Rad * 0.5f;
+  const float half = angleDeg * Math::Deg2Rad * 0.5f;
   const float s = std::sin(half);
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
@@ -306,10 +306,10 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   return Sum(Scaled(a, std::sin((1.0f - t) * theta) / s), Scaled(b, std::sin(t * theta) / s)).Normalized();
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Math::Clamp01(t)); }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-  t = Mathf::Clamp01(t);
+  t = Math::Clamp01(t);
   if (Dot(a, b) < 0) b = Scaled(b, -1.0f);
   return Sum(Scaled(a, 1.0f - t), Scaled(b, t)).Normalized();
 }
@@ -323,7 +323,7 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
 float Quaternion::Angle(Quaternion a, Quaternion b) {
   const Quaternion r = Inverse(a) * b;
   const float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-  return 2.0f * std::atan2(v, std::fabs(r.w)) * Mathf::Rad2Deg;
+  return 2.0f * std::atan2(v, std::fabs(r.w)) * Math::Rad2Deg;
 }
 
 // ---------------------------------------------------------------------------
@@ -368,7 +368,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion q, Vector3 scale) {
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float zFar) {
-  const float f = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
+  const float f = 1.0f / std::tan(fovYDeg * Math::Deg2Rad * 0.5f);
   Matrix4x4 r;
   r(0, 0) = f / aspect;
   r(1, 1) = f;
@@ -507,17 +507,17 @@ std::optional<Color> Color::FromHex(std::string_view text) {
 
 Color32 Color::ToRGBA8() const {
   auto byte = [](float v) {
-    return static_cast<std::uint8_t>(Mathf::RoundHalfToEven(Mathf::Clamp01(v) * 255.0f));
+    return static_cast<std::uint8_t>(Math::RoundHalfToEven(Math::Clamp01(v) * 255.0f));
   };
   return {byte(r), byte(g), byte(b), byte(a)};
 }
 
 Color Color::Linear() const {
-  return {Mathf::GammaToLinearSpace(r), Mathf::GammaToLinearSpace(g), Mathf::GammaToLinearSpace(b), a};
+  return {Math::GammaToLinearSpace(r), Math::GammaToLinearSpace(g), Math::GammaToLinearSpace(b), a};
 }
 
 Color Color::Gamma() const {
-  return {Mathf::LinearToGammaSpace(r), Mathf::LinearToGammaSpace(g), Mathf::LinearToGammaSpace(b), a};
+  return {Math::LinearToGammaSpace(r), Math::LinearToGammaSpace(g), Math::LinearToGammaSpace(b), a};
 }
 
 namespace {

@@ -23,7 +23,7 @@
 namespace duvetta {
 
 // Scalar helpers, named and behaving as in common game engines.
-namespace Mathf {
+namespace Math {
 inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
@@ -75,7 +75,7 @@ int CeilToInt(float v);
 // sRGB transfer functions on one channel value in [0, 1].
 float GammaToLinearSpace(float v);
 float LinearToGammaSpace(float v);
-}  // namespace Mathf
+}  // namespace Math
 
 struct Quaternion;
 
@@ -180,7 +180,7 @@ struct Vector3 {
   static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance);
   // Spherical interpolation as directions (magnitudes interpolate linearly); t clamped.
   static Vector3 Slerp(Vector3 a, Vector3 b, float t);
-  // Mathf::SmoothDamp on a vector: the step never passes the target.
+  // Math::SmoothDamp on a vector: the step never passes the target.
   static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
 };
@@ -343,7 +343,7 @@ struct Color {
   constexpr bool operator==(const Color&) const = default;
 
   // a at t = 0, b at t = 1, every channel; t clamped to [0, 1].
-  static constexpr Color Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static constexpr Color Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, Math::Clamp01(t)); }
   static constexpr Color LerpUnclamped(Color a, Color b, float t) { return a + (b - a) * t; }
 
   // Parses "#RRGGBB" or "#RRGGBBAA" (hex digits in either case; the '#' may be left out).

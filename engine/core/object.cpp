@@ -59,7 +59,7 @@ class Lifecycle {
 
   static void AddToLists(Component& c) {
     Runtime& rt = Runtime::Current();
-    static constexpr uint32_t bits[3] = {ComponentKind::kUpdate, ComponentKind::kFixedUpdate, ComponentKind::kLateUpdate};
+    static constexpr uint32_t bits[3] = {ComponentKind::kUpdate, ComponentKind::kPhysicsUpdate, ComponentKind::kLateUpdate};
     for (int k = 0; k < 3; ++k) {
       if (!(c.kind_->callbacks & bits[k]) || c.listSlot_[k] >= 0) continue;
       auto& list = rt.List(Runtime::UpdateList(k));
@@ -320,9 +320,9 @@ void Component::SetEnabled(bool enabled) {
     Lifecycle::DisableOne(*this);
 }
 
-CoroutineHandle Component::StartCoroutine(Coroutine routine) { return duvetta::StartCoroutine(*this, std::move(routine)); }
-void Component::StopCoroutine(CoroutineHandle handle) { duvetta::StopCoroutine(handle); }
-void Component::StopAllCoroutines() { duvetta::StopAllCoroutines(*this); }
+RoutineHandle Component::StartRoutine(Routine routine) { return duvetta::StartRoutine(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { duvetta::StopRoutine(handle); }
+void Component::StopAllRoutines() { duvetta::StopAllRoutines(*this); }
 
 // [SECTION] game objects -------------------------------------------------------
 
@@ -378,7 +378,7 @@ GameObject* GameObject::Find(const std::string& name) {
 
 namespace detail {
 void ForEachLoadedRoot(bool (*visit)(GameObject&, void*), void* context) {
-  const SceneManager& scenes = Runtime::Current().Scenes();
+  const SceneList& scenes = Runtime::Current().Scenes();
   for (size_t s = 0; s < scenes.LoadedSceneCount(); ++s) {
     Scene* scene = scenes.LoadedScene(s);
     for (size_t i = 0; i < scene->Roots().size(); ++i)
@@ -441,8 +441,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
-Vector3 Transform::LossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+Vector3 Transform::WorldScale() const {
+  return parent_ ? Vector3::Scale(parent_->WorldScale(), localScale_) : localScale_;
 }
 
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
@@ -467,7 +467,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   Vector3 worldPos = Position();
   Quaternion worldRot = Rotation();
-  Vector3 worldScale = LossyScale();
+  Vector3 worldScale = WorldScale();
   GameObject& go = GetGameObject();
   Lifecycle::DetachFromParent(*this);
   if (parent) {
@@ -480,7 +480,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
     localRotation_ = parent ? (Quaternion::Inverse(parent->Rotation()) * worldRot).Normalized() : worldRot;
-    localScale_ = parent ? Unscale(worldScale, parent->LossyScale()) : worldScale;
+    localScale_ = parent ? Unscale(worldScale, parent->WorldScale()) : worldScale;
   }
   MarkChanged();
   if (Lifecycle::HooksAllowed(go))

@@ -13,7 +13,7 @@
  *   built as a whole (a scene being loaded, an instantiated template) run
  *   these hooks once the whole tree exists: depth first, parent first, each
  *   object's components in order (Awake then OnEnable for each component).
- * - Start runs once, before the component's first Update or FixedUpdate.
+ * - Start runs once, before the component's first Update or PhysicsUpdate.
  * - Switching an object off runs OnDisable on its subtree, children first, and
  *   stops the routines hosted there; switching it on enables, parent first.
  * - Destroy is deferred to the end of the frame; it runs OnDisable (if
@@ -50,8 +50,8 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfo;
-class Coroutine;
-struct CoroutineHandle;
+class Routine;
+struct RoutineHandle;
 
 // Index and generation of a slot in the runtime's object table. Index 0 is never used.
 struct ObjectId {
@@ -128,7 +128,7 @@ class Handle {
 struct ComponentKind {
   enum : uint32_t {
     kUpdate = 1,
-    kFixedUpdate = 2,
+    kPhysicsUpdate = 2,
     kLateUpdate = 4,
     kCollisionEnter = 8,
     kCollisionStay = 16,
@@ -175,9 +175,9 @@ class Component : public Object {
   bool CompareTag(const std::string& tag) const;
 
   // Timed routines hosted by this component (see routine.h).
-  CoroutineHandle StartCoroutine(Coroutine routine);
-  void StopCoroutine(CoroutineHandle handle);
-  void StopAllCoroutines();
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
 
   // Engine-internal bookkeeping for the runtime's update lists.
   bool HasStarted() const { return started_; }
@@ -190,12 +190,12 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
+  virtual void PhysicsUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnApplicationQuit() {}
+  virtual void OnQuit() {}
   // Physics contacts, dispatched after each physics step (data valid during the call only).
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnCollisionStay(const Collision&) {}
@@ -250,7 +250,7 @@ class Transform final : public Component {
 
   Vector3 Position() const;
   Quaternion Rotation() const;
-  Vector3 LossyScale() const;  // world scale, ignoring skew
+  Vector3 WorldScale() const;  // world scale, ignoring skew
   void SetPosition(Vector3 p);
   void SetRotation(Quaternion q);
   void SetPositionAndRotation(Vector3 p, Quaternion q);
@@ -412,7 +412,7 @@ const ComponentKind& KindOf() {
     k.index = detail::NewComponentKindIndex();
     using detail::Overrides;
     if (Overrides(&T::Update, &Component::Update)) k.callbacks |= ComponentKind::kUpdate;
-    if (Overrides(&T::FixedUpdate, &Component::FixedUpdate)) k.callbacks |= ComponentKind::kFixedUpdate;
+    if (Overrides(&T::PhysicsUpdate, &Component::PhysicsUpdate)) k.callbacks |= ComponentKind::kPhysicsUpdate;
     if (Overrides(&T::LateUpdate, &Component::LateUpdate)) k.callbacks |= ComponentKind::kLateUpdate;
     if (Overrides(&T::OnCollisionEnter, &Component::OnCollisionEnter)) k.callbacks |= ComponentKind::kCollisionEnter;
     if (Overrides(&T::OnCollisionStay, &Component::OnCollisionStay)) k.callbacks |= ComponentKind::kCollisionStay;

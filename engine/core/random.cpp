@@ -103,7 +103,7 @@ RandomSource& Random::Default() {
 }
 
 void Random::SetDefault(RandomSource* source) { installed = source; }
-void Random::InitState(int seed) { Default().Seed(static_cast<std::uint64_t>(static_cast<std::int64_t>(seed))); }
+void Random::Seed(int seed) { Default().Seed(static_cast<std::uint64_t>(static_cast<std::int64_t>(seed))); }
 RandomState Random::State() { return Default().State(); }
 void Random::SetState(const RandomState& state) { Default().SetState(state); }
 float Random::Value() { return Default().Value(); }

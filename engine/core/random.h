@@ -66,7 +66,7 @@ RandomSource& Default();
 // Installs source as the default (not owned); nullptr restores the fallback.
 void SetDefault(RandomSource* source);
 // Reseeds the default source.
-void InitState(int seed);
+void Seed(int seed);
 RandomState State();
 void SetState(const RandomState& state);
 

@@ -6,11 +6,11 @@
 
 namespace duvetta {
 
-void Coroutine::promise_type::unhandled_exception() {
+void Routine::promise_type::unhandled_exception() {
   Log::Error("a routine ended with an exception");
 }
 
-Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {
+Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {
     if (handle_) handle_.destroy();
     handle_ = std::exchange(o.handle_, {});
@@ -18,24 +18,24 @@ Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {
   return *this;
 }
 
-Coroutine::~Coroutine() {
+Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-bool Coroutine::await_suspend(std::coroutine_handle<promise_type> caller) {
+bool Routine::await_suspend(std::coroutine_handle<promise_type> caller) {
   return Runtime::Current().Routines().StartChild(caller, Release());
 }
 
-bool CoroutineHandle::IsRunning() const { return Runtime::HasCurrent() && Runtime::Current().Routines().IsRunning(*this); }
+bool RoutineHandle::IsRunning() const { return Runtime::HasCurrent() && Runtime::Current().Routines().IsRunning(*this); }
 
 namespace detail {
-void SetWait(std::coroutine_handle<Coroutine::promise_type> h, WaitKind kind, double value,
+void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double value,
              std::function<bool()> predicate) {
   Runtime::Current().Routines().SetWait(h, kind, value, std::move(predicate));
 }
 }  // namespace detail
 
-CoroutineHandle StartCoroutine(Component& host, Coroutine routine) {
+RoutineHandle StartRoutine(Component& host, Routine routine) {
   auto handle = routine.Release();
   if (!handle) return {};
   // Its routines were stopped before its destroy hooks ran; one started now would outlive it.
@@ -53,8 +53,8 @@ CoroutineHandle StartCoroutine(Component& host, Coroutine routine) {
   return Runtime::Current().Routines().Start(host.Id(), handle, 0);
 }
 
-void StopCoroutine(CoroutineHandle handle) { Runtime::Current().Routines().Stop(handle); }
-void StopAllCoroutines(const Component& host) { Runtime::Current().Routines().StopHost(host.Id()); }
+void StopRoutine(RoutineHandle handle) { Runtime::Current().Routines().Stop(handle); }
+void StopAllRoutines(const Component& host) { Runtime::Current().Routines().StopHost(host.Id()); }
 
 // --- scheduler -----------------------------------------------------------------
 
@@ -72,7 +72,7 @@ void Scheduler::Clear() {
   live_ = 0;
 }
 
-CoroutineHandle Scheduler::Start(ObjectId host, Coroutine::HandleType handle, uint32_t parentEntry) {
+RoutineHandle Scheduler::Start(ObjectId host, Routine::HandleType handle, uint32_t parentEntry) {
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -90,27 +90,27 @@ CoroutineHandle Scheduler::Start(ObjectId host, Coroutine::HandleType handle, ui
   handle.promise().entry = index + 1;
   order_.push_back(index);
   ++live_;
-  CoroutineHandle result{index + 1, e.serial};
+  RoutineHandle result{index + 1, e.serial};
   Resume(index);
   return result;
 }
 
-bool Scheduler::StartChild(Coroutine::HandleType caller, Coroutine::HandleType child) {
+bool Scheduler::StartChild(Routine::HandleType caller, Routine::HandleType child) {
   if (!child) return false;
   uint32_t callerIndex = caller.promise().entry - 1;
-  CoroutineHandle h = Start(entries_[callerIndex].host, child, callerIndex + 1);
+  RoutineHandle h = Start(entries_[callerIndex].host, child, callerIndex + 1);
   if (!IsRunning(h)) return false;  // finished at once: the caller goes on
   entries_[callerIndex].kind = WaitKind::Child;
   return true;
 }
 
-bool Scheduler::IsRunning(CoroutineHandle h) const {
+bool Scheduler::IsRunning(RoutineHandle h) const {
   if (h.index == 0 || h.index > entries_.size()) return false;
   const Entry& e = entries_[h.index - 1];
   return e.handle && e.serial == h.serial && !e.killed;
 }
 
-void Scheduler::SetWait(Coroutine::HandleType h, WaitKind kind, double value, std::function<bool()> predicate) {
+void Scheduler::SetWait(Routine::HandleType h, WaitKind kind, double value, std::function<bool()> predicate) {
   Entry& e = entries_[h.promise().entry - 1];
   const TimeState& t = Runtime::Current().Clock();
   e.kind = kind;
@@ -124,7 +124,7 @@ void Scheduler::SetWait(Coroutine::HandleType h, WaitKind kind, double value, st
 void Scheduler::Resume(uint32_t index) {
   entries_[index].kind = WaitKind::None;
   entries_[index].running = true;
-  Coroutine::HandleType h = entries_[index].handle;
+  Routine::HandleType h = entries_[index].handle;
   h.resume();
   Entry& e = entries_[index];  // entries_ may have grown
   e.running = false;
@@ -155,7 +155,7 @@ void Scheduler::Kill(uint32_t index) {
   if (!e.running) Finish(index);  // a running frame is destroyed once it suspends
 }
 
-void Scheduler::Stop(CoroutineHandle h) {
+void Scheduler::Stop(RoutineHandle h) {
   if (IsRunning(h)) Kill(h.index - 1);
 }
 
@@ -186,7 +186,7 @@ void Scheduler::Compact() {
 }
 
 void Scheduler::ResumeFixed() {
-  if (live_) Pass([](const Entry& e) { return e.kind == WaitKind::FixedUpdate; });
+  if (live_) Pass([](const Entry& e) { return e.kind == WaitKind::PhysicsStep; });
 }
 
 void Scheduler::ResumeFrame() {

@@ -18,7 +18,7 @@ Runtime::Runtime(RuntimeOptions options)
   time_.fixedDeltaTime = options.fixedDeltaTime;
   Random::SetDefault(&random_);
   scheduler_ = std::make_unique<Scheduler>();
-  scenes_ = std::make_unique<SceneManager>();
+  scenes_ = std::make_unique<SceneList>();
 }
 
 Runtime::~Runtime() {
@@ -97,20 +97,20 @@ void Runtime::CompactLists() {
   }
 }
 
-void Runtime::FixedStep() {
-  time_.inFixedStep = true;
+void Runtime::PhysicsStep() {
+  time_.inPhysicsStep = true;
   time_.fixedTime += time_.fixedDeltaTime;
   RunPendingStarts();
   // A direct loop: the per-step call is the hottest path of a level.
-  std::vector<Component*>& list = lists_[kFixedList];
+  std::vector<Component*>& list = lists_[kPhysicsList];
   size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
-    if (c && c->HasStarted()) c->FixedUpdate();
+    if (c && c->HasStarted()) c->PhysicsUpdate();
   }
-  ForEachSystem(&System::FixedStep);
+  ForEachSystem(&System::PhysicsStep);
   scheduler_->ResumeFixed();
-  time_.inFixedStep = false;
+  time_.inPhysicsStep = false;
   CompactLists();
 }
 
@@ -131,7 +131,7 @@ void Runtime::Frame(double realDeltaSeconds) {
   int steps = 0;
   const double step = time_.fixedDeltaTime;
   while (accumulator_ + 1e-9 >= step && steps < options_.maxPhysicsStepsPerFrame) {
-    FixedStep();
+    PhysicsStep();
     accumulator_ -= step;
     ++steps;
   }
@@ -196,7 +196,7 @@ void Runtime::Quit() {
   if (quitDone_) return;
   quitDone_ = true;
   std::vector<ObjectId> live;
-  for (Scene* scene : scenes_->LoadedScenes())
+  for (Scene* scene : scenes_->RunningScenes())
     for (Transform* root : scene->Roots()) {
       std::vector<Component*> comps;
       root->GetGameObject().GetComponentsInChildren<Component>(comps, true);
@@ -204,7 +204,7 @@ void Runtime::Quit() {
         if (c->IsAwake()) live.push_back(c->Id());
     }
   for (ObjectId id : live)
-    if (auto* c = static_cast<Component*>(objects_.Lookup(id))) c->OnApplicationQuit();
+    if (auto* c = static_cast<Component*>(objects_.Lookup(id))) c->OnQuit();
   ForEachSystem(&System::OnQuit);
 }
 

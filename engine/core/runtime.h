@@ -13,8 +13,8 @@
  *      systems' BeginFrame (input sampling, pointer handlers), pending Start
  *      calls again (components those handlers made);
  *   2. while a fixed step of game time has accumulated (at most
- *      maxPhysicsStepsPerFrame): FixedUpdate of every enabled component,
- *      systems' FixedStep (physics step, then trigger and collision
+ *      maxPhysicsStepsPerFrame): PhysicsUpdate of every enabled component,
+ *      systems' PhysicsStep (physics step, then trigger and collision
  *      callbacks), routines waiting for the physics step;
  *   3. pending Start calls, Update, routines waiting for the frame or for
  *      seconds or conditions, systems' AfterUpdate (tweens), LateUpdate;
@@ -60,11 +60,11 @@ class System {
   virtual ~System() = default;
   virtual int Order() const { return 0; }
   virtual void BeginFrame() {}
-  virtual void FixedStep() {}
+  virtual void PhysicsStep() {}
   virtual void AfterUpdate() {}
   virtual void LateFrame() {}
   virtual void EndFrame() {}
-  // The run ends (after every OnApplicationQuit): flush what must persist.
+  // The run ends (after every component's OnQuit): flush what must persist.
   virtual void OnQuit() {}
   // The window lost focus, the app goes to the background or the page is hidden: the run
   // may be ended without warning from here on, so flush what must persist.
@@ -90,7 +90,7 @@ class Runtime {
   static bool HasCurrent();
 
   ObjectTable& Objects() { return objects_; }
-  SceneManager& Scenes() { return *scenes_; }
+  SceneList& Scenes() { return *scenes_; }
   TimeState& Clock() { return time_; }
   Scheduler& Routines() { return *scheduler_; }
   RandomSource& Random() { return random_; }
@@ -107,7 +107,7 @@ class Runtime {
   // count real frame time while the time scale is 0, so a paused run ends.
   void RunFrames(int64_t frames, double frameSeconds = 1.0 / 60.0);
   void RunGameSeconds(double seconds, double frameSeconds = 1.0 / 60.0);
-  // Calls OnApplicationQuit on every live component (once), then each system's OnQuit.
+  // Calls OnQuit on every live component (once), then each system's OnQuit.
   void Quit();
   // Each system's OnFocusLost (the main loop calls it; the run goes on).
   void FocusLost() { ForEachSystem(&System::OnFocusLost); }
@@ -115,7 +115,7 @@ class Runtime {
   void RequestQuit() { quitRequested_ = true; }
 
   // Lists of components by per-frame hook; the lifecycle keeps them.
-  enum UpdateList { kUpdateList, kFixedList, kLateList };
+  enum UpdateList { kUpdateList, kPhysicsList, kLateList };
   std::vector<Component*>& List(UpdateList which) { return lists_[which]; }
   std::vector<Component*>& PendingStarts() { return pendingStarts_; }
   std::vector<ObjectId>& DestroyQueue() { return destroyQueue_; }
@@ -142,14 +142,14 @@ class Runtime {
   void AddSystem(System* system);
   void CallList(UpdateList which, void (Component::*hook)());
   void CompactLists();
-  void FixedStep();
+  void PhysicsStep();
 
   RuntimeOptions options_;
   Runtime* previous_ = nullptr;
   ObjectTable objects_;
   TimeState time_;
   RandomSource random_;
-  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<SceneList> scenes_;
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<Entry> entries_;
   std::vector<System*> systems_;

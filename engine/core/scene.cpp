@@ -10,7 +10,7 @@ void Scene::GetRootGameObjects(std::vector<GameObject*>& out) const {
   for (Transform* t : roots_) out.push_back(&t->GetGameObject());
 }
 
-SceneManager::SceneManager() {
+SceneList::SceneList() {
   dontDestroyOwned_ = std::make_unique<Scene>();
   dontDestroyOwned_->name_ = "DontDestroyOnLoad";
   dontDestroy_ = dontDestroyOwned_.get();
@@ -21,17 +21,17 @@ SceneManager::SceneManager() {
   CreateScene("Untitled");
 }
 
-SceneManager::~SceneManager() = default;
+SceneList::~SceneList() = default;
 
-void SceneManager::SetBuildList(std::vector<SceneEntry> entries) { buildList_ = std::move(entries); }
+void SceneList::SetBuildList(std::vector<SceneEntry> entries) { buildList_ = std::move(entries); }
 
-int SceneManager::BuildIndexOf(const std::string& name) const {
+int SceneList::BuildIndexOf(const std::string& name) const {
   for (size_t i = 0; i < buildList_.size(); ++i)
     if (buildList_[i].name == name) return int(i);
   return -1;
 }
 
-void SceneManager::LoadScene(const std::string& name) {
+void SceneList::LoadScene(const std::string& name) {
   int index = BuildIndexOf(name);
   if (index < 0) {
     Log::Error("scene '" + name + "' is not in the build list; nothing loaded");
@@ -40,7 +40,7 @@ void SceneManager::LoadScene(const std::string& name) {
   pendingIndex_ = index;
 }
 
-void SceneManager::LoadScene(int buildIndex) {
+void SceneList::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
     Log::Error("scene index " + std::to_string(buildIndex) + " is outside the build list (" +
                std::to_string(buildList_.size()) + " scenes); nothing loaded");
@@ -49,14 +49,14 @@ void SceneManager::LoadScene(int buildIndex) {
   pendingIndex_ = buildIndex;
 }
 
-std::vector<Scene*> SceneManager::LoadedScenes() const {
+std::vector<Scene*> SceneList::RunningScenes() const {
   std::vector<Scene*> out;
   for (auto& s : scenes_) out.push_back(s.get());
   out.push_back(dontDestroy_);
   return out;
 }
 
-void SceneManager::UnloadScene(Scene& scene) {
+void SceneList::UnloadScene(Scene& scene) {
   scene.loaded_ = false;
   while (!scene.roots_.empty()) {
     size_t before = scene.roots_.size();
@@ -65,7 +65,7 @@ void SceneManager::UnloadScene(Scene& scene) {
   }
 }
 
-Scene& SceneManager::CreateScene(const std::string& name) {
+Scene& SceneList::CreateScene(const std::string& name) {
   auto scene = std::make_unique<Scene>();
   scene->name_ = name;
   active_ = scene.get();
@@ -73,7 +73,7 @@ Scene& SceneManager::CreateScene(const std::string& name) {
   return *active_;
 }
 
-Scene& SceneManager::BuildScene(const std::string& name, const std::function<void(Scene&)>& build, int buildIndex) {
+Scene& SceneList::BuildScene(const std::string& name, const std::function<void(Scene&)>& build, int buildIndex) {
   Scene& scene = CreateScene(name);
   scene.buildIndex_ = buildIndex;
   Runtime::Current().Clock().sceneLoadTime = Time::PreciseNow();
@@ -84,7 +84,7 @@ Scene& SceneManager::BuildScene(const std::string& name, const std::function<voi
   return scene;
 }
 
-void SceneManager::LoadSceneNow(int buildIndex) {
+void SceneList::LoadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
     LoadScene(buildIndex);  // logs
     return;
@@ -93,7 +93,7 @@ void SceneManager::LoadSceneNow(int buildIndex) {
   ProcessPendingLoad();
 }
 
-void SceneManager::ProcessPendingLoad() {
+void SceneList::ProcessPendingLoad() {
   if (pendingIndex_ < 0) return;
   int index = pendingIndex_;
   pendingIndex_ = -1;
@@ -107,7 +107,7 @@ void SceneManager::ProcessPendingLoad() {
   BuildScene(entry.name, entry.build, index);
 }
 
-void SceneManager::UnloadAll() {
+void SceneList::UnloadAll() {
   std::vector<std::unique_ptr<Scene>> old;
   old.swap(scenes_);
   for (auto& scene : old) UnloadScene(*scene);

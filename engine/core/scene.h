@@ -34,7 +34,7 @@ class Scene {
   int RootCount() const { return int(roots_.size()); }
 
  private:
-  friend class SceneManager;
+  friend class SceneList;
   friend class GameObject;
   friend class Transform;
   friend class Lifecycle;
@@ -51,14 +51,14 @@ struct SceneEntry {
   std::function<void(Scene&)> build;  // creates the scene's objects; may be empty
 };
 
-class SceneManager {
+class SceneList {
  public:
-  SceneManager();
-  ~SceneManager();
+  SceneList();
+  ~SceneList();
 
   void SetBuildList(std::vector<SceneEntry> entries);
   const std::vector<SceneEntry>& BuildList() const { return buildList_; }
-  int SceneCountInBuildSettings() const { return int(buildList_.size()); }
+  int BuildListSize() const { return int(buildList_.size()); }
   int BuildIndexOf(const std::string& name) const;  // -1 if not listed
 
   // Queues a load for the end of the frame; an unknown name or index logs an error and changes nothing.
@@ -72,7 +72,7 @@ class SceneManager {
   Scene& DontDestroyScene() { return *dontDestroy_; }
   Scene& TemplateStore() { return *templates_; }
   // The loaded scenes that run: the active scene(s) and then DontDestroyOnLoad.
-  std::vector<Scene*> LoadedScenes() const;
+  std::vector<Scene*> RunningScenes() const;
   // The same list read in place, without building it: index 0 .. LoadedSceneCount() - 1.
   size_t LoadedSceneCount() const { return scenes_.size() + 1; }
   Scene* LoadedScene(size_t index) const { return index < scenes_.size() ? scenes_[index].get() : dontDestroy_; }

@@ -1,7 +1,7 @@
 /*
  * Game time. Read through the static accessors; the runtime advances it.
  *
- * Inside FixedUpdate and physics callbacks, Time::DeltaTime() is the fixed
+ * Inside PhysicsUpdate and physics callbacks, Time::DeltaTime() is the fixed
  * step and Time::Now() the time of the step. A time scale of 0 stops game
  * time, physics steps, game-time waits and tweens; unscaled time runs on.
  */
@@ -23,19 +23,19 @@ struct TimeState {
   double sceneLoadTime = 0;      // game time when the active scene was loaded
   double maximumDeltaTime = 1.0 / 3.0;  // a frame never advances game time more than this
   int64_t frameCount = 0;
-  bool inFixedStep = false;
+  bool inPhysicsStep = false;
 };
 
 namespace Time {
 float Now();                 // game seconds since start
-float DeltaTime();           // seconds of this frame, or the fixed step inside FixedUpdate
+float DeltaTime();           // seconds of this frame, or the fixed step inside PhysicsUpdate
 float FixedDeltaTime();
 void SetFixedDeltaTime(float seconds);
 float TimeScale();
 void SetTimeScale(float scale);  // 0 or more
 float UnscaledTime();
 float UnscaledDeltaTime();
-float TimeSinceLevelLoad();
+float TimeSinceSceneLoad();
 int64_t FrameCount();
 double PreciseNow();         // game seconds as double
 }  // namespace Time

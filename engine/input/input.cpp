@@ -10,7 +10,7 @@ namespace duvetta {
 Input& Input::I() { return Runtime::Current().Get<Input>(); }
 
 namespace {
-bool InStep() { return Runtime::Current().Clock().inFixedStep; }
+bool InStep() { return Runtime::Current().Clock().inPhysicsStep; }
 }  // namespace
 
 int Input::TouchCount() { return int((InStep() ? I().stepList_ : I().touches_).size()); }
@@ -20,10 +20,10 @@ Touch Input::GetTouch(int index) {
 }
 bool Input::MultiTouchEnabled() { return I().multiTouch_; }
 void Input::SetMultiTouchEnabled(bool enabled) { I().multiTouch_ = enabled; }
-bool Input::GetMouseButton(int button) { return button == 0 && I().primaryDown_; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && I().primaryPressed_; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && I().primaryReleased_; }
-Vector3 Input::MousePosition() { return {I().lastPosition_.x, I().lastPosition_.y, 0}; }
+bool Input::PointerHeld() { return I().primaryDown_; }
+bool Input::PointerPressed() { return I().primaryPressed_; }
+bool Input::PointerReleased() { return I().primaryReleased_; }
+Vector3 Input::PointerPosition() { return {I().lastPosition_.x, I().lastPosition_.y, 0}; }
 Vector2 Input::ScreenSize() { return I().screen_; }
 void Input::SetScreenSize(Vector2 pixels) { I().screen_ = pixels; }
 
@@ -151,7 +151,7 @@ void Input::BuildStepList() {
   }
 }
 
-void Input::FixedStep() {
+void Input::PhysicsStep() {
   std::erase_if(stepTouches_, [](const StepTouch& s) {
     return s.shown && s.beganSeen && (s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled);
   });

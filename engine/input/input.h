@@ -11,12 +11,12 @@
  * only the first pointer down is tracked; others are ignored until it lifts.
  *
  * Physics steps see the touches through a list of their own (what GetTouch
- * returns inside FixedUpdate): there a touch shows Began until a physics step
+ * returns inside PhysicsUpdate): there a touch shows Began until a physics step
  * has run, and its Ended or Canceled until a step has run after that (it stays
  * in the list past the frame it left), so a press or release made in frames
  * without a step is never lost to the step; otherwise it shows the frame's
  * phase. A step sees each phase change once: the list is moved on after the
- * FixedUpdate calls of each step. With multi-touch off the step's list holds
+ * PhysicsUpdate calls of each step. With multi-touch off the step's list holds
  * one touch, the oldest it has not seen end. At most kMaxUnseenEnds ended
  * touches wait for a step (while the time scale is 0 no step runs); older
  * ones are dropped.
@@ -24,7 +24,7 @@
  * Coordinates are screen pixels, origin at the bottom left, y up (SDL's
  * top-left coordinates are converted once, in FeedSdlEvent), rounded to
  * 1/16 pixel as they are queued (so a recording holds them exactly in a few
- * bytes). The primary pointer (GetMouseButton and friends) is the first touch.
+ * bytes). The primary pointer (PointerHeld and friends) is the first touch.
  *
  * Recording: with a recorder set, each frame's BeginFrame appends the raw
  * events it applies, with the frame's number (Time::FrameCount), and a
@@ -59,8 +59,8 @@ class Input final : public System {
 
   int Order() const override { return -100; }
   void BeginFrame() override;
-  // After the step's FixedUpdate calls: what they were shown counts as seen.
-  void FixedStep() override;
+  // After the step's PhysicsUpdate calls: what they were shown counts as seen.
+  void PhysicsStep() override;
 
   // The frame's touches, in the order they began (inside a physics step: the step's list).
   static int TouchCount();
@@ -68,11 +68,11 @@ class Input final : public System {
   static bool MultiTouchEnabled();
   static void SetMultiTouchEnabled(bool enabled);
 
-  // The primary pointer: held now, pressed this frame, released this frame (button 0 only).
-  static bool GetMouseButton(int button = 0);
-  static bool GetMouseButtonDown(int button = 0);
-  static bool GetMouseButtonUp(int button = 0);
-  static Vector3 MousePosition();  // pixels, z 0; the last known position when nothing is held
+  // The primary pointer: held now, pressed this frame, released this frame.
+  static bool PointerHeld();
+  static bool PointerPressed();
+  static bool PointerReleased();
+  static Vector3 PointerPosition();  // pixels, z 0; the last known position when nothing is held
 
   static Vector2 ScreenSize();
   static int ScreenWidth() { return int(ScreenSize().x); }

@@ -411,11 +411,11 @@ JointId ConfigurableJoint::Create(PhysicsWorld& world, BodyId body, BodyId conne
   return world.CreateConfigurableJoint(Desc(body, connected));
 }
 
-Vector3 ConfigurableJoint::PivotAnchor() const { return Vector3::Scale(anchor, GetTransform().LossyScale()); }
+Vector3 ConfigurableJoint::PivotAnchor() const { return Vector3::Scale(anchor, GetTransform().WorldScale()); }
 
 Vector3 ConfigurableJoint::PivotConnectedAnchor() const {
   const Rigidbody* connected = connectedBody_.Get();
-  return connected ? Vector3::Scale(connectedAnchor, connected->GetTransform().LossyScale()) : connectedAnchor;
+  return connected ? Vector3::Scale(connectedAnchor, connected->GetTransform().WorldScale()) : connectedAnchor;
 }
 
 void ConfigurableJoint::SeatAnchors(PhysicsWorld& world) {
@@ -485,7 +485,7 @@ void FreezeWhenSettled::Describe(TypeBuilder<FreezeWhenSettled>& t) {
   t.Field("maxHeight", &FreezeWhenSettled::maxHeight);
 }
 
-void FreezeWhenSettled::FixedUpdate() {
+void FreezeWhenSettled::PhysicsUpdate() {
   bodies_.clear();
   GetComponentsInChildren(bodies_);
   const float maxSpeed2 = maxSpeed * maxSpeed, maxSpin2 = maxAngularSpeed * maxAngularSpeed;

@@ -11,7 +11,7 @@
  * a Rigidbody on its own object; it is made as soon as its bodies exist (at
  * once, or at a later step), and made again when one of them comes back.
  *
- * One physics step (the system's FixedStep, after every FixedUpdate): moved
+ * One physics step (the system's PhysicsStep, after every PhysicsUpdate): moved
  * transforms are pushed into the world (bodies teleport, colliders follow
  * their object's pose, scale, layer and tag), pending joints are made, one
  * world step of exactly Time::FixedDeltaTime(), then body poses are written
@@ -94,7 +94,7 @@ class Physics final : public System {
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
 
-  void FixedStep() override;
+  void PhysicsStep() override;
   void OnObjectFreed(Object& object) override;
 
   // The run's world (for tools and tests; components are the normal way in).
@@ -506,7 +506,7 @@ class ConfigurableJoint final : public Joint {
 class FreezeWhenSettled final : public Component {
  public:
   static void Describe(TypeBuilder<FreezeWhenSettled>& t);
-  void FixedUpdate() override;
+  void PhysicsUpdate() override;
 
   float maxSpeed = 0.25f;
   float maxAngularSpeed = 1.5f;

@@ -145,7 +145,7 @@ void Physics::Impl::Attach(Collider& c) {
   const GameObject& go = c.GetGameObject();
   ColliderDesc desc;
   desc.geometry = c.Geometry();
-  desc.geometry.scale = t.LossyScale();
+  desc.geometry.scale = t.WorldScale();
   if (owner) {
     SyncBody(*owner);
     if (&owner->GetGameObject() != &go) desc.pose = Relative(PoseOf(owner->GetTransform()), PoseOf(t));
@@ -210,8 +210,8 @@ void Physics::Impl::TryMakeJoint(Joint& j) {
   if (id) world.SetJointUserData(id, PackObjectId(j.Id()));
   Joint::State& s = j.state_.value;
   s.id = id;
-  s.scale = j.GetTransform().LossyScale();
-  s.connectedScale = connected ? connected->GetTransform().LossyScale() : Vector3{1, 1, 1};
+  s.scale = j.GetTransform().WorldScale();
+  s.connectedScale = connected ? connected->GetTransform().WorldScale() : Vector3{1, 1, 1};
 }
 
 void Physics::Impl::DestroyWorldJoint(Joint& j) {
@@ -249,8 +249,8 @@ void Physics::Impl::SyncJoint(Joint& j) {
   if (!t.HasChanged() && !(connected && connected->GetTransform().HasChanged())) return;
   const Rigidbody* own = j.GetComponent<Rigidbody>();
   const bool teleported = own && own->state_.value.teleported;
-  const Vector3 scale = t.LossyScale();
-  const Vector3 connectedScale = connected ? connected->GetTransform().LossyScale() : Vector3{1, 1, 1};
+  const Vector3 scale = t.WorldScale();
+  const Vector3 connectedScale = connected ? connected->GetTransform().WorldScale() : Vector3{1, 1, 1};
   if (!teleported && scale == s.scale && connectedScale == s.connectedScale) return;
   s.scale = scale;
   s.connectedScale = connectedScale;
@@ -277,7 +277,7 @@ void Physics::Impl::SyncCollider(Collider& c) {
     Attach(c);
     return;
   }
-  const Vector3 scale = t.LossyScale();
+  const Vector3 scale = t.WorldScale();
   if (!(scale == s.scale)) {
     s.scale = scale;
     c.GeometryChanged();
@@ -420,7 +420,7 @@ void Physics::Impl::Dispatch(const StepEvents& events) {
     if (Object* joint = LookupObject(UnpackObjectId(world.GetJointUserData(e.joint)))) Destroy(joint);
 }
 
-void Physics::FixedStep() {
+void Physics::PhysicsStep() {
   Impl& w = *impl_;
   w.PushTransforms();
   for (Joint* j : w.joints) w.TryMakeJoint(*j);

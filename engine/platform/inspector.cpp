@@ -314,7 +314,7 @@ void Inspector::Draw(Renderer& renderer, float deltaSeconds) {
   ImGui::SetNextWindowSize({io.DisplaySize.x * 0.45f, io.DisplaySize.y * 0.5f}, ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Objects")) {
     if (Runtime::HasCurrent())
-      for (Scene* scene : Runtime::Current().Scenes().LoadedScenes()) {
+      for (Scene* scene : Runtime::Current().Scenes().RunningScenes()) {
         ImGui::PushID(scene);
         if (ImGui::TreeNodeEx(scene->Name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
           for (Transform* root : scene->Roots()) DrawTree(*root);

@@ -71,8 +71,8 @@ float AnimationCurve::Evaluate(float time) const {
   }
   const std::vector<Keyframe>& k = sorted ? keys : copy;
   const float start = k.front().time, length = k.back().time - start;
-  if (length > 0 && wrap == CurveWrap::Loop) time = start + Mathf::Repeat(time - start, length);
-  if (length > 0 && wrap == CurveWrap::PingPong) time = start + Mathf::PingPong(time - start, length);
+  if (length > 0 && wrap == CurveWrap::Loop) time = start + Math::Repeat(time - start, length);
+  if (length > 0 && wrap == CurveWrap::PingPong) time = start + Math::PingPong(time - start, length);
   return EvaluateSorted(k, time);
 }
 
@@ -138,7 +138,7 @@ void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
     Log::Warning("Animator: no parameter with id " + std::to_string(id), this);
     return;
   }
-  s->value = Mathf::SmoothDamp(s->value, value, s->velocity, dampTime, Mathf::Infinity, deltaTime);
+  s->value = Math::SmoothDamp(s->value, value, s->velocity, dampTime, Math::Infinity, deltaTime);
 }
 
 float Animator::GetFloat(const std::string& name) const {
@@ -302,7 +302,7 @@ void ParentConstraint::Apply() {
     rotation = accumulated <= w ? r : Quaternion::Slerp(rotation, r, w / accumulated);
   }
   ToLocal(GetTransform(), position, rotation);
-  const float k = Mathf::Clamp01(weight);
+  const float k = Math::Clamp01(weight);
   Transform& t = GetTransform();
   t.SetLocalPosition(Vector3::Lerp(translationAtRest, position, k));
   t.SetLocalRotation(Quaternion::Slerp(Quaternion::Euler(rotationAtRest), rotation, k));
@@ -318,7 +318,7 @@ void PositionConstraint::Apply() {
   Transform& t = GetTransform();
   Quaternion unused;
   ToLocal(t, world, unused);
-  const Vector3 blended = Vector3::Lerp(translationAtRest, world, Mathf::Clamp01(weight));
+  const Vector3 blended = Vector3::Lerp(translationAtRest, world, Math::Clamp01(weight));
   const Vector3 current = t.LocalPosition();
   t.SetLocalPosition({affectX ? blended.x : current.x, affectY ? blended.y : current.y, affectZ ? blended.z : current.z});
 }

@@ -41,7 +41,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
                  this);
     return;
   }
-  const float w = Mathf::Clamp(weight, 0.0f, 100.0f);
+  const float w = Math::Clamp(weight, 0.0f, 100.0f);
   if (weights_[size_t(index)] != w) weightsDirty_ = true;
   weights_[size_t(index)] = w;
 }

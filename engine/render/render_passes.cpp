@@ -16,7 +16,7 @@ struct Linear {
 };
 
 Linear ToLinear(Color c) {
-  return {Mathf::GammaToLinearSpace(c.r), Mathf::GammaToLinearSpace(c.g), Mathf::GammaToLinearSpace(c.b), c.a};
+  return {Math::GammaToLinearSpace(c.r), Math::GammaToLinearSpace(c.g), Math::GammaToLinearSpace(c.b), c.a};
 }
 
 // Frustum planes from a view-projection matrix (GL clip space), normalized so

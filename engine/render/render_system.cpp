@@ -150,7 +150,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
   if (!volumes_.empty()) {
     const PostProcessVolume& v = *volumes_.front();
     frame.colorFilter = v.EffectiveColorFilter();
-    frame.vignette = v.profile.vignette * Mathf::Clamp01(v.weight);
+    frame.vignette = v.profile.vignette * Math::Clamp01(v.weight);
   }
 
   // Outlines: the nearest enabled highlight on a renderer's object or above it wins.
@@ -173,7 +173,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     const Transform& t = r->GetTransform();
     DrawItem item;
     item.mesh = MeshFor(*r);
-    item.world = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()) * Matrix4x4::Translate(r->center);
+    item.world = Matrix4x4::TRS(t.Position(), t.Rotation(), t.WorldScale()) * Matrix4x4::Translate(r->center);
     item.material.baseColor = r->baseColor;
     item.material.emission = r->emission;
     item.material.texture = TextureFor(r->texture);
@@ -185,7 +185,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     item.layer = 1u << uint32_t(r->GetGameObject().Layer());
     if (r->highlightFrame_ == passCount_) {
       const HighlightEffect& h = *r->highlight_;
-      item.outlineStrength = Mathf::Clamp01(h.outlineStrength);
+      item.outlineStrength = Math::Clamp01(h.outlineStrength);
       item.outlineColor = h.outlineColor;
       item.outlineSeeThrough = h.seeThrough;
     }
@@ -201,7 +201,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         redraw_ = true;  // the face mesh changed under the same draw items
       }
       const Transform& t = f->GetTransform();
-      const Matrix4x4 head = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()) *
+      const Matrix4x4 head = Matrix4x4::TRS(t.Position(), t.Rotation(), t.WorldScale()) *
                                 Matrix4x4::TRS(f->center, Quaternion::Identity(), Vector3::One() * f->radius);
       const uint32_t layer = 1u << uint32_t(f->GetGameObject().Layer());
       const size_t first = frame.items.size();
@@ -213,10 +213,10 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
   for (ParticleEmitter* e : emitters_) {
     const TextureHandle texture = ParticleTextureFor(e->texture);
     for (const ParticleEmitter::Particle& p : e->Particles()) {
-      const float life = Mathf::Clamp01(p.age / p.lifetime);
+      const float life = Math::Clamp01(p.age / p.lifetime);
       Billboard b;
       b.position = p.position;
-      b.size = p.size * Mathf::LerpUnclamped(1, e->endSize, life);
+      b.size = p.size * Math::LerpUnclamped(1, e->endSize, life);
       b.rotation = p.rotation;
       Color c = p.color;
       if (e->fadeOut) c.a *= 1 - life;

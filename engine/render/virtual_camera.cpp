@@ -22,10 +22,10 @@ float DampFactor(float dampTime, float dt) {
 
 LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, float t) {
   LensSettings r = b;
-  r.fieldOfView = Mathf::Lerp(a.fieldOfView, b.fieldOfView, t);
-  r.orthographicSize = Mathf::Lerp(a.orthographicSize, b.orthographicSize, t);
-  r.nearClipPlane = Mathf::Lerp(a.nearClipPlane, b.nearClipPlane, t);
-  r.farClipPlane = Mathf::Lerp(a.farClipPlane, b.farClipPlane, t);
+  r.fieldOfView = Math::Lerp(a.fieldOfView, b.fieldOfView, t);
+  r.orthographicSize = Math::Lerp(a.orthographicSize, b.orthographicSize, t);
+  r.nearClipPlane = Math::Lerp(a.nearClipPlane, b.nearClipPlane, t);
+  r.farClipPlane = Math::Lerp(a.farClipPlane, b.farClipPlane, t);
   return r;
 }
 
@@ -36,7 +36,7 @@ CameraState CameraState::Lerp(const CameraState& a, const CameraState& b, float 
 
 float CameraBlend::Weight(float elapsed) const {
   if (style == BlendStyle::Cut || time <= 0) return 1;
-  const float t = Mathf::Clamp01(elapsed / time);
+  const float t = Math::Clamp01(elapsed / time);
   return style == BlendStyle::Linear ? t : t * t * (3 - 2 * t);
 }
 
@@ -136,8 +136,8 @@ Vector3 VirtualCameraSystem::ImpulseAt(float now) {
     impulses_[kept++] = i;
     if (t < 0) continue;
     float envelope = 1;
-    if (t < i.attack) envelope = Mathf::SmoothStep(0, 1, t / i.attack);
-    else if (t >= i.attack + i.sustain) envelope = Mathf::SmoothStep(1, 0, (t - i.attack - i.sustain) / i.decay);
+    if (t < i.attack) envelope = Math::SmoothStep(0, 1, t / i.attack);
+    else if (t >= i.attack + i.sustain) envelope = Math::SmoothStep(1, 0, (t - i.attack - i.sustain) / i.decay);
     sum = sum + i.velocity * (envelope * std::cos(kTwoPi * i.frequency * t));
   }
   impulses_.resize(kept);

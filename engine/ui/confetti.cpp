@@ -94,7 +94,7 @@ void UiConfetti::Build(UiSystem&, const RectTransform& rt, Color color, std::vec
     Vector2 at;
     if (!Place(p, r, elapsed_, at)) continue;
     const float age = elapsed_ - p.start;
-    const float angle = (p.rotation + p.spin * age) * Mathf::Deg2Rad;
+    const float angle = (p.rotation + p.spin * age) * Math::Deg2Rad;
     const float flip = std::cos(p.flutterRate * age);  // the strip turning over: narrow edge-on
     const float hw = 0.5f * pieceSize.x * p.size * std::max(0.15f, std::fabs(flip)), hh = 0.5f * pieceSize.y * p.size;
     const float c = std::cos(angle), s = std::sin(angle);

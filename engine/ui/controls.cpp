@@ -101,7 +101,7 @@ Selectable::State Selectable::CurrentState() const {
   if (!IsInteractable()) return State::Disabled;
   if (pressed_ && hovered_) return State::Pressed;
   if (hovered_) return State::Highlighted;
-  if (EventSystem::CurrentSelectedGameObject() == &GetGameObject()) return State::Selected;
+  if (EventSystem::SelectedElement() == &GetGameObject()) return State::Selected;
   return State::Normal;
 }
 
@@ -149,7 +149,7 @@ void Selectable::SnapTransition() {
 void Selectable::OnPointerDown(PointerEventData&) {
   if (!IsInteractable()) return;
   pressed_ = true;
-  EventSystem::SetSelectedGameObject(&GetGameObject());
+  EventSystem::SetSelectedElement(&GetGameObject());
 }
 
 void Button::OnPointerClick(PointerEventData&) {
@@ -277,7 +277,7 @@ void DropdownItem::OnPointerClick(PointerEventData&) {
 
 void Scrollbar::SetValue(float v) {
   float before = value_;
-  value_ = Mathf::Clamp01(v);
+  value_ = Math::Clamp01(v);
   if (value_ != before) onValueChanged.Invoke(value_);
 }
 
@@ -295,8 +295,8 @@ void Scrollbar::OnDrag(PointerEventData& e) {
   bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
   float length = vertical ? r.height : r.width;
   float along = vertical ? local.y - r.y : local.x - r.x;
-  float travel = length * (1 - Mathf::Clamp01(size));
-  float t = travel > 0 ? (along - length * Mathf::Clamp01(size) * 0.5f) / travel : 0;
+  float travel = length * (1 - Math::Clamp01(size));
+  float t = travel > 0 ? (along - length * Math::Clamp01(size) * 0.5f) / travel : 0;
   if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1 - t;
   SetValue(t);
 }
@@ -304,7 +304,7 @@ void Scrollbar::OnDrag(PointerEventData& e) {
 void Scrollbar::LateUpdate() {
   RectTransform* h = handleRect.Get();
   if (!h) return;
-  float s = Mathf::Clamp01(size);
+  float s = Math::Clamp01(size);
   float v = direction == Direction::RightToLeft || direction == Direction::TopToBottom ? 1 - value_ : value_;
   float lo = v * (1 - s), hi = lo + s;
   bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;

@@ -145,7 +145,7 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
   float Value() const { return value_; }
   // Clamped to [0, 1]; listeners run when it changes.
   void SetValue(float v);
-  void SetValueWithoutNotify(float v) { value_ = Mathf::Clamp01(v); }
+  void SetValueWithoutNotify(float v) { value_ = Math::Clamp01(v); }
   void OnPointerDown(PointerEventData& e) override;
   void OnBeginDrag(PointerEventData& e) override { OnDrag(e); }
   void OnDrag(PointerEventData& e) override;

@@ -22,10 +22,10 @@ void ForEachOn(GameObject* go, F&& fn) {
 ObjectId IdOf(GameObject* go) { return go ? go->Id() : ObjectId{}; }
 }  // namespace
 
-bool EventSystem::IsPointerOverGameObject() { return PointerOverObject() != nullptr; }
-GameObject* EventSystem::PointerOverObject() { return Live(Get().hovered_); }
-GameObject* EventSystem::CurrentSelectedGameObject() { return Live(Get().selected_); }
-void EventSystem::SetSelectedGameObject(GameObject* go) { Get().selected_ = IdOf(go); }
+bool EventSystem::IsPointerOverElement() { return PointerOverElement() != nullptr; }
+GameObject* EventSystem::PointerOverElement() { return Live(Get().hovered_); }
+GameObject* EventSystem::SelectedElement() { return Live(Get().selected_); }
+void EventSystem::SetSelectedElement(GameObject* go) { Get().selected_ = IdOf(go); }
 GameObject* EventSystem::RaycastAt(Vector2 screen) {
   UiSystem& ui = UiSystem::Get();
   ui.Layout();

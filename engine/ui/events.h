@@ -160,11 +160,11 @@ class EventSystem final : public System {
 
   static EventSystem& Get() { return Runtime::Current().Get<EventSystem>(); }
   // True while the tracked touch is over a raycast target.
-  static bool IsPointerOverGameObject();
+  static bool IsPointerOverElement();
   // The topmost raycast target under the tracked touch (null when no touch).
-  static GameObject* PointerOverObject();
-  static GameObject* CurrentSelectedGameObject();
-  static void SetSelectedGameObject(GameObject* go);
+  static GameObject* PointerOverElement();
+  static GameObject* SelectedElement();
+  static void SetSelectedElement(GameObject* go);
   // The topmost raycast target at a screen point, or null.
   static GameObject* RaycastAt(Vector2 screen);
   float dragThreshold = 5;  // pixels before a drag begins

@@ -79,7 +79,7 @@ void RadialFill(const duvetta::Rect& r, const UvRect& uv, Color c, int texture, 
   Vector2 d0 = kStart[std::clamp(origin, 0, 3)];
   float sign = clockwise ? -1.0f : 1.0f;
   auto dirAt = [&](float deg) {
-    float a = deg * Mathf::Deg2Rad * sign;
+    float a = deg * Math::Deg2Rad * sign;
     float cs = std::cos(a), sn = std::sin(a);
     return Vector2{d0.x * cs - d0.y * sn, d0.x * sn + d0.y * cs};
   };
@@ -92,7 +92,7 @@ void RadialFill(const duvetta::Rect& r, const UvRect& uv, Color c, int texture, 
     q.corners[i] = {r.x + r.width * tx, r.y + r.height * ty, 0};
     q.uv[i] = {Lerpf(uv.u0, uv.u1, tx), Lerpf(uv.v0, uv.v1, ty)};
   };
-  float sweep = 360 * Mathf::Clamp01(amount);
+  float sweep = 360 * Math::Clamp01(amount);
   for (int k = 0; k < 4; ++k) {
     float s = k * 90.0f, e = std::min(s + 90.0f, sweep);
     if (e <= s) break;
@@ -144,7 +144,7 @@ void Image::Build(UiSystem& ui, const RectTransform& rt, Color c, std::vector<Ui
       return;
     }
     case ImageType::Filled: {
-      float f = Mathf::Clamp01(fillAmount);
+      float f = Math::Clamp01(fillAmount);
       if (f <= 0) return;
       if (fillMethod == FillMethod::Radial360) {
         RadialFill(r, uv, c, tex, fillOrigin, fillClockwise, f, out);

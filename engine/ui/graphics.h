@@ -159,7 +159,7 @@ class Image : public Graphic {
   bool preserveAspect = false;
   float pixelsPerUnitMultiplier = 1;  // sliced borders scale
 
-  void SetFillAmount(float amount) { fillAmount = Mathf::Clamp01(amount); }
+  void SetFillAmount(float amount) { fillAmount = Math::Clamp01(amount); }
   void Build(UiSystem& ui, const RectTransform& rt, Color color, std::vector<UiQuad>& out) const override;
 };
 

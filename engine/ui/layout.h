@@ -127,7 +127,7 @@ class RectTransform : public Component {
   Rect rect_;
   Affine2 toCanvas_;
   Canvas* canvas_ = nullptr;
-  Vector2 writtenLocal_{Mathf::Infinity, 0};  // the local position the layout last wrote
+  Vector2 writtenLocal_{Math::Infinity, 0};  // the local position the layout last wrote
   Vector2 lastRef_;                           // the anchors' reference point it was written for
 };
 

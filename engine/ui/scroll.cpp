@@ -88,7 +88,7 @@ float Overshoot(float viewMin, float viewSize, float contentMin, float contentSi
 }
 float Normalized(float viewMin, float viewSize, float contentMin, float contentSize, float whenFits) {
   if (contentSize <= viewSize) return whenFits;
-  return Mathf::Clamp01((viewMin - contentMin) / (contentSize - viewSize));
+  return Math::Clamp01((viewMin - contentMin) / (contentSize - viewSize));
 }
 }  // namespace
 
@@ -111,9 +111,9 @@ void ScrollRect::SetNormalizedPosition(Vector2 n) {
   Rect view, c;
   if (!Bounds(view, c)) return;
   if (horizontal && c.width > view.width)
-    content->anchoredPosition += Vector2{(view.x - Mathf::Clamp01(n.x) * (c.width - view.width)) - c.x, 0};
+    content->anchoredPosition += Vector2{(view.x - Math::Clamp01(n.x) * (c.width - view.width)) - c.x, 0};
   if (vertical && c.height > view.height)
-    content->anchoredPosition += Vector2{0, (view.y - Mathf::Clamp01(n.y) * (c.height - view.height)) - c.y};
+    content->anchoredPosition += Vector2{0, (view.y - Math::Clamp01(n.y) * (c.height - view.height)) - c.y};
   velocity_ = {};
   SyncScrollbars();
 }
@@ -178,7 +178,7 @@ void ScrollRect::LateUpdate() {
     const Vector2 speed = (c->anchoredPosition - previous_) / dt;
     velocity_ = Vector2::Lerp(velocity_, speed, std::min(1.0f, dt * 10));
   } else if (inertia && velocity_.SqrMagnitude() > 0) {
-    velocity_ *= std::pow(Mathf::Clamp01(decelerationRate), dt);
+    velocity_ *= std::pow(Math::Clamp01(decelerationRate), dt);
     if (velocity_.Magnitude() < 1) velocity_ = {};
     c->anchoredPosition += velocity_ * dt;
     const Vector2 shift = Clamp();
@@ -197,11 +197,11 @@ void ScrollRect::SyncScrollbars() {
   if (!Bounds(view, c)) return;
   const Vector2 n = NormalizedPosition();
   if (Scrollbar* h = horizontalScrollbar.Get()) {
-    h->size = c.width > 0 ? Mathf::Clamp01(view.width / c.width) : 1;
+    h->size = c.width > 0 ? Math::Clamp01(view.width / c.width) : 1;
     h->SetValueWithoutNotify(n.x);
   }
   if (Scrollbar* v = verticalScrollbar.Get()) {
-    v->size = c.height > 0 ? Mathf::Clamp01(view.height / c.height) : 1;
+    v->size = c.height > 0 ? Math::Clamp01(view.height / c.height) : 1;
     v->SetValueWithoutNotify(n.y);
   }
 }

@@ -97,7 +97,7 @@ void DrawUi(Renderer& renderer, const UiDrawList& list, const UiSystem& ui, UiTe
       if (q.clipped) {
         Rect clip = q.clip;
         if (canvas) {  // canvas units: the screen bounds of the projected clip rectangle
-          Vector2 lo{Mathf::Infinity, Mathf::Infinity}, hi = -lo;
+          Vector2 lo{Math::Infinity, Math::Infinity}, hi = -lo;
           for (Vector2 c : {clip.Min(), Vector2{clip.x, clip.y + clip.height}, clip.Max(),
                             Vector2{clip.x + clip.width, clip.y}}) {
             Vector2 s;

@@ -156,7 +156,7 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
   if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(lw, lh));
-  return std::exp2(Mathf::Lerp(lw, lh, matchWidthOrHeight));
+  return std::exp2(Math::Lerp(lw, lh, matchWidthOrHeight));
 }
 
 // ---------------------------------------------------------------------------
@@ -382,7 +382,7 @@ RectTransform* UiSystem::PlaceCanvas(Canvas& canvas) {
 
   if (canvas.renderMode == CanvasRenderMode::WorldSpace) {
     const Transform& t = canvas.GetTransform();
-    canvas.canvasToWorld_ = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
+    canvas.canvasToWorld_ = Matrix4x4::TRS(t.Position(), t.Rotation(), t.WorldScale());
     if (canvas.hasCamera_) canvas.viewProjection_ = canvas.camera_.projection * canvas.camera_.view;
     canvas.projected_ = true;
   } else if (canvas.renderMode == CanvasRenderMode::ScreenSpaceCamera && canvas.hasCamera_) {
@@ -449,7 +449,7 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
     // The Transform's local x, y and the anchored position describe the same point; follow
     // whichever changed since the last layout.
     Vector3 lp = child->LocalPosition();
-    if (rt->writtenLocal_.x != Mathf::Infinity && (lp.x != rt->writtenLocal_.x || lp.y != rt->writtenLocal_.y))
+    if (rt->writtenLocal_.x != Math::Infinity && (lp.x != rt->writtenLocal_.x || lp.y != rt->writtenLocal_.y))
       rt->anchoredPosition = Vector2{lp.x, lp.y} - rt->lastRef_;
     Vector2 pos = ref + rt->anchoredPosition;
     if (pos.x != lp.x || pos.y != lp.y) child->SetLocalPosition({pos.x, pos.y, lp.z});

@@ -4,7 +4,7 @@
 
 #include "engine/json/json.h"
 #include "engine/platform/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
 #include "game/framework/run_state.h"
@@ -80,15 +80,15 @@ SettingsController::SettingsSave& SettingsController::SavedData() {
   if (!saved) {
     saved.emplace();
     // A damaged record keeps the switches it could read; the rest stay on.
-    if (PlayerPrefs::HasKey(PrefsNames::SETTINGS_SAVE))
-      FromRecordJson(PlayerPrefs::GetString(PrefsNames::SETTINGS_SAVE), *saved, PrefsNames::SETTINGS_SAVE);
+    if (Prefs::HasKey(PrefsNames::SETTINGS_SAVE))
+      FromRecordJson(Prefs::GetString(PrefsNames::SETTINGS_SAVE), *saved, PrefsNames::SETTINGS_SAVE);
   }
   return *saved;
 }
 
 void SettingsController::Save() {
-  PlayerPrefs::SetString(PrefsNames::SETTINGS_SAVE, ToRecordJson(SavedData()));
-  PlayerPrefs::Save();
+  Prefs::SetString(PrefsNames::SETTINGS_SAVE, ToRecordJson(SavedData()));
+  Prefs::Save();
 }
 
 void SettingsController::ToggleSound(bool isOn) {

@@ -152,7 +152,7 @@ void SoundController::PlaySound(eSoundType soundType, float force) {
   auto set = std::find_if(clipSetsForOverride.begin(), clipSetsForOverride.end(),
                           [&](const AudioClipsSetForLevel& s) { return s.soundType == soundType; });
   clip = set != clipSetsForOverride.end() ? set->GetRandomClip() : params->GetRandomClip();
-  float volume = Mathf::Clamp01(params->volumeForceMultiplayer * force + params->defaultVolume);
+  float volume = Math::Clamp01(params->volumeForceMultiplayer * force + params->defaultVolume);
   source->SetPitch(pitch);
   source->SetVolume(volume);
   source->SetClip(clip ? *clip : AudioClip());

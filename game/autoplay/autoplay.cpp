@@ -46,7 +46,7 @@ constexpr int kHumanHoldFramesMin = 3, kHumanHoldFramesMax = 12;  // the rest at
 // Counts the run's physics steps.
 struct StepCounter final : System {
   int64_t steps = 0;
-  void FixedStep() override { ++steps; }
+  void PhysicsStep() override { ++steps; }
 };
 
 Vector2 Xz(Vector3 v) { return {v.x, v.z}; }
@@ -122,7 +122,7 @@ bool AutoplayBot::ScreenPointOf(Vector3 world, Vector2& screen) {
 
 Vector2 AutoplayBot::ClampToScreen(Vector2 p) const {
   const Vector2 size = Input::ScreenSize();
-  return {Mathf::Clamp(p.x, 1.0f, size.x - 1), Mathf::Clamp(p.y, 1.0f, size.y - 1)};
+  return {Math::Clamp(p.x, 1.0f, size.x - 1), Math::Clamp(p.y, 1.0f, size.y - 1)};
 }
 
 Vector2 AutoplayBot::Aim(Vector2 p) {
@@ -145,8 +145,8 @@ void AutoplayBot::PushOff(Vector3 at, float beyond, float edge, Vector3 middle, 
   if (out == Vector2{}) out = {random_.Range(0, 2) == 0 ? -1.0f : 1.0f, 0};
   // Aim past it, but no farther than the bed's edge: the finger pushes, it does not jump off.
   const Vector2 reach = half * edge;
-  move.target = {Mathf::Clamp(at.x + out.x * beyond, middle.x - reach.x, middle.x + reach.x), middle.y,
-                 Mathf::Clamp(at.z + out.y * beyond, middle.z - reach.y, middle.z + reach.y)};
+  move.target = {Math::Clamp(at.x + out.x * beyond, middle.x - reach.x, middle.x + reach.x), middle.y,
+                 Math::Clamp(at.z + out.y * beyond, middle.z - reach.y, middle.z + reach.y)};
   // Mostly the limb nearest to it, sometimes any limb.
   if (random_.Value() < 0.7f) move.chain = NearestChain(movement->AffectedChains(), at);
 }

@@ -48,13 +48,13 @@ void HighlightEffectController::Update() {
   if (!effect) return;
   const float dt = Time::DeltaTime();
   const Color target = partnerHighlightColor();
-  effect->outlineColor = effect->outlineColor + (target - effect->outlineColor) * Mathf::Clamp01(2 * dt);
+  effect->outlineColor = effect->outlineColor + (target - effect->outlineColor) * Math::Clamp01(2 * dt);
   if (!disabled) return;
   if (Time::Now() - disableTime >= highlightDisableDuration())
     DisableHighlighterCompletely();
   else
     effect->outlineStrength =
-        Mathf::SmoothDamp(effect->outlineStrength, 0, outlineChange, smoothingTime(), Mathf::Infinity, dt);
+        Math::SmoothDamp(effect->outlineStrength, 0, outlineChange, smoothingTime(), Math::Infinity, dt);
 }
 
 void MarkPlayerController::Describe(TypeBuilder<MarkPlayerController>& t) {

@@ -67,7 +67,7 @@ void CharacterBodyPart::SetSiblings() {
     }
 }
 
-void CharacterBodyPart::FixedUpdate() {
+void CharacterBodyPart::PhysicsUpdate() {
   duvetta::Rigidbody* body = _rigidbody.Get();
   if (!body) return;
   Vector3 velocity = body->Velocity();

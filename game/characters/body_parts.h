@@ -88,7 +88,7 @@ class CharacterBodyPart : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void FixedUpdate() override;
+  void PhysicsUpdate() override;
   void OnCollisionEnter(const Collision& collision) override;
 
   // Registers the neighbours, takes the level's partner health slot when the character

@@ -60,10 +60,10 @@ void BoneTracker::Update() {
   Image* image = uiImage.Get();
   if (!image) return;
   if (!s.firstTimeHandled)
-    image->color = Color::Lerp(s.calmColor1, s.calmColor2, Mathf::PingPong(Time::Now() * s.pulsingSpeed, 1));
+    image->color = Color::Lerp(s.calmColor1, s.calmColor2, Math::PingPong(Time::Now() * s.pulsingSpeed, 1));
   else
     image->color = Color::Lerp(image->color, handled ? s.handleColor : s.calmColor1,
-                               Mathf::Clamp01(Time::DeltaTime() * s.handledChangeColorSpeed));
+                               Math::Clamp01(Time::DeltaTime() * s.handledChangeColorSpeed));
 }
 
 }  // namespace duvetta

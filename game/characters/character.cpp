@@ -185,7 +185,7 @@ void Character::SetAsFailed() {
     return;
   }
   if (PartnerBodyController* behaviour = GetComponent<PartnerBodyController>()) {
-    behaviour->StopAllCoroutines();
+    behaviour->StopAllRoutines();
     behaviour->SetFailed(true);
   }
   // Out of play for good: once it lies still off the bed (below the top of its

@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/data/character_type.h"
 #include "game/characters/characters_set.h"
 #include "game/data/enum_name.h"
@@ -81,8 +81,8 @@ Character* CharactersSetSO::GetPlayerForLevel() {
                               [level](const auto& entry) { return entry.LevelToOpen == level; });
   if (opening != CharacterAndLevelToOpen.end() && !playerSetOtherCharacterOnThisLevel)
     savedPlayerCharacter = NameOf(opening->Character.Get());
-  else if (PlayerPrefs::HasKey(PrefsNames::PLAYER_SELECTED_CHARACTER))
-    savedPlayerCharacter = PlayerPrefs::GetString(PrefsNames::PLAYER_SELECTED_CHARACTER);
+  else if (Prefs::HasKey(PrefsNames::PLAYER_SELECTED_CHARACTER))
+    savedPlayerCharacter = Prefs::GetString(PrefsNames::PLAYER_SELECTED_CHARACTER);
   else
     savedPlayerCharacter = NameOf(firstUnlock);
 
@@ -99,7 +99,7 @@ Character* CharactersSetSO::GetPlayerForLevel() {
     }
   }
 
-  PlayerPrefs::SetString(PrefsNames::PLAYER_SELECTED_CHARACTER, savedPlayerCharacter);
+  Prefs::SetString(PrefsNames::PLAYER_SELECTED_CHARACTER, savedPlayerCharacter);
 
   Character* player = nullptr;
   for (const Handle<Character>& c : charactersPrefabs)
@@ -168,8 +168,8 @@ NonPlayerCharacter* CharactersSetSO::GetBabyPrefab() {
 
 void CharactersSetSO::ChangeSavedCharacter(const std::string& characterID) {
   savedPlayerCharacter = characterID;
-  PlayerPrefs::SetString(PrefsNames::PLAYER_SELECTED_CHARACTER, characterID);
-  PlayerPrefs::Save();  // the player's choice, like a setting, is on disk once made
+  Prefs::SetString(PrefsNames::PLAYER_SELECTED_CHARACTER, characterID);
+  Prefs::Save();  // the player's choice, like a setting, is on disk once made
   debugCharacterIndex = -1;
   playerSetOtherCharacterOnThisLevel = true;
 }

@@ -130,7 +130,7 @@ void ActiveRagdoll::Init() {
   inited = true;
 }
 
-void ActiveRagdoll::FixedUpdate() {
+void ActiveRagdoll::PhysicsUpdate() {
   if (!inited) return;
   for (size_t i = 0; i < _joints.size(); ++i) {
     ConfigurableJoint* joint = _joints[i].Get();

@@ -88,7 +88,7 @@ class ActiveRagdoll : public Component {
   // Arms the component once: records each joint object's local rotation and raises its
   // body's solver iterations (10 and 10) and maximum angular speed (50 rad/s).
   void Init();
-  void FixedUpdate() override;
+  void PhysicsUpdate() override;
   bool IsInited() const { return inited; }
 
   std::vector<Handle<ConfigurableJoint>> _joints;

@@ -76,8 +76,8 @@ void PartnerBodyController::Start() {
 }
 
 void PartnerBodyController::StartAttacks() {
-  StartCoroutine(SetupAttacks());
-  StartCoroutine(BigJumps());
+  StartRoutine(SetupAttacks());
+  StartRoutine(BigJumps());
 }
 
 float PartnerBodyController::DelayFactor() const {
@@ -99,7 +99,7 @@ void PartnerBodyController::PushChain(const LimbsChain& chain, Vector3 point, fl
   }
 }
 
-Coroutine PartnerBodyController::SetupAttacks() {
+Routine PartnerBodyController::SetupAttacks() {
   co_await WaitForSeconds(kStartDelay);
   ChainController* chains = _chainController.Get();
   PartnerConfigSO* config = attackParamsSO.PartnerConfig();
@@ -146,12 +146,12 @@ Coroutine PartnerBodyController::SetupAttacks() {
   }
   chainsForBigJumpList.push_back(*chainRecords[size_t(eBonesChain::hips)]);
   chainsForBigJumpList.push_back(*chainRecords[size_t(eBonesChain::head)]);
-  StartCoroutine(AttackLoop(eBonesChain::l_arm, eBonesChain::r_arm));
-  StartCoroutine(AttackLoop(eBonesChain::l_leg, eBonesChain::r_leg));
-  StartCoroutine(AttackLoop(eBonesChain::hips, eBonesChain::head));
+  StartRoutine(AttackLoop(eBonesChain::l_arm, eBonesChain::r_arm));
+  StartRoutine(AttackLoop(eBonesChain::l_leg, eBonesChain::r_leg));
+  StartRoutine(AttackLoop(eBonesChain::hips, eBonesChain::head));
 }
 
-Coroutine PartnerBodyController::AttackLoop(eBonesChain mainChain, eBonesChain alternateChain) {
+Routine PartnerBodyController::AttackLoop(eBonesChain mainChain, eBonesChain alternateChain) {
   for (;;) {
     const ChainAndParams* current = &*chainRecords[size_t(mainChain)];
     if (chainRecords[size_t(alternateChain)] && !PicksMainChain(Random::Value()))
@@ -166,7 +166,7 @@ Coroutine PartnerBodyController::AttackLoop(eBonesChain mainChain, eBonesChain a
   }
 }
 
-Coroutine PartnerBodyController::BigJumps() {
+Routine PartnerBodyController::BigJumps() {
   co_await WaitForSeconds(kStartDelay);
   const std::optional<ChainAndParams>& hips = chainRecords[size_t(eBonesChain::hips)];
   PartnerConfigSO* config = attackParamsSO.PartnerConfig();
@@ -193,10 +193,10 @@ Coroutine PartnerBodyController::BigJumps() {
   }
 }
 
-void PartnerBodyController::OnLevelDone() { StopAllCoroutines(); }
+void PartnerBodyController::OnLevelDone() { StopAllRoutines(); }
 
 void PartnerBodyController::OnLevelFail() {
-  StopAllCoroutines();
+  StopAllRoutines();
   Handle<PartnerBodyController> self(this);
   DelayAction::WaitForSeconds(
       [self] {

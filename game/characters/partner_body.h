@@ -88,9 +88,9 @@ class PartnerBodyController : public Component {
   const std::optional<ChainAndParams>& Chain(eBonesChain type) const { return chainRecords[size_t(type)]; }
 
  private:
-  Coroutine SetupAttacks();
-  Coroutine AttackLoop(eBonesChain mainChain, eBonesChain alternateChain);
-  Coroutine BigJumps();
+  Routine SetupAttacks();
+  Routine AttackLoop(eBonesChain mainChain, eBonesChain alternateChain);
+  Routine BigJumps();
   void OnLevelDone();
   void OnLevelFail();
   void PutBodiesToSleep();

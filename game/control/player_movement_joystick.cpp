@@ -57,8 +57,8 @@ void PlayerMovementJoystick::AnchorHips(bool fingerDown) {
 }
 
 void PlayerMovementJoystick::ProcessInput() {
-  AnchorHips(Input::GetMouseButton(0));
-  if (!Input::GetMouseButton(0) || !_movementAllowed) return;
+  AnchorHips(Input::PointerHeld());
+  if (!Input::PointerHeld() || !_movementAllowed) return;
   SendStartMovesEvent();
   if (!config) return;
   const float now = Time::Now();

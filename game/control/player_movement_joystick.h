@@ -40,7 +40,7 @@ class PlayerMovementJoystick : public PlayerMovementBase {
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
-  void FixedUpdate() override { ProcessInput(); }
+  void PhysicsUpdate() override { ProcessInput(); }
   // The base Init, then the first hips chain and the first head chain leave the affected chains.
   void Init(PlayerConfig* config, Transform* hipsBone, Character* character) override;
 

@@ -88,8 +88,8 @@ RaycastHit PlayerMovementSwipes::GetHit(Vector3 screenPoint) const {
 }
 
 bool PlayerMovementSwipes::RaycastHitIsValid() const {
-  if (checkRaycastsAgainstUI && EventSystem::IsPointerOverGameObject()) return false;
-  return EventSystem::CurrentSelectedGameObject() == nullptr;
+  if (checkRaycastsAgainstUI && EventSystem::IsPointerOverElement()) return false;
+  return EventSystem::SelectedElement() == nullptr;
 }
 
 bool PlayerMovementSwipes::SetCurrentChain(const RaycastHit& hit) {

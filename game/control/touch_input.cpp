@@ -9,7 +9,7 @@ namespace {
 bool IsZero(Vector3 v) { return v.SqrMagnitude() < InputData::kEqualSqr; }
 }  // namespace
 
-void TouchInputHandler::FixedUpdate() {
+void TouchInputHandler::PhysicsUpdate() {
   if (Input::TouchCount() == 0) return;
   const Touch touch = Input::GetTouch(0);
   const Vector3 point{touch.position.x, touch.position.y, 0};

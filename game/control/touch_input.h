@@ -3,7 +3,7 @@
  * sampled once per physics step and published as "INPUT".
  *
  * TouchInputHandler (one per level scene, authored) reads touch 0 in its
- * FixedUpdate; other fingers are ignored. A touch began sets Start and the
+ * PhysicsUpdate; other fingers are ignored. A touch began sets Start and the
  * start point; moved sets Continue and the end point (zero while the start
  * point is zero); ended sets End and the end point; stationary and cancelled
  * change nothing. Whenever the state is not None the shared InputData record
@@ -29,7 +29,7 @@ enum class EInputState : int { None = 0, Start = 1, Continue = 2, End = 3 };
 
 class TouchInputHandler : public Component {
  public:
-  void FixedUpdate() override;
+  void PhysicsUpdate() override;
 
   // Both points zero, State None.
   void HardReset();

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/data/player_config.h"
 #include "game/framework/utilities.h"
 #include "game/data/level_flow.h"
@@ -141,7 +141,7 @@ void LevelOrder::OnLoaded() {
 int LevelOrder::CalculateLevelCurrentConfigIndex(int levelNumber) const {
   int n = int(_levelConfigs.size());
   if (LevelFlow::levelRestarted()) {
-    int last = PlayerPrefs::GetInt(PrefsNames::LAST_LEVEL_CONFIG, 0);
+    int last = Prefs::GetInt(PrefsNames::LAST_LEVEL_CONFIG, 0);
     if (last >= 0 && last < n) return last;
     Log::Warning(std::string("stored \"") + PrefsNames::LAST_LEVEL_CONFIG + "\" " + std::to_string(last) +
                  " is not an index of the " + std::to_string(n) + " level configurations (the level number decides)");
@@ -158,7 +158,7 @@ int LevelOrder::CalculateLevelCurrentConfigIndex(int levelNumber) const {
 
 BaseLevelConfig* LevelOrder::GetLevelConfig(int levelNumber) {
   int index = CalculateLevelCurrentConfigIndex(levelNumber);
-  PlayerPrefs::SetInt(PrefsNames::LAST_LEVEL_CONFIG, index);
+  Prefs::SetInt(PrefsNames::LAST_LEVEL_CONFIG, index);
   if (index >= int(_levelConfigs.size())) {
     Log::Error(AssetName() + ": no level configuration for level " + std::to_string(levelNumber));
     return nullptr;

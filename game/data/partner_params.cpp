@@ -21,12 +21,12 @@ const AttackParamsForChain* PartnerConfigSO::GetParams(eBonesChain type) const {
 }
 
 void PartnerParams::Describe(TypeBuilder<PartnerParams>& t) {
-  t.Field("сonfig", &PartnerParams::сonfig).Former("partnerConfig");
+  t.Field("сonfig", &PartnerParams::config).Former("partnerConfig");
   t.Field("partnerSizeScale", &PartnerParams::partnerSizeScale).Positive();
   t.Field("partnerMassScale", &PartnerParams::partnerMassScale).Positive();
   t.Field("partnerHealth", &PartnerParams::partnerHealth).Positive();
 }
 
-int PartnerParams::PartnerHealth() const { return Mathf::RoundHalfToEven(partnerHealth); }
+int PartnerParams::PartnerHealth() const { return Math::RoundHalfToEven(partnerHealth); }
 
 }  // namespace duvetta

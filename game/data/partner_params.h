@@ -37,16 +37,16 @@ class PartnerConfigSO : public Asset {
 struct PartnerParams {
   static void Describe(TypeBuilder<PartnerParams>& t);
 
-  PartnerConfigSO* PartnerConfig() const { return сonfig; }
+  PartnerConfigSO* PartnerConfig() const { return config; }
   // The stored factors, except that a stored 0 counts as 1.
   float PartnerSizeScale() const { return partnerSizeScale == 0 ? 1 : partnerSizeScale; }
   float PartnerMassScale() const { return partnerMassScale == 0 ? 1 : partnerMassScale; }
   // partnerHealth rounded to the nearest integer, halves to even.
   int PartnerHealth() const;
 
-  // The attack configuration (the first letter is the Cyrillic es, as the data names it;
-  // data stored as "partnerConfig" is read into it).
-  PartnerConfigSO* сonfig = nullptr;
+  // The attack configuration, stored as "сonfig" (its first letter is the Cyrillic es, as the
+  // data names it); data stored as "partnerConfig" is read into it.
+  PartnerConfigSO* config = nullptr;
   float partnerSizeScale = 1;  // factor on the template's scale
   float partnerMassScale = 1;  // factor on the chain bones' mass
   float partnerHealth = 40;

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/json/json.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/run_state.h"
 #include "game/data/prefs_names.h"
@@ -104,8 +104,8 @@ SaveManager::SavedData ParseSavedData(const std::string& key, const std::string&
 void SaveManager::Load() {
   const std::string& key = saveName();
   Slot& s = slot();
-  if (PlayerPrefs::HasKey(key))
-    s._savedData = ParseSavedData(key, PlayerPrefs::GetString(key));
+  if (Prefs::HasKey(key))
+    s._savedData = ParseSavedData(key, Prefs::GetString(key));
   else
     s._savedData = SavedData{};
 }
@@ -113,7 +113,7 @@ void SaveManager::Load() {
 void SaveManager::Save() {
   Slot& s = slot();
   if (!s._savedData) return;
-  PlayerPrefs::SetString(saveName(), ToRecordJson(*s._savedData));
+  Prefs::SetString(saveName(), ToRecordJson(*s._savedData));
 }
 
 void SaveManager::AddLevelToProgress() {

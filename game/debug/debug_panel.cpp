@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/platform/inspector.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/characters/character.h"
 #include "game/characters/characters_set.h"
 #include "game/data/player_config.h"
@@ -25,7 +25,7 @@ void BaseDebugButton::Awake() {
   BaseButton::Awake();
   Loader::Instance();  // writes the debug keys (a level scene started alone makes one here)
   SetPrefsName();
-  if (!PlayerPrefs::HasKey(prefsDebugParamName)) GetGameObject().SetActive(false);
+  if (!Prefs::HasKey(prefsDebugParamName)) GetGameObject().SetActive(false);
 }
 
 // ---------------------------------------------------------------------------

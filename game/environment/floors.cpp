@@ -19,7 +19,7 @@ void PlayContactSound(eSoundType kind, float force) {
 
 // The spin a road gives a body it threw: a torque about the body's own up
 // axis fading linearly to zero over two seconds, none for a body lying along x.
-Coroutine SpinBody(Handle<Rigidbody> body, float torqueOnCollision) {
+Routine SpinBody(Handle<Rigidbody> body, float torqueOnCollision) {
   const float total = 2;
   float remaining = total;
   Rigidbody* rb = body.Get();
@@ -82,7 +82,7 @@ void RoadFloor::OnCollisionWithFloor(const Collision& other) {
   Rigidbody* road = GetComponent<Rigidbody>();
   Vector3 roadVelocity = road ? road->Velocity() : Vector3::Zero();
   body->AddForce((roadVelocity + Vector3{0, upForce, 0}) * forceOnCollision, ForceMode::Impulse);
-  StartCoroutine(SpinBody(body, torqueOnCollision));
+  StartRoutine(SpinBody(body, torqueOnCollision));
 }
 
 // ---- small reactions ----

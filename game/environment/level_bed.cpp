@@ -17,7 +17,7 @@ void LevelBed::SetBedScale(float scale) {
   Transform& t = GetTransform();
   Vector3 current = t.LocalScale();
   Vector3 target{defaultScale.x * scale, current.y, current.z};
-  t.SetLocalScale(Vector3::Lerp(current, target, Mathf::Clamp01(5 * Time::DeltaTime())));
+  t.SetLocalScale(Vector3::Lerp(current, target, Math::Clamp01(5 * Time::DeltaTime())));
 }
 
 void LevelBed::UnparentChildrens() {

@@ -68,7 +68,7 @@ void ChunkController::Sort() {
       std::swap(groundChuncks[j], groundChuncks[j - 1]);
 }
 
-void ChunkController::FixedUpdate() {
+void ChunkController::PhysicsUpdate() {
   std::erase_if(groundChuncks, [](const Handle<GroundChunck>& h) { return !h; });
   if (groundChuncks.empty()) return;
   MoveChunks();
@@ -122,9 +122,9 @@ void Truck::OnDestroy() {
   EventisObjectExtension::Unsubscribe(this, EventID::LEVEL_DONE);
 }
 
-void Truck::Start() { bumps = StartCoroutine(Bumps()); }
+void Truck::Start() { bumps = StartRoutine(Bumps()); }
 
-Coroutine Truck::Bumps() {
+Routine Truck::Bumps() {
   while (true) {
     co_await WaitForSeconds(Random::Range(delayBetweenShakes.x, delayBetweenShakes.y));
     const float duration = Random::Range(shakeDurationRange.x, shakeDurationRange.y);
@@ -136,7 +136,7 @@ Coroutine Truck::Bumps() {
 }
 
 void Truck::OnLevelEnd() {
-  StopCoroutine(bumps);
+  StopRoutine(bumps);
   Tweens::Kill(GetTransform(), false);
 }
 
@@ -152,10 +152,10 @@ void EnvironmentCars::Describe(TypeBuilder<EnvironmentCars>& t) {
 void EnvironmentCars::Awake() {
   rb = GetComponent<Rigidbody>();
   if (Camera* cam = Camera::Main()) camTransform = &cam->GetTransform();
-  StartCoroutine(Drive());
+  StartRoutine(Drive());
 }
 
-Coroutine EnvironmentCars::Drive() {
+Routine EnvironmentCars::Drive() {
   if (!camTransform || !rb) {
     Log::Error("EnvironmentCars needs a main camera and a rigid body: the car stands still", this);
     co_return;
@@ -180,7 +180,7 @@ Coroutine EnvironmentCars::Drive() {
       if (!cam || !body) co_return;
       if (body->Position().z < cam->Position().z - passDistance) break;
       body->MovePosition(body->Position() + velocity);
-      co_await WaitForFixedUpdate{};
+      co_await WaitForPhysicsStep{};
     }
     velocity = {};
   }
@@ -206,7 +206,7 @@ void Floater::Awake() {
 }
 
 float Floater::GetWaveHeight(Vector3 point, float speed, float height, float frequency) {
-  const float t = Time::TimeSinceLevelLoad();
+  const float t = Time::TimeSinceSceneLoad();
   return point.y +
          0.5f * height * std::sin(frequency * point.x * vsw_offsets.x + speed * t * vsw_ph_offsets.x) +
          0.5f * height * std::sin(frequency * point.z * vsw_offsets.z + speed * t * vsw_ph_offsets.z);
@@ -223,7 +223,7 @@ Vector3 Floater::rbPos() const {
   return {p.x, defaultYRb(), p.z};
 }
 
-void Floater::FixedUpdate() {
+void Floater::PhysicsUpdate() {
   Rigidbody* body = rigidbody.Get();
   if (!body) return;
   const Vector3 point = GetTransform().Position();
@@ -231,7 +231,7 @@ void Floater::FixedUpdate() {
   body->AddForceAtPosition(gravity, point, ForceMode::Acceleration);
   const float wave = GetWaveHeight(thisPos());
   if (wave <= point.y) return;
-  const float m = upForce * Mathf::Clamp(wave - point.y, 0.0f, 1.0f);
+  const float m = upForce * Math::Clamp(wave - point.y, 0.0f, 1.0f);
   body->AddForceAtPosition({0, 1.5f * std::fabs(gravity.y) * m * m, 0}, point, ForceMode::Acceleration);
   body->AddForce({0, -1.5f * body->Velocity().y * Time::DeltaTime() * m, 0}, ForceMode::VelocityChange);
 }

@@ -47,7 +47,7 @@ class ChunkController : public Component {
   static constexpr float kRecycleShare = 0.6f;
 
   void Start() override;
-  void FixedUpdate() override;
+  void PhysicsUpdate() override;
 
   float speed = 5;
   bool scrollToPositiveZ = false;
@@ -76,9 +76,9 @@ class Truck : public Component {
   bool Bumping() const { return bumps.IsRunning(); }
 
  private:
-  Coroutine Bumps();
+  Routine Bumps();
   void OnLevelEnd();
-  CoroutineHandle bumps;
+  RoutineHandle bumps;
 };
 
 class EnvironmentCars : public Component {
@@ -94,7 +94,7 @@ class EnvironmentCars : public Component {
   Handle<Transform> camTransform;
 
  private:
-  Coroutine Drive();
+  Routine Drive();
 };
 
 class Floater : public Component {
@@ -104,7 +104,7 @@ class Floater : public Component {
   static constexpr Vector4 vsw_ph_offsets{1, 1.3f, 2.2f, 0.4f};
 
   void Awake() override;
-  void FixedUpdate() override;
+  void PhysicsUpdate() override;
 
   // The water reference levels shared by every floater (per run).
   static float& defaultY() { return RunState<Levels>().defaultY; }

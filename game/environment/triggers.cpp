@@ -96,7 +96,7 @@ void WarningCanvasController::OnLevelEnd() {
 void WarningCanvasController::Update() {
   if (!playerIsInDangerZone || levelIsOver || !playerHips) return;
   Transform& t = GetTransform();
-  t.SetPosition(Vector3::Lerp(t.Position(), TargetPosition(), Mathf::Clamp01(5 * Time::DeltaTime())));
+  t.SetPosition(Vector3::Lerp(t.Position(), TargetPosition(), Math::Clamp01(5 * Time::DeltaTime())));
 }
 
 // Beside the hips on the zone's edge they crossed (the side chosen by the sign of x).

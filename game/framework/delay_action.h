@@ -16,9 +16,9 @@ namespace duvetta {
 class DelayAction : public Singleton<DelayAction>, public AutoCreateSingeltonAttribute {
  public:
   // Starts the wait on the DelayAction instance; returns its routine handle.
-  static CoroutineHandle WaitForSeconds(std::function<void()> action, float delay);
+  static RoutineHandle WaitForSeconds(std::function<void()> action, float delay);
   // The same routine, not started; start it on the DelayAction instance.
-  static Coroutine WaitForSecondsCoroutine(std::function<void()> action, float delay);
+  static Routine WaitForSecondsCoroutine(std::function<void()> action, float delay);
 };
 
 }  // namespace duvetta

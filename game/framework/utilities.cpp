@@ -45,7 +45,7 @@ std::string ScenesDropdown::GetSceneNameFromIndex(int BuildIndex) {
 
 std::vector<std::string> ScenesDropdown::GetScenesInBuildSettings() {
   std::vector<std::string> names;
-  int count = Runtime::Current().Scenes().SceneCountInBuildSettings();
+  int count = Runtime::Current().Scenes().BuildListSize();
   for (int i = 1; i < count; ++i) names.push_back(GetSceneNameFromIndex(i));
   return names;
 }

@@ -1,7 +1,7 @@
 #include "game/level/level_manager.h"
 
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/level/characters_controller.h"
 #include "game/control/player_movement.h"
 #include "game/environment/level_bed.h"
@@ -14,29 +14,29 @@ namespace duvetta {
 
 void LevelManager::SetLevelRestartedState(bool restarted) {
   levelRestarted() = restarted;
-  PlayerPrefs::SetInt(PrefsNames::LEVEL_RESTARTED, restarted ? 1 : 0);
+  Prefs::SetInt(PrefsNames::LEVEL_RESTARTED, restarted ? 1 : 0);
 }
 
 void LevelManager::PayRewardForLevel() {
   SaveManager::ChangePlayerMoney(RewardForLevel(), true);
-  PlayerPrefs::DeleteKey(UNPAID_LEVEL_REWARD);
-  PlayerPrefs::Save();
+  Prefs::DeleteKey(UNPAID_LEVEL_REWARD);
+  Prefs::Save();
 }
 
 void LevelManager::PayUnpaidReward() {
-  if (!PlayerPrefs::HasKey(UNPAID_LEVEL_REWARD)) return;
-  const int reward = PlayerPrefs::GetInt(UNPAID_LEVEL_REWARD, -1);
+  if (!Prefs::HasKey(UNPAID_LEVEL_REWARD)) return;
+  const int reward = Prefs::GetInt(UNPAID_LEVEL_REWARD, -1);
   if (reward > 0)
     SaveManager::ChangePlayerMoney(reward, false);
   else if (reward < 0)
     Log::Warning(std::string("saved data \"") + UNPAID_LEVEL_REWARD + "\": not a reward; dropped");
-  PlayerPrefs::DeleteKey(UNPAID_LEVEL_REWARD);
-  PlayerPrefs::Save();
+  Prefs::DeleteKey(UNPAID_LEVEL_REWARD);
+  Prefs::Save();
 }
 
 void LevelManager::Awake() {
   BecomeCurrent();
-  levelRestarted() = PlayerPrefs::GetInt(PrefsNames::LEVEL_RESTARTED, 0) == 1;
+  levelRestarted() = Prefs::GetInt(PrefsNames::LEVEL_RESTARTED, 0) == 1;
   if (LevelOrder* order = LevelOrder::Instance())
     levelConfig = order->GetLevelConfig(SaveManager::LevelForPlayer());
   else
@@ -121,7 +121,7 @@ void LevelManager::OnLevelEnd() {
   if (BaseLevelProgressInfo* progress = GetLevelProgressInfo()) progress->SetLevelInProgress(false);
 }
 
-void LevelManager::FixedUpdate() {
+void LevelManager::PhysicsUpdate() {
   BaseLevelRules* rule = _LevelRules.Get();
   if (!rule || !rule->levelProgressInfo() || !rule->levelProgressInfo()->GetLevelInProgress()) return;
   rule->SetLevelProgressInfo();
@@ -134,15 +134,15 @@ void LevelManager::SetLevelEnd(bool win) {
   if (win) {
     RewardForLevel() = levelConfig ? levelConfig->LevelMoneyReward() : 0;
     SaveManager::AddLevelToProgress();
-    PlayerPrefs::SetInt(UNPAID_LEVEL_REWARD, RewardForLevel());
+    Prefs::SetInt(UNPAID_LEVEL_REWARD, RewardForLevel());
   } else {
     RewardForLevel() = 0;
-    PlayerPrefs::DeleteKey(UNPAID_LEVEL_REWARD);
+    Prefs::DeleteKey(UNPAID_LEVEL_REWARD);
   }
-  PlayerPrefs::Save();  // a finished level is on disk before anyone hears of it
+  Prefs::Save();  // a finished level is on disk before anyone hears of it
   EventisObjectExtension::OnEvent(this, win ? EventID::LEVEL_DONE : EventID::LEVEL_FAIL);
 }
 
-void LevelManager::OnApplicationQuit() { SetLevelRestartedState(levelRestarted()); }
+void LevelManager::OnQuit() { SetLevelRestartedState(levelRestarted()); }
 
 }  // namespace duvetta

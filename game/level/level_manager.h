@@ -48,9 +48,9 @@ class LevelManager : public Singleton<LevelManager>, public SharedDataProvider, 
   void Awake() override;
   void OnEnable() override;
   void Start() override;
-  void FixedUpdate() override;
+  void PhysicsUpdate() override;
   void OnDestroy() override;
-  void OnApplicationQuit() override;
+  void OnQuit() override;
 
   BaseLevelRules* LevelRules() const override { return _LevelRules.Get(); }
   BaseLevelConfig* LevelConfig() const override { return levelConfig; }

@@ -4,7 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/platform/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/data/prefs_names.h"
@@ -38,9 +38,9 @@ void Loader::Start() {
   };
   for (const auto& [on, key] : switches) {
     if (on)
-      PlayerPrefs::SetInt(key, 1);
+      Prefs::SetInt(key, 1);
     else
-      PlayerPrefs::DeleteKey(key);
+      Prefs::DeleteKey(key);
   }
   if (isCreatedOnLevel) return;
   LevelManager::PayUnpaidReward();

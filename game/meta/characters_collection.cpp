@@ -189,15 +189,15 @@ void NewCharacterProgressUI::Describe(TypeBuilder<NewCharacterProgressUI>& t) {
   t.Field("progressText", &NewCharacterProgressUI::progressText);
 }
 
-void NewCharacterProgressUI::OnEnable() { routine = StartCoroutine(ShowingProgressRoutine()); }
+void NewCharacterProgressUI::OnEnable() { routine = StartRoutine(ShowingProgressRoutine()); }
 
 void NewCharacterProgressUI::OnDisable() {
-  StopCoroutine(routine);
+  StopRoutine(routine);
   Tweens::Kill(*this);
   if (Image* fill = progressFillImage.Get()) Tweens::Kill(*fill);
 }
 
-Coroutine NewCharacterProgressUI::ShowingProgressRoutine() {
+Routine NewCharacterProgressUI::ShowingProgressRoutine() {
   auto showContent = [this](bool show) {
     if (GameObject* content = progressContent.Get()) content->SetActive(show);
   };

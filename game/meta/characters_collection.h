@@ -102,7 +102,7 @@ class NewCharacterProgressUI : public Component {
   static void Describe(TypeBuilder<NewCharacterProgressUI>& t);
   void OnEnable() override;
   void OnDisable() override;
-  Coroutine ShowingProgressRoutine();
+  Routine ShowingProgressRoutine();
 
   CanvasConfig* config = nullptr;
   Handle<GameObject> progressContent;
@@ -111,7 +111,7 @@ class NewCharacterProgressUI : public Component {
   Handle<Text> progressText;
 
  private:
-  CoroutineHandle routine;
+  RoutineHandle routine;
   float shown = 0;
 };
 

@@ -85,11 +85,11 @@ void MoneyText::UpdateMoneyText(bool withAnim) {
     ChangeMoneyText(SaveManager::PlayerMoney());
 }
 
-void MoneyText::UpdateMoneyTextWithAnim() { StartCoroutine(CountRoutine()); }
+void MoneyText::UpdateMoneyTextWithAnim() { StartRoutine(CountRoutine()); }
 
 // Starts two steps away from the shown amount, moves a step every 0.2 s and always ends on
 // the exact balance after about 1.5 s. A change below 7.5 has no step: the old amount stays.
-Coroutine MoneyText::CountRoutine() {
+Routine MoneyText::CountRoutine() {
   const int diff = SaveManager::PlayerMoney() - lastPlayerMoneyAmount;
   if (diff == 0) co_return;
   if (diff > 0)
@@ -124,9 +124,9 @@ void LostMoneyOneShot::OnEnable() {
 
 void LostMoneyOneShot::OnDisable() { playLostMoneyEffect().Remove(this); }
 
-void LostMoneyOneShot::Play(int amount) { StartCoroutine(PopUpRoutine(amount)); }
+void LostMoneyOneShot::Play(int amount) { StartRoutine(PopUpRoutine(amount)); }
 
-Coroutine LostMoneyOneShot::PopUpRoutine(int amount) {
+Routine LostMoneyOneShot::PopUpRoutine(int amount) {
   if (GameObject* popUp = lostMoneyGO.Get()) popUp->SetActive(true);
   if (Text* label = effectText.Get()) label->SetText(std::to_string(amount));
   co_await WaitForSeconds(2.5f);

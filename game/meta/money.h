@@ -55,7 +55,7 @@ class MoneyText : public Component {
   int lastPlayerMoneyAmount = 0;
 
  private:
-  Coroutine CountRoutine();
+  Routine CountRoutine();
 };
 
 class LostMoneyOneShot : public Component {
@@ -76,7 +76,7 @@ class LostMoneyOneShot : public Component {
   struct Slot {
     Multicast<int> playLostMoneyEffect;
   };
-  Coroutine PopUpRoutine(int amount);
+  Routine PopUpRoutine(int amount);
 };
 
 }  // namespace duvetta

@@ -4,7 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/tween/tweens.h"
 #include "game/framework/action_list.h"
 #include "game/data/save_manager.h"
@@ -76,12 +76,12 @@ void RoomPreviewButton::Update() {
   if (!outline) return;
   const float border = defaultOutlineImageBorderWidth, falloff = defaultOutlineImageFalloffDistance;
   if (thisInPreviw) {
-    const float p = Mathf::PingPong(Time::Now() * 2, 1);
-    outline->borderWidth = Mathf::Lerp(border, border * 1.5f, p);
-    outline->falloffDistance = Mathf::Lerp(falloff, falloff * 30, p);
+    const float p = Math::PingPong(Time::Now() * 2, 1);
+    outline->borderWidth = Math::Lerp(border, border * 1.5f, p);
+    outline->falloffDistance = Math::Lerp(falloff, falloff * 30, p);
   } else {
-    outline->borderWidth = Mathf::Lerp(outline->borderWidth, border, Time::DeltaTime());
-    outline->falloffDistance = Mathf::Lerp(outline->falloffDistance, falloff, Time::DeltaTime());
+    outline->borderWidth = Math::Lerp(outline->borderWidth, border, Time::DeltaTime());
+    outline->falloffDistance = Math::Lerp(outline->falloffDistance, falloff, Time::DeltaTime());
   }
 }
 
@@ -109,8 +109,8 @@ void RoomUpgradeButton::SetInteractable() {
 // A disabled button takes no click: a press over it while the money falls short is answered here.
 void RoomUpgradeButton::Update() {
   Button* b = button.Get();
-  if (!b || b->IsInteractable() || SaveManager::PlayerHasMoney(upgradeCost) || !Input::GetMouseButtonDown(0)) return;
-  for (GameObject* over = EventSystem::PointerOverObject(); over;
+  if (!b || b->IsInteractable() || SaveManager::PlayerHasMoney(upgradeCost) || !Input::PointerPressed()) return;
+  for (GameObject* over = EventSystem::PointerOverElement(); over;
        over = over->GetTransform().Parent() ? &over->GetTransform().Parent()->GetGameObject() : nullptr)
     if (over == &GetGameObject()) {
       ShowNotEnoughMoney();
@@ -124,7 +124,7 @@ void RoomUpgradeButton::ShowNotEnoughMoney() {
     const Vector2 rest = rect->anchoredPosition;
     Tweens::Get()
         .To<float>([] { return 0.0f; },
-                   [rect, rest](float p) { rect->anchoredPosition = rest + Vector2{18 * std::sin(p * 6 * Mathf::PI) * (1 - p), 0}; },
+                   [rect, rest](float p) { rect->anchoredPosition = rest + Vector2{18 * std::sin(p * 6 * Math::PI) * (1 - p), 0}; },
                    1.0f, kShakeSeconds)
         .SetEase(Ease::Linear)
         .SetTarget(static_cast<const Object*>(rect));
@@ -150,7 +150,7 @@ void RoomUpgradeButton::OnClick() {
   if (!OnPressUpgradeRoomButton().IsEmpty()) {
     OnPressUpgradeRoomButton().Invoke(roomID);
     SaveManager::ChangePlayerMoney(-upgradeCost, true);
-    PlayerPrefs::Save();  // the upgrade and its price reach the disk together
+    Prefs::Save();  // the upgrade and its price reach the disk together
   }
   SetInteractable();
 }

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/json/json.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/run_state.h"
 #include "game/data/prefs_names.h"
@@ -86,7 +86,7 @@ bool CleanStoredList(nlohmann::json& parsed, std::string& problems) {
 void RoomUpgradesConfig::LoadSaveData() {
   std::optional<RoomUpgradesSave>& record = LoadedRecord();
   record.emplace();
-  const std::string text = PlayerPrefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA);
+  const std::string text = Prefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA);
   if (text.empty()) {
     SaveRoomsData();
     return;
@@ -108,7 +108,7 @@ void RoomUpgradesConfig::LoadSaveData() {
 }
 
 void RoomUpgradesConfig::SaveRoomsData() {
-  PlayerPrefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, ToRecordJson(saveData()));
+  Prefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, ToRecordJson(saveData()));
 }
 
 RoomUpgradesSave& RoomUpgradesConfig::saveData() {
@@ -152,7 +152,7 @@ void PropOnLevel::SetActive(bool state, bool highlight) {
 void PropOnLevel::Update() {
   if (!higlighted) return;
   if (HighlightEffect* effect = _highlightEffect.Get())
-    effect->outlineStrength = 0.5f + 0.5f * Mathf::PingPong(Time::Now() * 2, 1);
+    effect->outlineStrength = 0.5f + 0.5f * Math::PingPong(Time::Now() * 2, 1);
 }
 
 void UpgradeVariants::Describe(TypeBuilder<UpgradeVariants>& t) {

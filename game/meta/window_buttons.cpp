@@ -1,6 +1,6 @@
 #include "game/meta/window_buttons.h"
 
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/render/animation.h"
 #include "game/framework/event_bus.h"
 #include "game/ui/ui_manager.h"
@@ -19,7 +19,7 @@ void ShowWindow(eWindowType type) {
 // The attention animation and its badge show until the window was opened once (the scene
 // has the badge hidden, so it stays hidden from then on).
 bool StartAttention(const char* key, Animator* animator, GameObject* attention) {
-  const bool opened = PlayerPrefs::HasKey(key);
+  const bool opened = Prefs::HasKey(key);
   if (!opened && animator) animator->SetEnabled(true);
   if (!opened && attention) attention->SetActive(true);
   return opened;
@@ -28,7 +28,7 @@ bool StartAttention(const char* key, Animator* animator, GameObject* attention) 
 void StopAttention(const char* key, Animator* animator, GameObject* attention) {
   if (animator) animator->SetEnabled(false);
   if (attention) attention->SetActive(false);
-  PlayerPrefs::SetInt(key, 1);
+  Prefs::SetInt(key, 1);
 }
 
 }  // namespace

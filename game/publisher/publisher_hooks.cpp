@@ -1,7 +1,7 @@
 #include "game/publisher/publisher_hooks.h"
 
 #include "engine/core/time.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
 #include "game/data/save_manager.h"
@@ -21,8 +21,8 @@ void SorrelAds::Awake() {
 
 void SorrelAds::Start() {
   lastShownAd = Time::Now();
-  firstLaunch = PlayerPrefs::GetInt("firstLaunch", 1) == 1;
-  PlayerPrefs::SetInt("firstLaunch", 0);
+  firstLaunch = Prefs::GetInt("firstLaunch", 1) == 1;
+  Prefs::SetInt("firstLaunch", 0);
   if (!hideAds && showBanner) BrightmoorSDK::Advertisement().ShowBanner(Color{0, 0, 0, 0}, nullptr);
 }
 

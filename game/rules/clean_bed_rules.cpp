@@ -66,14 +66,14 @@ void ObjectOnBedToClean::Awake() {
   _highlightEffect = GetComponent<HighlightEffect>();
   if (HighlightEffect* effect = _highlightEffect.Get()) defaultOutlineValue = effect->outlineStrength;
   quaterOfDefaultOutlineValue = 0.25f * defaultOutlineValue;
-  StartCoroutine(IntroPulse());
+  StartRoutine(IntroPulse());
 }
 
 void ObjectOnBedToClean::SetOutline(float strength) {
   if (HighlightEffect* effect = _highlightEffect.Get()) effect->outlineStrength = strength;
 }
 
-Coroutine ObjectOnBedToClean::IntroPulse() {
+Routine ObjectOnBedToClean::IntroPulse() {
   const float start = Time::Now();
   while (true) {
     const float now = Time::Now();
@@ -133,7 +133,7 @@ bool SwitchedOnUpTo(const GameObject& object, const GameObject& root) {
   return true;
 }
 
-Coroutine BordersRoutine(Handle<GameObject> prefab) {
+Routine BordersRoutine(Handle<GameObject> prefab) {
   GameObject* borders = prefab ? Instantiate(*prefab.Get()) : nullptr;
   Handle<GameObject> instance = borders;
   co_await WaitForSeconds(kBordersSeconds);
@@ -147,7 +147,7 @@ void ObjectsOnBed::StartBordersRoutine(Component& host, const CleanBedFromObject
     Log::Warning(config.AssetName() + ": no bedBordersPrefab; the objects settle without borders", &host);
     return;
   }
-  host.StartCoroutine(BordersRoutine(config.bedBordersPrefab));
+  host.StartRoutine(BordersRoutine(config.bedBordersPrefab));
 }
 
 ObjectOnBedToClean* ObjectsOnBed::Spawn(CleanBedFromObjectsConfig& config, eCleanObjectSize size, int i,
@@ -235,7 +235,7 @@ void CleanBedFromObjectRules::SpawnObjects() {
 void CleanBedFromObjectRules::SetLevelProgressInfo() {
   float linear = 0;
   if (objectsToCleanInitialCount != 0)
-    linear = Mathf::Clamp01(float(objectsToCleanInitialCount - int(objectsToClean.size())) /
+    linear = Math::Clamp01(float(objectsToCleanInitialCount - int(objectsToClean.size())) /
                               float(objectsToCleanInitialCount));
   progress().SetLinearProgress(linear);
 }

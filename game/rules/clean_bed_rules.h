@@ -98,7 +98,7 @@ class ObjectOnBedToClean : public Component {
   float lastCollisionWithPlayerTime = 3.4028235e38f;
 
  private:
-  Coroutine IntroPulse();
+  Routine IntroPulse();
   void SetOutline(float strength);
 
   Handle<Rigidbody> _rigidbody;

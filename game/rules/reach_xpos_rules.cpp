@@ -62,7 +62,7 @@ void ReachXPosRules::SetLevelProgressInfo() {
   if (!hips) return;
   float linear = 0;
   if (playerStartingXPos != needToReachXPos)
-    linear = Mathf::Clamp01((hips->Position().x - playerStartingXPos) / (needToReachXPos - playerStartingXPos));
+    linear = Math::Clamp01((hips->Position().x - playerStartingXPos) / (needToReachXPos - playerStartingXPos));
   progress().SetLinearProgress(linear);
 }
 

@@ -31,7 +31,7 @@ void BedGettingSmallerRuleModifier::UpdateModifier() {
     Log::Warning("There is on Bed to shrink on level", this);
     return;
   }
-  const float p = levelProgressInfo ? Mathf::Clamp01(levelProgressInfo->GetLinearProgress()) : 0.0f;
+  const float p = levelProgressInfo ? Math::Clamp01(levelProgressInfo->GetLinearProgress()) : 0.0f;
   bed->SetBedScale(1 + p * (minBedScale - 1));
 }
 
@@ -68,12 +68,12 @@ void PartnersJumpsToBedRuleModifier::OnDestroy() {
 
 void PartnersJumpsToBedRuleModifier::OnLevelStart() {
   _waitAfterJump = jumpDuration;
-  jumps = StartCoroutine(Jumps());
+  jumps = StartRoutine(Jumps());
 }
 
-void PartnersJumpsToBedRuleModifier::OnLevelEnd() { StopCoroutine(jumps); }
+void PartnersJumpsToBedRuleModifier::OnLevelEnd() { StopRoutine(jumps); }
 
-Coroutine PartnersJumpsToBedRuleModifier::Jumps() {
+Routine PartnersJumpsToBedRuleModifier::Jumps() {
   if (!IsInited()) co_await WaitUntil([this] { return IsInited(); });
   CharactersSetSO* roster = CharactersSetSO::Instance();
   GameObject* bedJoint = EntitiesManager::Get(EntityID::BED_JOINT);

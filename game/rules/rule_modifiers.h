@@ -56,11 +56,11 @@ class PartnersJumpsToBedRuleModifier : public RuleModifierOf<PartnersJumpsToBedR
  private:
   void OnLevelStart();
   void OnLevelEnd();
-  Coroutine Jumps();
+  Routine Jumps();
 
   float _waitBeforeJump = 0;  // seconds of the current wait before a jump
   float _waitAfterJump = 0;   // seconds of the wait after a jump (jumpDuration at level start)
-  CoroutineHandle jumps;
+  RoutineHandle jumps;
 };
 
 class PropsOnBedRuleModifier : public RuleModifierOf<PropsOnBedRuleInfo> {

@@ -22,7 +22,7 @@ std::string TimeLevelRules::FormatRemaining(float seconds) { return FormatMinute
 
 void TimeLevelRules::SetLevelProgressInfo() {
   _playTime += Time::DeltaTime();
-  progress().SetLinearProgress(_levelDuration == 0 ? 0.0f : Mathf::Clamp01(_playTime / _levelDuration));
+  progress().SetLinearProgress(_levelDuration == 0 ? 0.0f : Math::Clamp01(_playTime / _levelDuration));
   progress().progressSeconds = FormatRemaining(_levelDuration - _playTime);
 }
 

@@ -35,7 +35,7 @@ int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
     // Every variant starts from the bare room: the level again, then the upgrade window.
     RoomUpgradesConfig::saveData() = {};
     RoomUpgradesConfig::SaveRoomsData();
-    SceneManager& scenes = Runtime::Current().Scenes();
+    SceneList& scenes = Runtime::Current().Scenes();
     scenes.LoadScene(scenes.ActiveScene().BuildIndex());
     driver.runFrames(2);
     if (!WaitForWindow(driver.runFrames, eWindowType::Menu)) return 1;

@@ -3,7 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
@@ -68,7 +68,7 @@ void RestartButton::OnClick() {
   BaseButton::OnClick();
   Tweens::Get().KillAll(false);
   LevelManager::SetLevelRestartedState(true);
-  SceneManager& scenes = Runtime::Current().Scenes();
+  SceneList& scenes = Runtime::Current().Scenes();
   scenes.LoadScene(scenes.ActiveScene().BuildIndex());
 }
 

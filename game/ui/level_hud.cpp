@@ -65,7 +65,7 @@ void LevelProgessBar::SetProgress() {
   Image* image = progressImage.Get();
   BaseLevelProgressInfo* progress = LevelProgress();
   if (!image || !progress) return;
-  const float t = Mathf::Clamp01(Time::DeltaTime() * 10);
+  const float t = Math::Clamp01(Time::DeltaTime() * 10);
   const float from = image->fillAmount, to = progress->GetLinearProgress();
   image->SetFillAmount(from + (to - from) * (3 * t * t - 2 * t * t * t));
 }
@@ -102,10 +102,10 @@ void TutorController::Awake() {
   if (OtherSettingsSO* settings = OtherSettingsSO::Instance()) timeToDisable = settings->TutorialDuration();
 }
 
-void TutorController::OnEnable() { heldBeforeShown_ = Input::GetMouseButton(0); }
+void TutorController::OnEnable() { heldBeforeShown_ = Input::PointerHeld(); }
 
 void TutorController::Update() {
-  const bool held = Input::GetMouseButton(0);
+  const bool held = Input::PointerHeld();
   if (!held) heldBeforeShown_ = false;
   if ((held && !heldBeforeShown_) || PlayerMovementBase::playerStartMoveEventFiered())
     touchRecorded = true;
@@ -187,15 +187,15 @@ void TutorHand::LateUpdate() {
   Vector2 local;
   if (shown) {
     const Vector3 a = camera->WorldToScreenPoint(from), b = camera->WorldToScreenPoint(to);
-    const float along = SmoothStep01(Mathf::Clamp01((time_ - pressSeconds) / dragSeconds));
+    const float along = SmoothStep01(Math::Clamp01((time_ - pressSeconds) / dragSeconds));
     const Vector3 at = a + (b - a) * along;
     if (parent->ScreenToLocal({at.x, at.y}, local)) rect->anchoredPosition = local;
   }
   // In over the press (coming down from a little larger), out over most of the rest after the
   // drag, then a quarter second unseen before the next round.
-  const float press = Mathf::Clamp01(time_ / pressSeconds);
+  const float press = Math::Clamp01(time_ / pressSeconds);
   const float restEnd = cycleSeconds - 0.25f, fadeStart = pressSeconds + dragSeconds + (restEnd - pressSeconds - dragSeconds) * 0.4f;
-  const float alpha = std::min(press, 1 - Mathf::Clamp01((time_ - fadeStart) / (restEnd - fadeStart)));
+  const float alpha = std::min(press, 1 - Math::Clamp01((time_ - fadeStart) / (restEnd - fadeStart)));
   if (CanvasGroup* g = group.Get()) g->alpha = shown ? alpha : 0;
   const float scale = 1.25f - 0.25f * SmoothStep01(press);
   GetTransform().SetLocalScale({scale, scale, 1});
@@ -213,7 +213,7 @@ void FadeOutInLevel::Update() {
   BaseLevelProgressInfo* progress = LevelProgress();
   if (!progress || !progress->GetLevelInProgress()) return;
   inLevel_ += Time::DeltaTime();
-  const float left = 1 - Mathf::Clamp01((inLevel_ - delay) / std::max(duration, 1e-3f));
+  const float left = 1 - Math::Clamp01((inLevel_ - delay) / std::max(duration, 1e-3f));
   if (CanvasGroup* g = group.Get()) g->alpha = left;
   if (left <= 0) GetGameObject().SetActive(false);
 }
@@ -311,26 +311,26 @@ void PositionScrollbar::Update() {
   Scrollbar* bar = _scrollbar.Get();
   if (!bar) return;
   const float now = Time::Now(), dt = Time::DeltaTime();
-  if (EventSystem::CurrentSelectedGameObject() != &bar->GetGameObject()) {
-    const float pointerY = Input::MousePosition().y;
-    if (Input::GetMouseButtonDown(0)) {
+  if (EventSystem::SelectedElement() != &bar->GetGameObject()) {
+    const float pointerY = Input::PointerPosition().y;
+    if (Input::PointerPressed()) {
       lastYPos = pointerY;
       smoothingToZero = false;
-    } else if (Input::GetMouseButton(0)) {
+    } else if (Input::PointerHeld()) {
       moveFactorY = (pointerY - lastYPos) * screenScrollSpeed * dt;
       lastYPos = pointerY;
-    } else if (Input::GetMouseButtonUp(0)) {
+    } else if (Input::PointerReleased()) {
       startSmoothingTime = now;
       smoothingToZero = true;
       lastMoveFactor = moveFactorY;
     }
-    if (smoothingToZero) moveFactorY = lastMoveFactor * (1 - Mathf::Clamp01((now - startSmoothingTime) / smoothingDuration));
-    bar->SetValue(Mathf::Clamp01(bar->Value() + moveFactorY));
+    if (smoothingToZero) moveFactorY = lastMoveFactor * (1 - Math::Clamp01((now - startSmoothingTime) / smoothingDuration));
+    bar->SetValue(Math::Clamp01(bar->Value() + moveFactorY));
   }
   Transform& t = GetTransform();
   const Vector3 p = t.LocalPosition();
   const float targetY = fromYpos + (toYpos - fromYpos) * bar->Value();
-  t.SetLocalPosition({p.x, Mathf::Lerp(p.y, targetY, Mathf::Clamp01(dt * scrollbarSpeed)), p.z});
+  t.SetLocalPosition({p.x, Math::Lerp(p.y, targetY, Math::Clamp01(dt * scrollbarSpeed)), p.z});
 }
 
 // --- reward ------------------------------------------------------------------------------

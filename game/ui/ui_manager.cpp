@@ -137,7 +137,7 @@ void UIManager::OpenItemsUI() {
   ShowWindow(eWindowType::ItemsUI);
 }
 
-Coroutine UIManager::ShowWindowWithDealy(float delay, eWindowType windowType) {
+Routine UIManager::ShowWindowWithDealy(float delay, eWindowType windowType) {
   co_await WaitForSeconds(delay);
   ShowWindow(windowType);
 }
@@ -145,12 +145,12 @@ Coroutine UIManager::ShowWindowWithDealy(float delay, eWindowType windowType) {
 void UIManager::OnLevelDone() {
   if (VibrationController* vibration = VibrationController::Instance()) vibration->Success();
   if (Canvas* c = canvas.Get()) c->planeDistance = 1;
-  StartCoroutine(ShowWindowWithDealy(ConfigOrDefaults(config).DelayShowingWinWindow(), eWindowType::Win));
+  StartRoutine(ShowWindowWithDealy(ConfigOrDefaults(config).DelayShowingWinWindow(), eWindowType::Win));
 }
 
 void UIManager::OnLevelFail() {
   if (VibrationController* vibration = VibrationController::Instance()) vibration->Failure();
-  StartCoroutine(ShowWindowWithDealy(ConfigOrDefaults(config).DelayShowingLoseWindow(), eWindowType::Lost));
+  StartRoutine(ShowWindowWithDealy(ConfigOrDefaults(config).DelayShowingLoseWindow(), eWindowType::Lost));
 }
 
 }  // namespace duvetta

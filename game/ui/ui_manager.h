@@ -101,7 +101,7 @@ class UIManager : public Singleton<UIManager> {
   // Draws the interface through an orthographic camera of size 1 and shows ItemsUI.
   void OpenItemsUI();
   // Waits delay seconds of game time, then shows the window.
-  Coroutine ShowWindowWithDealy(float delay, eWindowType windowType);
+  Routine ShowWindowWithDealy(float delay, eWindowType windowType);
 
   UIWindow* CurrentWindow() const { return currentWindow.Get(); }
   UIWindow* FindWindow(eWindowType type) const;

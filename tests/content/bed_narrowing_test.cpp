@@ -34,13 +34,13 @@ TEST(BedNarrowing, TheMattressAndItsColliderNarrowWithTheBed) {
     ASSERT_NE(mattress, nullptr);
     ASSERT_NE(collider->GetComponent<BoxCollider>(), nullptr);
     const float colliderWidth = Width(collider->GetComponent<BoxCollider>()->Bounds());
-    const float mattressScale = mattress->GetTransform().LossyScale().x;
+    const float mattressScale = mattress->GetTransform().WorldScale().x;
     for (int i = 0; i < 150; ++i) {
       bed->SetBedScale(0.5f);
       rt.RunFrames(1, kStep);
     }
     EXPECT_NEAR(Width(collider->GetComponent<BoxCollider>()->Bounds()), colliderWidth * 0.5f, colliderWidth * 0.03f);
-    EXPECT_NEAR(mattress->GetTransform().LossyScale().x, mattressScale * 0.5f, mattressScale * 0.03f);
+    EXPECT_NEAR(mattress->GetTransform().WorldScale().x, mattressScale * 0.5f, mattressScale * 0.03f);
   }
 }
 

@@ -113,7 +113,7 @@ std::vector<Footprint> PillowsOn(const Transform& bed) {
   for (Transform* child : bed.Children())
     if (child->GetGameObject().Name() == "Pillow")
       if (MeshRenderer* mesh = child->GetGameObject().GetComponent<MeshRenderer>()) {
-        const Vector3 c = child->Position(), half = Vector3::Scale(mesh->size, child->LossyScale()) * 0.5f;
+        const Vector3 c = child->Position(), half = Vector3::Scale(mesh->size, child->WorldScale()) * 0.5f;
         out.push_back({c.x - half.x, c.x + half.x, c.z - half.z, c.z + half.z});
       }
   return out;

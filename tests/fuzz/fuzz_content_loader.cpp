@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 3:
       db.InstallBuildList(kFiles[3]);
-      if (rt.Scenes().SceneCountInBuildSettings() > 0) {
-        rt.Scenes().LoadSceneNow(rt.Scenes().SceneCountInBuildSettings() - 1);
+      if (rt.Scenes().BuildListSize() > 0) {
+        rt.Scenes().LoadSceneNow(rt.Scenes().BuildListSize() - 1);
         rt.Frame(0.02);
       }
       break;

@@ -179,7 +179,7 @@ void ContentWatch::Restart() {
   if (options_.afterReload) options_.afterReload();
   Time::SetTimeScale(1);  // the settings window or a slow motion held the clock in the old level
   Loader* loader = Loader::sInstance().Get();
-  SceneManager& scenes = runtime.Scenes();
+  SceneList& scenes = runtime.Scenes();
   if (loader && !loader->isCreatedOnLevel)
     loader->LoadNextLevel();  // the level's scene, which an edit may have changed
   else

@@ -293,7 +293,7 @@ TEST(ContentValidate, ReportsEveryProblemOfAFolderWithoutTouchingTheRun) {
   EXPECT_EQ(has("notes.json: /: not a kind of content file"), 1);
   EXPECT_EQ(has("x.wav: /: 'x.wav' leaves the content folder (not opened)"), 1);
   // The caller's run is as it was.
-  EXPECT_EQ(rt.Scenes().SceneCountInBuildSettings(), 0);
+  EXPECT_EQ(rt.Scenes().BuildListSize(), 0);
   EXPECT_EQ(rt.Scenes().TemplateStore().RootCount(), 0);
 
   ValidationReport none = Validate(tmp.Base() / "missing");

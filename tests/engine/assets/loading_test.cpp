@@ -227,8 +227,8 @@ TEST_F(Loading, SceneBuildsInFileOrderWithReferencesAndTemplateCopies) {
 
 TEST_F(Loading, BuildListInstallsScenesThatLoadByNameAndIndex) {
   EXPECT_TRUE(db.InstallBuildList());
-  SceneManager& scenes = rt.Scenes();
-  ASSERT_EQ(scenes.SceneCountInBuildSettings(), 2);
+  SceneList& scenes = rt.Scenes();
+  ASSERT_EQ(scenes.BuildListSize(), 2);
   EXPECT_EQ(scenes.BuildIndexOf("Start"), 0);
   EXPECT_EQ(scenes.BuildIndexOf("Level"), 1);
   scenes.LoadSceneNow(0);

@@ -12,14 +12,14 @@ namespace {
 class Plain : public Component {};
 class Other : public Component {};
 
-Coroutine Forever() {
+Routine Forever() {
   for (;;) co_await NextFrame();
 }
 
 // Starts a routine on itself from its own OnDestroy.
 class RestartsWhenDestroyed : public Component {
  public:
-  void OnDestroy() override { StartCoroutine(Forever()); }
+  void OnDestroy() override { StartRoutine(Forever()); }
 };
 
 struct PoolId {

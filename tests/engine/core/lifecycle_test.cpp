@@ -20,7 +20,7 @@ class Recorder : public Component {
   void OnEnable() override { Log("OnEnable"); }
   void Start() override { Log("Start"); if (onStart) onStart(*this); }
   void Update() override { Log("Update"); if (onUpdate) onUpdate(*this); }
-  void FixedUpdate() override { Log("FixedUpdate"); }
+  void PhysicsUpdate() override { Log("PhysicsUpdate"); }
   void OnDisable() override { Log("OnDisable"); if (onDisable) onDisable(*this); }
   void OnDestroy() override { Log("OnDestroy"); }
   void Log(const char* hook) { g_calls.push_back(GetGameObject().Name() + "." + hook); }
@@ -40,7 +40,7 @@ TEST_F(Lifecycle, CreateRunsAwakeEnableThenStartBeforeFirstUpdate) {
   go->AddComponent<Recorder>();
   EXPECT_EQ(Take(), (Calls{"a.Awake", "a.OnEnable"}));
   rt.Frame(0.02);  // one physics step and one update
-  EXPECT_EQ(Take(), (Calls{"a.Start", "a.FixedUpdate", "a.Update"}));
+  EXPECT_EQ(Take(), (Calls{"a.Start", "a.PhysicsUpdate", "a.Update"}));
   rt.Frame(0.01);  // not enough game time for a step
   EXPECT_EQ(Take(), (Calls{"a.Update"}));
 }
@@ -277,7 +277,7 @@ TEST_F(Lifecycle, SetParentKeepsOrResetsWorldPlacement) {
   t.SetParent(&pt, true);
   EXPECT_NEAR(t.Position().x, 3, 1e-5);
   EXPECT_NEAR(t.Position().y, 1, 1e-5);
-  EXPECT_NEAR(t.LossyScale().x, 4, 1e-5);
+  EXPECT_NEAR(t.WorldScale().x, 4, 1e-5);
   EXPECT_NEAR(t.LocalScale().x, 2, 1e-5);
 
   t.SetParent(nullptr, true);

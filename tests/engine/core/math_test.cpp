@@ -143,7 +143,7 @@ TEST(Quaternion, FromToRotationSlerpLerpRotateTowards) {
 
 TEST(Vector, AnglesProjectionsAndSteps) {
   EXPECT_NEAR(Vector3::Angle(kForward, kRight), 90, 1e-4f);
-  EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {1, 1e-4f, 0}), 1e-4f * Mathf::Rad2Deg, 1e-5f);
+  EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {1, 1e-4f, 0}), 1e-4f * Math::Rad2Deg, 1e-5f);
   EXPECT_NEAR(Vector3::Angle(kUp, kDown), 180, 1e-4f);
   EXPECT_EQ(Vector3::Angle(Vector3::Zero(), kUp), 0);
   EXPECT_NEAR(Vector3::SignedAngle(kForward, kRight, kUp), 90, 1e-4f);
@@ -174,49 +174,49 @@ TEST(Vector, AnglesProjectionsAndSteps) {
   EXPECT_EQ(Vector2::MoveTowards({1, 1}, {1, 2}, 4), Vector2(1, 2));
 }
 
-TEST(Mathf, ScalarHelpers) {
+TEST(Math, ScalarHelpers) {
   struct Case {
     const char* name;
     float actual, expected;
   };
   const Case cases[] = {
-      {"Lerp clamps", Mathf::Lerp(0, 10, 1.5f), 10},
-      {"LerpUnclamped", Mathf::LerpUnclamped(0, 10, 1.5f), 15},
-      {"InverseLerp", Mathf::InverseLerp(2, 4, 3), 0.5f},
-      {"InverseLerp equal ends", Mathf::InverseLerp(2, 2, 3), 0},
-      {"Clamp float", Mathf::Clamp(1.5f, 0, 1), 1},
-      {"Repeat", Mathf::Repeat(7.5f, 2.5f), 0},
-      {"Repeat negative", Mathf::Repeat(-1, 3), 2},
-      {"Repeat zero length", Mathf::Repeat(5, 0), 0},
-      {"PingPong rising", Mathf::PingPong(0.5f, 1), 0.5f},
-      {"PingPong falling", Mathf::PingPong(2.5f, 2), 1.5f},
-      {"PingPong top", Mathf::PingPong(1, 1), 1},
-      {"PingPong period", Mathf::PingPong(2, 1), 0},
-      {"PingPong negative", Mathf::PingPong(-1, 2), 1},
-      {"SmoothStep mid", Mathf::SmoothStep(0, 10, 0.5f), 5},
-      {"SmoothStep quarter", Mathf::SmoothStep(0, 1, 0.25f), 0.15625f},
-      {"SmoothStep clamps", Mathf::SmoothStep(2, 4, 2), 4},
-      {"MoveTowards step", Mathf::MoveTowards(5, 0, 2), 3},
-      {"MoveTowards arrives", Mathf::MoveTowards(0, 1, 3), 1},
-      {"DeltaAngle across 0", Mathf::DeltaAngle(10, 350), -20},
-      {"DeltaAngle back", Mathf::DeltaAngle(350, 10), 20},
-      {"DeltaAngle half turn", Mathf::DeltaAngle(0, 180), 180},
-      {"DeltaAngle many turns", Mathf::DeltaAngle(0, 540 + 30), -150},
-      {"LerpAngle", Mathf::LerpAngle(350, 10, 0.5f), 360},
-      {"MoveTowardsAngle", Mathf::MoveTowardsAngle(350, 10, 5), 355},
-      {"MoveTowardsAngle arrives", Mathf::MoveTowardsAngle(350, 10, 30), 10},
-      {"Sign zero", Mathf::Sign(0), 1},
-      {"Sign negative", Mathf::Sign(-0.1f), -1},
+      {"Lerp clamps", Math::Lerp(0, 10, 1.5f), 10},
+      {"LerpUnclamped", Math::LerpUnclamped(0, 10, 1.5f), 15},
+      {"InverseLerp", Math::InverseLerp(2, 4, 3), 0.5f},
+      {"InverseLerp equal ends", Math::InverseLerp(2, 2, 3), 0},
+      {"Clamp float", Math::Clamp(1.5f, 0, 1), 1},
+      {"Repeat", Math::Repeat(7.5f, 2.5f), 0},
+      {"Repeat negative", Math::Repeat(-1, 3), 2},
+      {"Repeat zero length", Math::Repeat(5, 0), 0},
+      {"PingPong rising", Math::PingPong(0.5f, 1), 0.5f},
+      {"PingPong falling", Math::PingPong(2.5f, 2), 1.5f},
+      {"PingPong top", Math::PingPong(1, 1), 1},
+      {"PingPong period", Math::PingPong(2, 1), 0},
+      {"PingPong negative", Math::PingPong(-1, 2), 1},
+      {"SmoothStep mid", Math::SmoothStep(0, 10, 0.5f), 5},
+      {"SmoothStep quarter", Math::SmoothStep(0, 1, 0.25f), 0.15625f},
+      {"SmoothStep clamps", Math::SmoothStep(2, 4, 2), 4},
+      {"MoveTowards step", Math::MoveTowards(5, 0, 2), 3},
+      {"MoveTowards arrives", Math::MoveTowards(0, 1, 3), 1},
+      {"DeltaAngle across 0", Math::DeltaAngle(10, 350), -20},
+      {"DeltaAngle back", Math::DeltaAngle(350, 10), 20},
+      {"DeltaAngle half turn", Math::DeltaAngle(0, 180), 180},
+      {"DeltaAngle many turns", Math::DeltaAngle(0, 540 + 30), -150},
+      {"LerpAngle", Math::LerpAngle(350, 10, 0.5f), 360},
+      {"MoveTowardsAngle", Math::MoveTowardsAngle(350, 10, 5), 355},
+      {"MoveTowardsAngle arrives", Math::MoveTowardsAngle(350, 10, 30), 10},
+      {"Sign zero", Math::Sign(0), 1},
+      {"Sign negative", Math::Sign(-0.1f), -1},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.actual, c.expected, 1e-5f) << c.name;
 
-  EXPECT_EQ(Mathf::Clamp(12, 0, 10), 10);
-  EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
-  EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
-  EXPECT_TRUE(Mathf::Approximately(0.0f, 0.0f));
+  EXPECT_EQ(Math::Clamp(12, 0, 10), 10);
+  EXPECT_TRUE(Math::Approximately(1.0f, 1.0f + 1e-7f));
+  EXPECT_FALSE(Math::Approximately(1.0f, 1.001f));
+  EXPECT_TRUE(Math::Approximately(0.0f, 0.0f));
 }
 
-TEST(Mathf, RoundingToInt) {
+TEST(Math, RoundingToInt) {
   struct Case {
     float v;
     int even, floor, ceil;
@@ -227,19 +227,19 @@ TEST(Mathf, RoundingToInt) {
       {-7, -7, -7, -7},   {1e10f, INT_MAX, INT_MAX, INT_MAX}, {-1e10f, INT_MIN, INT_MIN, INT_MIN},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Mathf::RoundHalfToEven(c.v), c.even) << c.v;
-    EXPECT_EQ(Mathf::RoundToInt(c.v), c.even) << c.v;
-    EXPECT_EQ(Mathf::FloorToInt(c.v), c.floor) << c.v;
-    EXPECT_EQ(Mathf::CeilToInt(c.v), c.ceil) << c.v;
+    EXPECT_EQ(Math::RoundHalfToEven(c.v), c.even) << c.v;
+    EXPECT_EQ(Math::RoundToInt(c.v), c.even) << c.v;
+    EXPECT_EQ(Math::FloorToInt(c.v), c.floor) << c.v;
+    EXPECT_EQ(Math::CeilToInt(c.v), c.ceil) << c.v;
   }
-  EXPECT_EQ(Mathf::RoundHalfToEven(std::nanf("")), 0);
+  EXPECT_EQ(Math::RoundHalfToEven(std::nanf("")), 0);
 }
 
-TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
+TEST(Math, SmoothDampConvergesWithoutOvershoot) {
   float c = 10, v = 0;
   float previous = c;
   for (int i = 0; i < 300; ++i) {
-    c = Mathf::SmoothDamp(c, 0, v, 0.3f, Mathf::Infinity, 0.02f);
+    c = Math::SmoothDamp(c, 0, v, 0.3f, Math::Infinity, 0.02f);
     ASSERT_LE(c, previous) << "step " << i;
     ASSERT_GE(c, 0.0f) << "step " << i;
     previous = c;
@@ -250,22 +250,22 @@ TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
   c = 10, v = 0;
   for (int i = 0; i < 50; ++i) {
     const float before = c;
-    c = Mathf::SmoothDamp(c, 0, v, 0.3f, 2.0f, 0.02f);
+    c = Math::SmoothDamp(c, 0, v, 0.3f, 2.0f, 0.02f);
     ASSERT_LE(before - c, 2.0f * 0.02f + 1e-5f);
   }
 
   // Moving fast towards the target: the step would pass it, so it stops there.
   v = -1000;
-  EXPECT_EQ(Mathf::SmoothDamp(1, 0, v, 1, Mathf::Infinity, 0.02f), 0);
+  EXPECT_EQ(Math::SmoothDamp(1, 0, v, 1, Math::Infinity, 0.02f), 0);
   EXPECT_EQ(v, 0);
   v = 1000;
-  EXPECT_EQ(Mathf::SmoothDamp(-1, 0, v, 1, Mathf::Infinity, 0.02f), 0);
+  EXPECT_EQ(Math::SmoothDamp(-1, 0, v, 1, Math::Infinity, 0.02f), 0);
 
   Vector3 p{4, -2, 8}, vel;
   const Vector3 target{1, 1, 1};
   float distance = Vector3::Distance(p, target);
   for (int i = 0; i < 300; ++i) {
-    p = Vector3::SmoothDamp(p, target, vel, 0.3f, Mathf::Infinity, 0.02f);
+    p = Vector3::SmoothDamp(p, target, vel, 0.3f, Math::Infinity, 0.02f);
     const float d = Vector3::Distance(p, target);
     ASSERT_LE(d, distance + 1e-6f) << "step " << i;
     ASSERT_GE(Vector3::Dot(p - target, Vector3{3, -3, 7}), 0.0f) << "passed the target at step " << i;
@@ -309,7 +309,7 @@ TEST(Matrix4x4, TransformsAgreeWithVectorMath) {
 TEST(Matrix4x4, ProjectionsMapTheViewVolumeToClipSpace) {
   const float fov = 60, aspect = 1.5f, n = 0.3f, f = 100;
   const Matrix4x4 proj = Matrix4x4::Perspective(fov, aspect, n, f);
-  const float tanHalf = std::tan(fov * 0.5f * Mathf::Deg2Rad);
+  const float tanHalf = std::tan(fov * 0.5f * Math::Deg2Rad);
   ExpectNear(proj.MultiplyPoint({0, 0, n}), {0, 0, -1});
   ExpectNear(proj.MultiplyPoint({0, 0, f}), {0, 0, 1}, 1e-3f);
   const Vector3 corner = proj.MultiplyPoint({aspect * tanHalf * 7, -tanHalf * 7, 7});

@@ -151,7 +151,7 @@ TEST(Random, DefaultSourceCanBeReplacedAndReseeded) {
   Random::SetDefault(nullptr);
   RandomSource& fallback = Random::Default();
   EXPECT_NE(&fallback, &mine);
-  Random::InitState(123);
+  Random::Seed(123);
   RandomSource seeded(123);
   EXPECT_EQ(Random::Range(-5.0f, 5.0f), seeded.Range(-5.0f, 5.0f));
   EXPECT_EQ(Random::OnUnitSphere(), seeded.OnUnitSphere());

@@ -17,7 +17,7 @@ struct RoutineFixture : testing::Test {
   std::vector<std::string> trace;
 };
 
-Coroutine WaitThenMark(float seconds, bool& done) {
+Routine WaitThenMark(float seconds, bool& done) {
   co_await WaitForSeconds(seconds);
   done = true;
 }
@@ -31,7 +31,7 @@ TEST_F(RoutineFixture, WaitForSecondsFollowsTimeScale) {
     Host* h = GameObject::Create("h")->AddComponent<Host>();
     Time::SetTimeScale(c.scale);
     bool done = false;
-    h->StartCoroutine(WaitThenMark(1.0f, done));
+    h->StartRoutine(WaitThenMark(1.0f, done));
     int frames = 0;
     while (!done && frames < 100) {
       fresh.Frame(0.1);
@@ -44,11 +44,11 @@ TEST_F(RoutineFixture, WaitForSecondsFollowsTimeScale) {
 TEST_F(RoutineFixture, RealtimeWaitIgnoresTimeScaleZero) {
   Time::SetTimeScale(0);
   bool done = false;
-  auto routine = [](bool& d) -> Coroutine {
-    co_await WaitForSecondsRealtime(0.25f);
+  auto routine = [](bool& d) -> Routine {
+    co_await WaitForRealSeconds(0.25f);
     d = true;
   };
-  host->StartCoroutine(routine(done));
+  host->StartRoutine(routine(done));
   for (int i = 0; i < 2; ++i) rt.Frame(0.1);
   EXPECT_FALSE(done);
   rt.Frame(0.1);
@@ -56,16 +56,16 @@ TEST_F(RoutineFixture, RealtimeWaitIgnoresTimeScaleZero) {
 }
 
 TEST_F(RoutineFixture, RunsAtOnceToFirstWaitThenEachKindResumesInItsPhase) {
-  auto routine = [](std::vector<std::string>& t) -> Coroutine {
+  auto routine = [](std::vector<std::string>& t) -> Routine {
     t.push_back("start");
     co_await NextFrame();
     t.push_back("frame " + std::to_string(Time::FrameCount()));
-    co_await WaitForFixedUpdate();
+    co_await WaitForPhysicsStep();
     t.push_back("fixed");
     co_await WaitForEndOfFrame();
     t.push_back("end of frame " + std::to_string(Time::FrameCount()));
   };
-  host->StartCoroutine(routine(trace));
+  host->StartRoutine(routine(trace));
   EXPECT_EQ(trace, (std::vector<std::string>{"start"}));
   rt.Frame(0.001);  // frame 1: no physics step
   rt.Frame(0.001);  // frame 2: still no step
@@ -76,20 +76,20 @@ TEST_F(RoutineFixture, RunsAtOnceToFirstWaitThenEachKindResumesInItsPhase) {
 }
 
 TEST_F(RoutineFixture, RoutinesDueInTheSameFrameResumeInStartOrder) {
-  auto routine = [](std::vector<std::string>& t, std::string name, float wait) -> Coroutine {
+  auto routine = [](std::vector<std::string>& t, std::string name, float wait) -> Routine {
     co_await WaitForSeconds(wait);
     t.push_back(name);
   };
   // Started in this order; all due within the same 0.5 s frame.
-  host->StartCoroutine(routine(trace, "first", 0.3f));
-  host->StartCoroutine(routine(trace, "second", 0.1f));
-  host->StartCoroutine(routine(trace, "third", 0.2f));
+  host->StartRoutine(routine(trace, "first", 0.3f));
+  host->StartRoutine(routine(trace, "second", 0.1f));
+  host->StartRoutine(routine(trace, "third", 0.2f));
   rt.Frame(0.5);
   EXPECT_EQ(trace, (std::vector<std::string>{"first", "second", "third"}));
 }
 
 TEST_F(RoutineFixture, RoutineEndsWithHostDestroyedOrSwitchedOffButNotWithComponentDisabled) {
-  auto counter = [](int& n) -> Coroutine {
+  auto counter = [](int& n) -> Routine {
     for (;;) {
       ++n;
       co_await NextFrame();
@@ -101,7 +101,7 @@ TEST_F(RoutineFixture, RoutineEndsWithHostDestroyedOrSwitchedOffButNotWithCompon
     Runtime fresh;
     Host* h = GameObject::Create("h")->AddComponent<Host>();
     int n = 0;
-    CoroutineHandle handle = h->StartCoroutine(counter(n));
+    RoutineHandle handle = h->StartRoutine(counter(n));
     std::string what = c.what;
     if (what == "disable component") h->SetEnabled(false);
     if (what == "switch off") h->GetGameObject().SetActive(false);
@@ -118,14 +118,14 @@ TEST_F(RoutineFixture, RoutineEndsWithHostDestroyedOrSwitchedOffButNotWithCompon
 }
 
 TEST_F(RoutineFixture, RoutineThatSwitchesItsOwnHostOffNeverResumes) {
-  auto routine = [](Host& h, int& n) -> Coroutine {
+  auto routine = [](Host& h, int& n) -> Routine {
     ++n;
     h.GetGameObject().SetActive(false);
     co_await NextFrame();
     ++n;
   };
   int n = 0;
-  host->StartCoroutine(routine(*host, n));
+  host->StartRoutine(routine(*host, n));
   rt.Frame(0.01);
   rt.Frame(0.01);
   EXPECT_EQ(n, 1);
@@ -133,25 +133,25 @@ TEST_F(RoutineFixture, RoutineThatSwitchesItsOwnHostOffNeverResumes) {
 }
 
 TEST_F(RoutineFixture, StopOneLeavesOthersAndNestedRoutineResumesCaller) {
-  auto child = [](std::vector<std::string>& t) -> Coroutine {
+  auto child = [](std::vector<std::string>& t) -> Routine {
     t.push_back("child");
     co_await NextFrame();
     t.push_back("child done");
   };
-  auto parent = [&](std::vector<std::string>& t) -> Coroutine {
+  auto parent = [&](std::vector<std::string>& t) -> Routine {
     co_await child(t);
     t.push_back("parent after child");
   };
-  auto forever = [](std::vector<std::string>& t) -> Coroutine {
+  auto forever = [](std::vector<std::string>& t) -> Routine {
     for (;;) {
       co_await NextFrame();
       t.push_back("tick");
     }
   };
-  host->StartCoroutine(parent(trace));
-  CoroutineHandle ticking = host->StartCoroutine(forever(trace));
+  host->StartRoutine(parent(trace));
+  RoutineHandle ticking = host->StartRoutine(forever(trace));
   rt.Frame(0.01);
-  host->StopCoroutine(ticking);
+  host->StopRoutine(ticking);
   rt.Frame(0.01);
   EXPECT_EQ(trace, (std::vector<std::string>{"child", "child done", "parent after child", "tick"}));
 }
@@ -159,11 +159,11 @@ TEST_F(RoutineFixture, StopOneLeavesOthersAndNestedRoutineResumesCaller) {
 TEST_F(RoutineFixture, WaitUntilChecksEachLaterFrame) {
   int flag = 0;
   bool done = false;
-  auto routine = [](int& f, bool& d) -> Coroutine {
+  auto routine = [](int& f, bool& d) -> Routine {
     co_await WaitUntil([&f] { return f == 2; });
     d = true;
   };
-  host->StartCoroutine(routine(flag, done));
+  host->StartRoutine(routine(flag, done));
   rt.Frame(0.01);
   flag = 2;
   EXPECT_FALSE(done);
@@ -175,7 +175,7 @@ TEST_F(RoutineFixture, StartOnInactiveObjectLogsAndDoesNotRun) {
   CaptureLog log;
   host->GetGameObject().SetActive(false);
   bool done = false;
-  CoroutineHandle h = host->StartCoroutine(WaitThenMark(0, done));
+  RoutineHandle h = host->StartRoutine(WaitThenMark(0, done));
   EXPECT_FALSE(h.IsRunning());
   EXPECT_EQ(log.Count(LogLevel::Error, "inactive"), 1);
 }
@@ -227,18 +227,18 @@ TEST(Scenes, TimeSinceLevelLoadRestartsWithEachLoad) {
   rt.Scenes().SetBuildList({{"A", {}}, {"B", {}}});
   rt.Scenes().LoadSceneNow(0);
   rt.RunGameSeconds(1.0);
-  EXPECT_NEAR(Time::TimeSinceLevelLoad(), 1.0, 1e-4);
+  EXPECT_NEAR(Time::TimeSinceSceneLoad(), 1.0, 1e-4);
   rt.Scenes().LoadScene(1);
   rt.Frame(1.0 / 60);
   rt.RunGameSeconds(0.5);
-  EXPECT_NEAR(Time::TimeSinceLevelLoad(), 0.5, 1e-4);
+  EXPECT_NEAR(Time::TimeSinceSceneLoad(), 0.5, 1e-4);
   EXPECT_NEAR(Time::Now(), 1.0 + 1.0 / 60 + 0.5, 1e-4);
 }
 
 TEST(Scenes, PhysicsStepsFollowAccumulatorAndCap) {
   struct Counter : Component {
     int steps = 0;
-    void FixedUpdate() override { ++steps; }
+    void PhysicsUpdate() override { ++steps; }
   };
   Runtime rt(RuntimeOptions{.maxPhysicsStepsPerFrame = 4});
   auto* c = GameObject::Create("c")->AddComponent<Counter>();

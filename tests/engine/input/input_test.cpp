@@ -22,11 +22,11 @@ TEST_F(InputFixture, OneTouchGoesThroughItsPhasesFrameByFrame) {
   Frame();
   ASSERT_EQ(Input::TouchCount(), 1);
   EXPECT_EQ(Phase(), TouchPhase::Began);
-  EXPECT_TRUE(Input::GetMouseButtonDown());
-  EXPECT_TRUE(Input::GetMouseButton());
+  EXPECT_TRUE(Input::PointerPressed());
+  EXPECT_TRUE(Input::PointerHeld());
   Frame();
   EXPECT_EQ(Phase(), TouchPhase::Stationary);
-  EXPECT_FALSE(Input::GetMouseButtonDown());
+  EXPECT_FALSE(Input::PointerPressed());
   Input::PointerMove(-1, {15, 25});
   Frame();
   EXPECT_EQ(Phase(), TouchPhase::Moved);
@@ -35,11 +35,11 @@ TEST_F(InputFixture, OneTouchGoesThroughItsPhasesFrameByFrame) {
   Frame();
   EXPECT_EQ(Phase(), TouchPhase::Ended);
   EXPECT_EQ(Input::GetTouch(0).position, (Vector2{16, 26}));
-  EXPECT_TRUE(Input::GetMouseButtonUp());
-  EXPECT_FALSE(Input::GetMouseButton());
+  EXPECT_TRUE(Input::PointerReleased());
+  EXPECT_FALSE(Input::PointerHeld());
   Frame();
   EXPECT_EQ(Input::TouchCount(), 0);
-  EXPECT_EQ(Input::MousePosition(), (Vector3{16, 26, 0}));
+  EXPECT_EQ(Input::PointerPosition(), (Vector3{16, 26, 0}));
 }
 
 TEST_F(InputFixture, PressAndReleaseInOneFrameEndsInTheNextAndCancelIsNotAnEnd) {
@@ -55,7 +55,7 @@ TEST_F(InputFixture, PressAndReleaseInOneFrameEndsInTheNextAndCancelIsNotAnEnd) 
   Input::PointerCancel(1);
   Frame();
   EXPECT_EQ(Phase(), TouchPhase::Canceled);
-  EXPECT_FALSE(Input::GetMouseButton());
+  EXPECT_FALSE(Input::PointerHeld());
   Frame();
   EXPECT_EQ(Input::TouchCount(), 0);
 }
@@ -76,7 +76,7 @@ TEST_F(InputFixture, SecondFingerIgnoredUnlessMultiTouch) {
 class StepReader : public Component {
  public:
   std::string log;
-  void FixedUpdate() override { log += Input::TouchCount() == 0 ? '-' : "BMSEC"[int(Input::GetTouch(0).phase)]; }
+  void PhysicsUpdate() override { log += Input::TouchCount() == 0 ? '-' : "BMSEC"[int(Input::GetTouch(0).phase)]; }
 };
 
 TEST_F(InputFixture, PhysicsStepsSeeEveryBeganAndEndedOnceEvenFromFramesWithoutAStep) {

@@ -54,7 +54,7 @@ class Recorder : public Component {
 class Pusher : public Component {
  public:
   float speed = 1.0f;
-  void FixedUpdate() override {
+  void PhysicsUpdate() override {
     Rigidbody* rb = GetComponent<Rigidbody>();
     rb->MovePosition(rb->Position() + Vector3{speed * Time::FixedDeltaTime(), 0, 0});
   }

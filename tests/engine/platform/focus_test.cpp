@@ -11,7 +11,7 @@
 
 #include "engine/core/core.h"
 #include "engine/platform/main_loop.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "tests/engine/render/gl_driver.h"
 
 namespace duvetta {
@@ -28,10 +28,10 @@ class FocusProbe : public Component {
   void Update() override {
     if (unsaved.empty()) {
       test::KeepGLDriverLoaded();
-      PlayerPrefs::SetInt("LAST_LEVEL_CONFIG", 7);
+      Prefs::SetInt("LAST_LEVEL_CONFIG", 7);
       SDL_PushEvent(&event);
     }
-    unsaved.push_back(PlayerPrefs::Store().HasUnsavedChanges());
+    unsaved.push_back(Prefs::Store().HasUnsavedChanges());
   }
 };
 
@@ -68,7 +68,7 @@ TEST(FocusLost, TheStoreReachesTheDiskWhenTheRunMayBeEndedWithoutWarning) {
     std::filesystem::remove_all(dir);
     {
       Runtime rt;
-      ASSERT_TRUE(PlayerPrefs::OpenIn(dir));
+      ASSERT_TRUE(Prefs::OpenIn(dir));
       FocusProbe* probe = GameObject::Create("Probe")->AddComponent<FocusProbe>();
       probe->event = c.event;
       LoopOptions loop;

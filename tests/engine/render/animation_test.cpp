@@ -71,7 +71,7 @@ TEST_F(Animation, ParametersDriveBoundPropertiesAndDampTowardsTheirTarget) {
     values.push_back(animator->GetFloat("LevelProgress"));
   }
   float velocity = 0, expected = 0;
-  expected = Mathf::SmoothDamp(expected, 1, velocity, 0.1f, Mathf::Infinity, 1.0f / 60);
+  expected = Math::SmoothDamp(expected, 1, velocity, 0.1f, Math::Infinity, 1.0f / 60);
   EXPECT_FLOAT_EQ(values[0], expected);
   for (size_t i = 1; i < values.size(); ++i) EXPECT_GT(values[i], values[i - 1]);
   EXPECT_GT(values.back(), 0.98f);

@@ -175,7 +175,7 @@ TEST_F(RendererTest, ColourFilterMultipliesTheImage) {
   for (Vector3 p : {Vector3{0, 0.5f, -0.5f}, Vector3{-1.5f, 0, 0}}) {
     const Rgb a = PixelOf(plain, frame, p), b = PixelOf(tinted, frame, p);
     EXPECT_LE(std::abs(a.r - b.r), 2);
-    const float expectedG = Mathf::LinearToGammaSpace(Mathf::GammaToLinearSpace(a.g / 255.0f) * Mathf::GammaToLinearSpace(0.5f)) * 255;
+    const float expectedG = Math::LinearToGammaSpace(Math::GammaToLinearSpace(a.g / 255.0f) * Math::GammaToLinearSpace(0.5f)) * 255;
     EXPECT_NEAR(b.g, expectedG, 3);
     EXPECT_LT(b.b, a.b);
   }

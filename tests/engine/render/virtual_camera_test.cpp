@@ -72,7 +72,7 @@ class FitFieldOfViewOnce : public Component {
     if (aspectSeen > 0) return;
     VirtualCamera* v = GetComponent<VirtualCamera>();
     aspectSeen = v->lens.aspect;
-    v->lens.fieldOfView = 2 * std::atan(std::tan(horizontal * Mathf::Deg2Rad / 2) / aspectSeen) * Mathf::Rad2Deg;
+    v->lens.fieldOfView = 2 * std::atan(std::tan(horizontal * Math::Deg2Rad / 2) / aspectSeen) * Math::Rad2Deg;
   }
 };
 

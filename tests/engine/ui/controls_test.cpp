@@ -72,7 +72,7 @@ TEST_F(UiFixture, ScrollbarValueFollowsTheDragAndPlacesItsHandle) {
   Frame();
   EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
   EXPECT_FLOAT_EQ(last, 1.0f);
-  EXPECT_EQ(EventSystem::CurrentSelectedGameObject(), go);
+  EXPECT_EQ(EventSystem::SelectedElement(), go);
   Input::PointerUp(-1, Screen({0, 600}));
   Frame();
   EXPECT_FLOAT_EQ(handle->GetComponent<RectTransform>()->anchorMin.y, 0.8f);

@@ -60,28 +60,28 @@ TEST_F(UiFixture, PointerOverAndSelectedElementFollowTheTouch) {
   GameObject* go = Element("Button", panel, {0, 0}, {200, 200});
   go->AddComponent<Button>();
   Frame();
-  EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+  EXPECT_FALSE(EventSystem::IsPointerOverElement());
 
   Input::PointerDown(-1, Screen({0, 0}));
   Frame();
-  EXPECT_EQ(EventSystem::PointerOverObject(), go);
-  EXPECT_EQ(EventSystem::CurrentSelectedGameObject(), go);
+  EXPECT_EQ(EventSystem::PointerOverElement(), go);
+  EXPECT_EQ(EventSystem::SelectedElement(), go);
   EXPECT_EQ(go->GetComponent<Button>()->CurrentState(), Selectable::State::Pressed);
   // Sliding onto the panel keeps the panel hovered: no exit from it, one enter in all.
   Input::PointerMove(-1, Screen({250, 0}));
   Frame();
-  EXPECT_EQ(EventSystem::PointerOverObject(), panel);
+  EXPECT_EQ(EventSystem::PointerOverElement(), panel);
   EXPECT_EQ(log->enters, 1);
   EXPECT_EQ(log->exits, 0);
   Input::PointerUp(-1, Screen({250, 0}));
   Frame();
   Frame();
-  EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+  EXPECT_FALSE(EventSystem::IsPointerOverElement());
   EXPECT_EQ(log->exits, 1);
-  EXPECT_EQ(EventSystem::CurrentSelectedGameObject(), go);  // selection outlives the touch
+  EXPECT_EQ(EventSystem::SelectedElement(), go);  // selection outlives the touch
 
   Tap(Screen({0, 800}), Screen({0, 800}));  // empty space
-  EXPECT_EQ(EventSystem::CurrentSelectedGameObject(), nullptr);
+  EXPECT_EQ(EventSystem::SelectedElement(), nullptr);
 }
 
 TEST_F(UiFixture, ButtonTintFadesToTheStateColourTimesTheMultiplier) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/core.h"
 #include "engine/platform/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/audio/settings.h"
 
@@ -40,7 +40,7 @@ TEST_F(SettingsWindow, ShowsTheStoredSwitchesAndStoresEachChange) {
   EXPECT_TRUE(Shows(*controller->soundToggle, true));
   EXPECT_TRUE(Shows(*controller->musicToggle, false));
   EXPECT_TRUE(Shows(*controller->vibrationToggle, true));
-  EXPECT_FALSE(PlayerPrefs::HasKey("SETTINGS_SAVE")) << "showing the states stores nothing";
+  EXPECT_FALSE(Prefs::HasKey("SETTINGS_SAVE")) << "showing the states stores nothing";
 
   struct Step {
     Handle<SettingsToggle> SettingsController::*toggle;
@@ -56,7 +56,7 @@ TEST_F(SettingsWindow, ShowsTheStoredSwitchesAndStoresEachChange) {
     SettingsToggle& toggle = *(controller->*s.toggle);
     toggle._toggle->SetIsOn(s.on);
     EXPECT_TRUE(Shows(toggle, s.on));
-    EXPECT_EQ(PlayerPrefs::GetString("SETTINGS_SAVE"), s.stored);
+    EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"), s.stored);
   }
   EXPECT_FALSE(Haptics::Enabled());
 

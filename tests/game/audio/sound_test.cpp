@@ -6,7 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/platform/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/audio/settings.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
@@ -157,15 +157,15 @@ TEST_F(SoundFixture, SettingsRecordIsStoredOnlyWhenASwitchChanges) {
   EXPECT_TRUE(SettingsController::SavedData().soundEnabled);
   EXPECT_TRUE(SettingsController::SavedData().musicEnabled);
   EXPECT_TRUE(SettingsController::SavedData().vibrationEnabled);
-  EXPECT_FALSE(PlayerPrefs::HasKey("SETTINGS_SAVE"));
+  EXPECT_FALSE(Prefs::HasKey("SETTINGS_SAVE"));
 
   settings->ToggleVibration(false);
   EXPECT_FALSE(Haptics::Enabled());
-  EXPECT_EQ(PlayerPrefs::GetString("SETTINGS_SAVE"),
+  EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"),
             R"({"soundEnabled":true,"musicEnabled":true,"vibrationEnabled":false})");
   settings->ToggleSound(false);
   settings->ToggleMusic(false);
-  EXPECT_EQ(PlayerPrefs::GetString("SETTINGS_SAVE"),
+  EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"),
             R"({"soundEnabled":false,"musicEnabled":false,"vibrationEnabled":false})");
 }
 
@@ -180,7 +180,7 @@ TEST_F(SoundFixture, TurningSoundBackOnClicksOnce) {
 }
 
 TEST_F(SoundFixture, StoredSettingsAreReadOnFirstUse) {
-  PlayerPrefs::SetString("SETTINGS_SAVE", R"({"soundEnabled":true,"musicEnabled":false,"vibrationEnabled":false})");
+  Prefs::SetString("SETTINGS_SAVE", R"({"soundEnabled":true,"musicEnabled":false,"vibrationEnabled":false})");
   EXPECT_TRUE(SettingsController::SavedData().soundEnabled);
   EXPECT_FALSE(SettingsController::SavedData().musicEnabled);
   // The vibration controller of each level applies the stored switch over the loader's.

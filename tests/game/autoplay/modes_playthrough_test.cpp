@@ -11,7 +11,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/autoplay/autoplay.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
@@ -122,7 +122,7 @@ struct ModePlay {
     EXPECT_EQ(Count(EventID::LEVEL_FAIL), 0);
     EXPECT_EQ(LevelManager::RewardForLevel(), LevelManager::Instance()->LevelConfig()->LevelMoneyReward());
     EXPECT_EQ(SaveManager::LevelForPlayer(), 2);
-    EXPECT_NE(PlayerPrefs::GetString(PrefsNames::MAIN_DATA_SAVE).find("\"LevelForPlayer\":2"), std::string::npos);
+    EXPECT_NE(Prefs::GetString(PrefsNames::MAIN_DATA_SAVE).find("\"LevelForPlayer\":2"), std::string::npos);
   }
 };
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/render/components.h"
 #include "game/autoplay/autoplay.h"
 #include "game/characters/body_parts.h"
@@ -157,7 +157,7 @@ TEST_F(PlayFixture, PartnersThrownOffTheBedWinTheLevelOnce) {
   EXPECT_EQ(LevelManager::RewardForLevel(), reward);
   EXPECT_GT(reward, 0);
   EXPECT_EQ(SaveManager::LevelForPlayer(), 2);
-  EXPECT_NE(PlayerPrefs::GetString(PrefsNames::MAIN_DATA_SAVE).find("\"LevelForPlayer\":2"), std::string::npos);
+  EXPECT_NE(Prefs::GetString(PrefsNames::MAIN_DATA_SAVE).find("\"LevelForPlayer\":2"), std::string::npos);
 }
 
 // Sleeps at the end of every frame: the run takes longer on the wall clock, not in game time.

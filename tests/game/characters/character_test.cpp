@@ -46,7 +46,7 @@ TEST_F(CharacterFixture, AnEnemyBotSleepsOnItsSpotTiedToTheBed) {
   EXPECT_FALSE(bot->IsPlayer());
   EXPECT_EQ(bot->GetTransform().Parent(), spot);
   EXPECT_EQ(bot->GetTransform().LocalPosition(), Vector3{});
-  EXPECT_NEAR(bot->GetTransform().LossyScale().x, 1, 1e-5f);  // its world scale is kept
+  EXPECT_NEAR(bot->GetTransform().WorldScale().x, 1, 1e-5f);  // its world scale is kept
   EXPECT_EQ(bot->HipsBone()->GetComponent<ConfigurableJoint>()->ConnectedBody(), bed);
   EXPECT_TRUE(bot->sleepFX->ActiveSelf());
   EXPECT_FLOAT_EQ(Weight(*bot, 0), 100);

@@ -79,7 +79,7 @@ struct CharactersFixture : ::testing::Test {
       p.forceRange = {2, 2};
     }
     attacks.bigJumpsDelayRange = {100, 100};  // out of the way unless a test wants them
-    partnerParams.сonfig = &attacks;
+    partnerParams.config = &attacks;
     settings.useSwipeMovement = true;
     settings.allowedCharacterCombinations = {{eCharacterType::boy, eCharacterType::girl}};
     configs.byName = {{"BalanceConfigSO", &balance}, {"OtherSettingsSO", &settings}, {"CharactersSetSO", &roster}};

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/data/save_manager.h"
 #include "tests/game/characters/characters_fixture.h"
 
@@ -28,7 +28,7 @@ struct RosterFixture : CharactersFixture {
     SaveManager::savedData().LevelForPlayer = level;
     SaveManager::Save();
   }
-  std::string Stored() { return PlayerPrefs::GetString("PLAYER_SELECTED_CHARACTER", "<none>"); }
+  std::string Stored() { return Prefs::GetString("PLAYER_SELECTED_CHARACTER", "<none>"); }
 
   Character *leo, *mia, *zoe, *max;
 };
@@ -59,8 +59,8 @@ TEST_F(RosterFixture, PlayerChoiceByOpeningLevelStoredChoiceAndFirstUnlock) {
   };
   for (const Case& c : cases) {
     AtLevel(c.level);
-    if (c.stored) PlayerPrefs::SetString("PLAYER_SELECTED_CHARACTER", c.stored);
-    else PlayerPrefs::DeleteKey("PLAYER_SELECTED_CHARACTER");
+    if (c.stored) Prefs::SetString("PLAYER_SELECTED_CHARACTER", c.stored);
+    else Prefs::DeleteKey("PLAYER_SELECTED_CHARACTER");
     Roster().playerSetOtherCharacterOnThisLevel = c.pickedDuringLevel;
     CaptureLog log;
     EXPECT_EQ(Roster().GetPlayerForLevel(), c.chosen) << c.what;
@@ -194,8 +194,8 @@ TEST_F(SpawnFixture, ThreePartnerEntriesGiveTwoPartnersOnTheThreeHumanoidSpots) 
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   ASSERT_NE(Named("Partner Ginger"), nullptr);
-  EXPECT_NEAR(first->GetTransform().LossyScale().x, 1, 1e-5f);
-  EXPECT_NEAR(second->GetTransform().LossyScale().x, 1.5f, 1e-5f);
+  EXPECT_NEAR(first->GetTransform().WorldScale().x, 1, 1e-5f);
+  EXPECT_NEAR(second->GetTransform().WorldScale().x, 1.5f, 1e-5f);
   EXPECT_EQ(zoe->GetTransform().LocalScale(), Vector3::One());  // the template is put back
   const auto& enemySpots = controller->threeHumanoidsSpots.enemySpots;
   EXPECT_NE(first->GetTransform().Parent(), second->GetTransform().Parent());

@@ -18,7 +18,7 @@
 namespace duvetta {
 namespace {
 
-struct BoneSpec {
+struct BonePlacement {
   eBonesChain chain;
   Vector3 position;
   float forcePortion;
@@ -26,7 +26,7 @@ struct BoneSpec {
 
 struct JoystickFixture : testing::Test {
   // Hips at z = 0; the arms and the head beyond them, the legs short of them; one leg below height 0.
-  static constexpr BoneSpec kBones[] = {
+  static constexpr BonePlacement kBones[] = {
       {eBonesChain::hips, {0, 1, 0}, 1},        {eBonesChain::head, {0, 1, 0.6f}, 1},
       {eBonesChain::l_arm, {-0.5f, 1, 0.3f}, 1}, {eBonesChain::r_arm, {0.5f, 1, 0}, 1},  // z = hips z counts as beyond
       {eBonesChain::l_leg, {-0.3f, -2, -0.5f}, 0.5f}, {eBonesChain::r_leg, {0.3f, 1, -0.5f}, 1},
@@ -54,17 +54,17 @@ struct JoystickFixture : testing::Test {
     GameObject* root = GameObject::Create("Player");
     root->SetActive(false);
     auto* chains = root->AddComponent<ChainController>();
-    for (const BoneSpec& spec : kBones) {
+    for (const BonePlacement& placement : kBones) {
       GameObject* go = GameObject::Create("Bone", &root->GetTransform());
-      go->GetTransform().SetPosition(spec.position);
+      go->GetTransform().SetPosition(placement.position);
       go->AddComponent<SphereCollider>()->SetRadius(0.05f);
       Rigidbody* body = go->AddComponent<Rigidbody>();
       bodies.push_back(body);
       LimbsChain chain;
-      chain.chainType = spec.chain;
+      chain.chainType = placement.chain;
       chain.chain.push_back(CharacterBone{});
       chain.chain[0].bone = body;
-      chain.chain[0].forcePortion = spec.forcePortion;
+      chain.chain[0].forcePortion = placement.forcePortion;
       chains->chains().push_back(chain);
     }
     movement = root->AddComponent<PlayerMovementJoystick>();

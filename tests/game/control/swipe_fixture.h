@@ -43,12 +43,12 @@ struct SwipeFixture : ::testing::Test {
   std::vector<eBonesChain> grabbed, released;
   int listener = 0;
 
-  struct BoneSpec {
+  struct BonePlacement {
     eBonesChain chain;
     Vector3 position;
     float portion;
   };
-  static std::vector<BoneSpec> Bones() {
+  static std::vector<BonePlacement> Bones() {
     return {
         {eBonesChain::l_arm, {-0.6f, kHeight, 0.5f}, 0.5f}, {eBonesChain::l_arm, {-1.0f, kHeight, 0.5f}, 1.0f},
         {eBonesChain::r_arm, {0.6f, kHeight, 0.5f}, 0.5f},  {eBonesChain::r_arm, {1.0f, kHeight, 0.5f}, 1.0f},
@@ -74,27 +74,27 @@ struct SwipeFixture : ::testing::Test {
 
     root = GameObject::Create("Player");
     chains = root->AddComponent<ChainController>();
-    for (const BoneSpec& spec : Bones()) {
+    for (const BonePlacement& placement : Bones()) {
       GameObject* bone = GameObject::Create("Bone", &root->GetTransform());
       bone->SetLayer(kCharacterLayer);
-      bone->GetTransform().SetPosition(spec.position);
+      bone->GetTransform().SetPosition(placement.position);
       Rigidbody* body = bone->AddComponent<Rigidbody>();
       body->SetUseGravity(false);
-      body->SetDrag(spec.chain == eBonesChain::hips ? 0.5f : 0);
-      body->SetAngularDrag(spec.chain == eBonesChain::hips ? 2 : 0);
+      body->SetDrag(placement.chain == eBonesChain::hips ? 0.5f : 0);
+      body->SetAngularDrag(placement.chain == eBonesChain::hips ? 2 : 0);
       bone->AddComponent<SphereCollider>()->SetRadius(0.1f);
-      if (spec.chain == eBonesChain::hips) hips = body;
+      if (placement.chain == eBonesChain::hips) hips = body;
       LimbsChain* chain = nullptr;
       for (LimbsChain& c : chains->chains())
-        if (c.chainType == spec.chain) chain = &c;
+        if (c.chainType == placement.chain) chain = &c;
       if (!chain) {
         chains->chains().push_back({});
         chain = &chains->chains().back();
-        chain->chainType = spec.chain;
+        chain->chainType = placement.chain;
       }
       CharacterBone cb;
       cb.bone = body;
-      cb.forcePortion = spec.portion;
+      cb.forcePortion = placement.portion;
       chain->chain.push_back(cb);
     }
     for (eBonesChain type : {eBonesChain::l_arm, eBonesChain::r_arm, eBonesChain::hips, eBonesChain::head})
@@ -125,11 +125,11 @@ struct SwipeFixture : ::testing::Test {
 
   // Every bone back at its place, at rest.
   void ResetBones() {
-    const std::vector<BoneSpec> specs = Bones();
+    const std::vector<BonePlacement> placements = Bones();
     size_t i = 0;
     for (Transform* child : root->GetTransform().Children()) {
       Rigidbody* body = child->GetComponent<Rigidbody>();
-      body->SetPosition(specs[i++].position);
+      body->SetPosition(placements[i++].position);
       body->SetVelocity({});
     }
     Physics::SyncTransforms();

@@ -195,7 +195,7 @@ TEST_F(SwipeFixture, TheInterfaceBlocksBeforeTheLevelStartsAndASelectedElementAl
   Step();
   Input::PointerMove(1, onArm + Vector2{5, 0});
   Step();
-  EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+  EXPECT_TRUE(EventSystem::IsPointerOverElement());
   EXPECT_TRUE(grabbed.empty());
   EXPECT_TRUE(events.empty());
   Input::PointerUp(1, onArm);
@@ -204,17 +204,17 @@ TEST_F(SwipeFixture, TheInterfaceBlocksBeforeTheLevelStartsAndASelectedElementAl
 
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);
   EXPECT_FALSE(movement->checkRaycastsAgainstUI);
-  EventSystem::SetSelectedGameObject(nullptr);
+  EventSystem::SetSelectedElement(nullptr);
   Input::PointerDown(1, onArm);
   Step();
-  EventSystem::SetSelectedGameObject(nullptr);  // a press may select; this test wants only the hover
+  EventSystem::SetSelectedElement(nullptr);  // a press may select; this test wants only the hover
   Input::PointerMove(1, onArm + Vector2{5, 0});
   Step();
-  EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+  EXPECT_TRUE(EventSystem::IsPointerOverElement());
   EXPECT_FALSE(grabbed.empty());
   EXPECT_EQ(Count(EventID::PLAYER_START_MOVE), 1);
 
-  EventSystem::SetSelectedGameObject(button);
+  EventSystem::SetSelectedElement(button);
   EXPECT_FALSE(movement->RaycastHitIsValid());
   EXPECT_FALSE(movement->SetCurrentChain(HitAt(-1.0f, 0.5f)));
 }

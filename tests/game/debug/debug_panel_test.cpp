@@ -15,7 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/inspector.h"
 #include "engine/platform/main_loop.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/render/image.h"
 #include "engine/ui/ui.h"
 #include "game/level/characters_controller.h"
@@ -50,8 +50,8 @@ struct PanelFixture : testing::Test {
   // The stored keys, and a loader whose switches write the same ones again (as a test build's
   // start scene does) unless the scene brings its own.
   void SetKeys(const std::vector<const char*>& keys, bool withLoader = true) {
-    for (const char* key : kDebugKeys) PlayerPrefs::DeleteKey(key);
-    for (const char* key : keys) PlayerPrefs::SetInt(key, 1);
+    for (const char* key : kDebugKeys) Prefs::DeleteKey(key);
+    for (const char* key : keys) Prefs::SetInt(key, 1);
     if (!withLoader) return;
     Loader* loader = Loader::Instance();
     auto on = [&](const char* key) { return std::find(keys.begin(), keys.end(), std::string_view(key)) != keys.end(); };
@@ -134,7 +134,7 @@ TEST_F(PanelFixture, TheStartScenesLoaderOffersNothingInAPlayerBuildAndTheLevelB
     ASSERT_NE(LevelManager::Instance(), nullptr);
     EXPECT_EQ(ActiveColumn(), debug ? levelButtons : std::vector<std::string>{});
     for (const char* key : kDebugKeys)
-      EXPECT_EQ(PlayerPrefs::HasKey(key), debug && std::string(key) == PrefsNames::DEBUG_SCROLL_LEVELS) << key;
+      EXPECT_EQ(Prefs::HasKey(key), debug && std::string(key) == PrefsNames::DEBUG_SCROLL_LEVELS) << key;
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(PanelFixture, LevelButtonsMoveOneLevelAndLoadItsSceneAtOnce) {
     Tap(ColumnButton(c.button), c.pointer);
     Frames(1);
     EXPECT_EQ(SaveManager::LevelForPlayer(), c.to);
-    EXPECT_EQ(PlayerPrefs::GetInt(PrefsNames::LEVEL_RESTARTED, -1), 0);
+    EXPECT_EQ(Prefs::GetInt(PrefsNames::LEVEL_RESTARTED, -1), 0);
     EXPECT_NE(LevelManager::Instance(), before) << "the level's scene was loaded again";
     EXPECT_NE(LevelManager::Instance(), nullptr);
     EXPECT_EQ(rt.Scenes().ActiveScene().Name(), "Bedroom");

@@ -84,15 +84,15 @@ TEST_F(ComponentsFixture, DelayedActionOutlivesItsCallerButNotTheDelayActionScen
 
 TEST_F(ComponentsFixture, UnstartedOrStoppedDelayDoesNothing) {
   int runs = 0;
-  Coroutine routine = DelayAction::WaitForSecondsCoroutine([&] { ++runs; }, 0.2f);
+  Routine routine = DelayAction::WaitForSecondsCoroutine([&] { ++runs; }, 0.2f);
   rt.RunGameSeconds(0.5);
   EXPECT_EQ(runs, 0);
-  CoroutineHandle started = DelayAction::Instance()->StartCoroutine(std::move(routine));
+  RoutineHandle started = DelayAction::Instance()->StartRoutine(std::move(routine));
   EXPECT_TRUE(started.IsRunning());
   rt.RunGameSeconds(0.5);
   EXPECT_EQ(runs, 1);
-  CoroutineHandle stopped = DelayAction::WaitForSeconds([&] { ++runs; }, 0.2f);
-  DelayAction::Instance()->StopCoroutine(stopped);
+  RoutineHandle stopped = DelayAction::WaitForSeconds([&] { ++runs; }, 0.2f);
+  DelayAction::Instance()->StopRoutine(stopped);
   rt.RunGameSeconds(0.5);
   EXPECT_EQ(runs, 1);
 }

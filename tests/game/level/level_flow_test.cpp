@@ -7,7 +7,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/control/player_movement.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
@@ -92,15 +92,15 @@ struct FlowFixture : ::testing::Test {
 };
 
 TEST_F(FlowFixture, FirstStartLoadsConfigurationZerosSceneThroughTheLoader) {
-  PlayerPrefs::SetInt("DEBUG_HIDE_UI", 1);  // switched off on the loader: deleted
+  Prefs::SetInt("DEBUG_HIDE_UI", 1);  // switched off on the loader: deleted
   Haptics::SetEnabled(false);
   Input::SetMultiTouchEnabled(true);
   StartGame();
   EXPECT_EQ(rt.Scenes().ActiveScene().Name(), "LevelA");
-  EXPECT_EQ(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG", -1), 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("DEBUG_SCROLL_LEVELS", -1), 1);
+  EXPECT_EQ(Prefs::GetInt("LAST_LEVEL_CONFIG", -1), 0);
+  EXPECT_EQ(Prefs::GetInt("DEBUG_SCROLL_LEVELS", -1), 1);
   for (const char* key : {"DEBUG_HIDE_UI", "DEBUG_GLIMWISE", "DEBUG_CHOOSE_CHAR_AND_LOC", "DEBUG_RESET_PLAYER_CONFGIS"})
-    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    EXPECT_FALSE(Prefs::HasKey(key)) << key;
   EXPECT_TRUE(Haptics::Enabled());
   EXPECT_FALSE(Input::MultiTouchEnabled());
   Loader* loader = Loader::Instance();
@@ -108,7 +108,7 @@ TEST_F(FlowFixture, FirstStartLoadsConfigurationZerosSceneThroughTheLoader) {
   EXPECT_FALSE(loader->isCreatedOnLevel);
   EXPECT_EQ(&loader->GetGameObject().GetScene(), &rt.Scenes().DontDestroyScene());
   EXPECT_EQ(Manager().LevelConfig(), Config(0));
-  EXPECT_FALSE(PlayerPrefs::HasKey("MAIN_DATA"));
+  EXPECT_FALSE(Prefs::HasKey("MAIN_DATA"));
 }
 
 TEST_F(FlowFixture, RuleAndModifiersAreMadeWithTheirRecordsAndGetTheQueuedSharedData) {
@@ -158,7 +158,7 @@ TEST_F(FlowFixture, FirstMoveStartsTheLevelRegeneratesTheDataAndAWinEndsItOnce) 
   EXPECT_FALSE(rules.levelProgressInfo()->GetLevelInProgress());
   EXPECT_EQ(LevelManager::RewardForLevel(), 150);
   EXPECT_EQ(SaveManager::LevelForPlayer(), 2);
-  EXPECT_EQ(PlayerPrefs::GetString("MAIN_DATA"),
+  EXPECT_EQ(Prefs::GetString("MAIN_DATA"),
             R"({"LevelForPlayer":2,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
   size_t checks = g_calls.size();
   rt.RunFrames(3);
@@ -195,13 +195,13 @@ TEST_F(FlowFixture, RestartReplaysTheLastConfigurationWhateverTheLevelNumber) {
   StartGame();
   Manager().SetLevelEnd(false);
   LevelManager::SetLevelRestartedState(true);  // the restart button
-  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_RESTARTED"), 1);
+  EXPECT_EQ(Prefs::GetInt("LEVEL_RESTARTED"), 1);
   SaveManager::savedData().LevelForPlayer = 2;  // would give configuration 1
   rt.Scenes().LoadScene("LevelA");
   rt.RunFrames(2);
   EXPECT_TRUE(LevelManager::levelRestarted());
   EXPECT_EQ(Manager().LevelConfig(), Config(0));
-  EXPECT_EQ(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG", -1), 0);
+  EXPECT_EQ(Prefs::GetInt("LAST_LEVEL_CONFIG", -1), 0);
   EXPECT_FALSE(Manager().LevelEndSet());
 
   LevelManager::SetLevelRestartedState(false);  // the next-level button
@@ -216,7 +216,7 @@ TEST(FlowRestart, QuittingDuringAReplayKeepsTheReplayForTheNextRun) {
   std::filesystem::remove_all(dir);
   {
     Runtime first;
-    PlayerPrefs::OpenIn(dir);
+    Prefs::OpenIn(dir);
     ASSERT_TRUE(InstallGame(first, kContent));
     SaveManager::savedData().LevelForPlayer = 2;
     SaveManager::Save();
@@ -231,16 +231,16 @@ TEST(FlowRestart, QuittingDuringAReplayKeepsTheReplayForTheNextRun) {
   }
   {
     Runtime second;
-    PlayerPrefs::OpenIn(dir);
+    Prefs::OpenIn(dir);
     ASSERT_TRUE(InstallGame(second, kContent));
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_RESTARTED"), 1);
+    EXPECT_EQ(Prefs::GetInt("LEVEL_RESTARTED"), 1);
     second.Scenes().LoadSceneNow(0);
     second.RunFrames(3);
     // The loader goes by the level number (and records that index); the manager replays the recorded one.
     EXPECT_EQ(second.Scenes().ActiveScene().Name(), "LevelA");
     ASSERT_NE(LevelManager::Instance(), nullptr);
     EXPECT_TRUE(LevelManager::levelRestarted());
-    EXPECT_EQ(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("LAST_LEVEL_CONFIG", -1), 0);
     EXPECT_EQ(LevelManager::Instance()->LevelConfig()->Scene(), "LevelA");
     EXPECT_EQ(SaveManager::LevelForPlayer(), 1);
   }
@@ -262,7 +262,7 @@ TEST_F(FlowFixture, MissingRulesTemplateLogsTheErrorAndCreatesNothing) {
 
 TEST_F(FlowFixture, ALoaderMadeOnDemandInALevelLoadsNothingButWritesTheDefaultKeys) {
   rt.Scenes().LoadSceneNow(2);
-  PlayerPrefs::SetInt("DEBUG_GLIMWISE", 1);
+  Prefs::SetInt("DEBUG_GLIMWISE", 1);
   Loader* loader = Loader::Instance();
   ASSERT_NE(loader, nullptr);
   EXPECT_TRUE(loader->isCreatedOnLevel);
@@ -270,7 +270,7 @@ TEST_F(FlowFixture, ALoaderMadeOnDemandInALevelLoadsNothingButWritesTheDefaultKe
   EXPECT_EQ(rt.Scenes().ActiveScene().Name(), "LevelB");
   EXPECT_FALSE(rt.Scenes().LoadPending());
   std::vector<std::pair<std::string, std::string>> keys;
-  for (auto& [key, value] : PlayerPrefs::Store().Dump())
+  for (auto& [key, value] : Prefs::Store().Dump())
     if (key.rfind("DEBUG_", 0) == 0) keys.emplace_back(key, value);
   EXPECT_EQ(keys, (std::vector<std::pair<std::string, std::string>>{{"DEBUG_SCROLL_LEVELS", "int 1"}}));
 }

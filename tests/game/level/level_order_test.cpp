@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/rules/throw_partners_rules.h"
@@ -50,17 +50,17 @@ TEST_F(OrderFixture, LevelNumbersMapToTheListThenLapOverItsTail) {
 TEST_F(OrderFixture, ChosenIndexIsStoredAndReplaysReturnTheStoredOne) {
   Fill(10, 6);
   EXPECT_EQ(order.GetLevelConfig(12), configs[6].get());
-  EXPECT_EQ(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG", -1), 6);
+  EXPECT_EQ(Prefs::GetInt("LAST_LEVEL_CONFIG", -1), 6);
 
-  PlayerPrefs::SetInt("LAST_LEVEL_CONFIG", 7);
+  Prefs::SetInt("LAST_LEVEL_CONFIG", 7);
   LevelManager::levelRestarted() = true;
   for (int level : {1, 3, 8, 40}) {
-    PlayerPrefs::SetInt("LAST_LEVEL_CONFIG", 7);
+    Prefs::SetInt("LAST_LEVEL_CONFIG", 7);
     EXPECT_EQ(order.GetLevelConfig(level), configs[7].get()) << level;
-    EXPECT_EQ(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG", -1), 7);
+    EXPECT_EQ(Prefs::GetInt("LAST_LEVEL_CONFIG", -1), 7);
   }
   // A stored index that is no index of the list falls back to the level number.
-  PlayerPrefs::SetInt("LAST_LEVEL_CONFIG", 10);
+  Prefs::SetInt("LAST_LEVEL_CONFIG", 10);
   CaptureLog log;
   EXPECT_EQ(order.GetLevelConfig(3), configs[2].get());
   EXPECT_EQ(log.Count(LogLevel::Warning, "LAST_LEVEL_CONFIG"), 1);

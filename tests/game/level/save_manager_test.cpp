@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/core.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "game/framework/event_bus.h"
 #include "game/data/prefs_names.h"
 #include "game/level/level_manager.h"
@@ -24,7 +24,7 @@ struct SaveFixture : ::testing::Test {
       lastWithAnim = withAnim;
     });
   }
-  std::string Stored() const { return PlayerPrefs::GetString(PrefsNames::MAIN_DATA_SAVE, "<absent>"); }
+  std::string Stored() const { return Prefs::GetString(PrefsNames::MAIN_DATA_SAVE, "<absent>"); }
 
   Runtime rt;
   int moneyEvents = 0;
@@ -34,7 +34,7 @@ struct SaveFixture : ::testing::Test {
 TEST_F(SaveFixture, FirstStartHasDefaultsAndStoresNothingUntilAChange) {
   EXPECT_EQ(SaveManager::LevelForPlayer(), 1);
   EXPECT_EQ(SaveManager::PlayerMoney(), 0);
-  EXPECT_FALSE(PlayerPrefs::HasKey("MAIN_DATA"));
+  EXPECT_FALSE(Prefs::HasKey("MAIN_DATA"));
   SaveManager::AddLevelToProgress();  // winning level 1
   EXPECT_EQ(Stored(), R"({"LevelForPlayer":2,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
 }
@@ -50,12 +50,12 @@ TEST_F(SaveFixture, MoneyChangesClampAtZeroSaveAndAnnounceOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.change));
     SaveManager::savedData().PlayerMoney = c.start;
-    PlayerPrefs::DeleteKey(PrefsNames::MAIN_DATA_SAVE);
+    Prefs::DeleteKey(PrefsNames::MAIN_DATA_SAVE);
     moneyEvents = 0;
     SaveManager::ChangePlayerMoney(c.change, true);
     EXPECT_EQ(SaveManager::PlayerMoney(), c.money);
     EXPECT_EQ(moneyEvents, c.events);
-    EXPECT_EQ(PlayerPrefs::HasKey(PrefsNames::MAIN_DATA_SAVE), c.saved);
+    EXPECT_EQ(Prefs::HasKey(PrefsNames::MAIN_DATA_SAVE), c.saved);
     if (c.saved) {
       EXPECT_NE(Stored().find("\"PlayerMoney\":" + std::to_string(c.money) + ","), std::string::npos);
     }
@@ -85,10 +85,10 @@ TEST(SaveRestart, AStoredRecordReadsBackEqualInTheNextRun) {
     SaveManager::savedData().PlayerMoneyCollectedOnLevel = 7;
     SaveManager::Save();
     written = SaveManager::savedData();
-    text = PlayerPrefs::GetString("MAIN_DATA");
+    text = Prefs::GetString("MAIN_DATA");
   }
   Runtime second;
-  PlayerPrefs::SetString("MAIN_DATA", text);
+  Prefs::SetString("MAIN_DATA", text);
   CaptureLog log;
   EXPECT_EQ(SaveManager::savedData(), written);
   EXPECT_EQ(log.Lines().size(), 0u);
@@ -115,12 +115,12 @@ TEST(SaveRecovery, DamagedRecordsGiveDefaultsForWhatIsMissingWithOneWarning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     Runtime rt;
-    PlayerPrefs::SetString("MAIN_DATA", c.stored);
+    Prefs::SetString("MAIN_DATA", c.stored);
     CaptureLog log;
     EXPECT_EQ(SaveManager::savedData(), c.expected);
     EXPECT_EQ(log.Count(LogLevel::Warning, "MAIN_DATA"), c.warnings);
     EXPECT_EQ(log.Lines().size(), size_t(c.warnings));
-    EXPECT_EQ(PlayerPrefs::GetString("MAIN_DATA"), c.stored);  // reading never rewrites
+    EXPECT_EQ(Prefs::GetString("MAIN_DATA"), c.stored);  // reading never rewrites
   }
 }
 
@@ -132,10 +132,10 @@ TEST(SaveRecovery, AnUnpaidRewardIsPaidOnceAtTheNextStart) {
     int money, warnings;
   };
   const Case cases[] = {
-      {[] { PlayerPrefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, 150); }, 150, 0},
-      {[] { PlayerPrefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, 0); }, 0, 0},
-      {[] { PlayerPrefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, -40); }, 0, 1},
-      {[] { PlayerPrefs::SetString(LevelManager::UNPAID_LEVEL_REWARD, "lots"); }, 0, 1},
+      {[] { Prefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, 150); }, 150, 0},
+      {[] { Prefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, 0); }, 0, 0},
+      {[] { Prefs::SetInt(LevelManager::UNPAID_LEVEL_REWARD, -40); }, 0, 1},
+      {[] { Prefs::SetString(LevelManager::UNPAID_LEVEL_REWARD, "lots"); }, 0, 1},
       {[] {}, 0, 0},
   };
   int index = 0;
@@ -147,7 +147,7 @@ TEST(SaveRecovery, AnUnpaidRewardIsPaidOnceAtTheNextStart) {
     LevelManager::PayUnpaidReward();
     LevelManager::PayUnpaidReward();
     EXPECT_EQ(SaveManager::PlayerMoney(), c.money);
-    EXPECT_FALSE(PlayerPrefs::HasKey(LevelManager::UNPAID_LEVEL_REWARD));
+    EXPECT_FALSE(Prefs::HasKey(LevelManager::UNPAID_LEVEL_REWARD));
     EXPECT_EQ(log.Count(LogLevel::Warning, "UNPAID_LEVEL_REWARD"), c.warnings);
   }
 }

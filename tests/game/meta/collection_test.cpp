@@ -13,7 +13,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/level/characters_controller.h"
 #include "game/game.h"
@@ -92,7 +92,7 @@ TEST(UnlockProgress, PercentagesRoundHalvesToTheEvenNeighbour) {
 // One run of the game on a data folder, at the start scene with the menu shown.
 struct GameRun {
   GameRun(const fs::path& folder, int level) {
-    EXPECT_TRUE(PlayerPrefs::OpenIn(folder));
+    EXPECT_TRUE(Prefs::OpenIn(folder));
     EXPECT_TRUE(InstallGame(rt));
     Input::SetScreenSize({720, 1280});
     if (level > 0) {
@@ -193,7 +193,7 @@ TEST_F(Collection, PickingACharacterShowsItOnTheBedAtOnceAndKeepsItAcrossRuns) {
 
     run.Tap(&items[1]->GetGameObject());
     EXPECT_EQ(run.PlayerName().rfind("Girl_Mia", 0), 0u);
-    EXPECT_EQ(PlayerPrefs::GetString("PLAYER_SELECTED_CHARACTER"), "Girl_Mia");
+    EXPECT_EQ(Prefs::GetString("PLAYER_SELECTED_CHARACTER"), "Girl_Mia");
     EXPECT_TRUE(Shows(*items[1], "Selected"));
     EXPECT_FALSE(Shows(*items[0], "Selected"));
     EXPECT_FALSE(items[0]->selectedGradient->Enabled());
@@ -224,7 +224,7 @@ TEST_F(Collection, PickingACharacterShowsItOnTheBedAtOnceAndKeepsItAcrossRuns) {
     run.rt.RunFrames(2);
     ASSERT_NE(run.Player(), nullptr);
     EXPECT_EQ(run.Player()->Id(), miaId);
-    EXPECT_EQ(PlayerPrefs::GetString("PLAYER_SELECTED_CHARACTER"), "Girl_Mia");
+    EXPECT_EQ(Prefs::GetString("PLAYER_SELECTED_CHARACTER"), "Girl_Mia");
     EXPECT_TRUE(Shows(*items[1], "Selected"));
     EXPECT_FALSE(Shows(*items[4], "Selected"));
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
@@ -39,7 +39,7 @@ struct RoomFlow : testing::Test {
   // Starts a run on the folder and waits for the level's menu.
   void Start(Runtime& rt) {
     frames = [&rt](int n) { rt.RunFrames(n); };
-    ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
+    ASSERT_TRUE(Prefs::OpenIn(folder));
     ASSERT_TRUE(InstallGame(rt));
     Input::SetScreenSize({720, 1280});
     rt.Scenes().LoadSceneNow(0);
@@ -48,8 +48,8 @@ struct RoomFlow : testing::Test {
   }
   // The same on save data at level 1 holding this much money.
   void StartWithMoney(Runtime& rt, int money) {
-    ASSERT_TRUE(PlayerPrefs::OpenIn(folder));
-    PlayerPrefs::SetString(PrefsNames::MAIN_DATA_SAVE, R"({"LevelForPlayer":1,"PlayerMoney":)" + std::to_string(money) +
+    ASSERT_TRUE(Prefs::OpenIn(folder));
+    Prefs::SetString(PrefsNames::MAIN_DATA_SAVE, R"({"LevelForPlayer":1,"PlayerMoney":)" + std::to_string(money) +
                                                            R"(,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
     Start(rt);
   }
@@ -78,7 +78,7 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
   {
     Runtime rt;
     StartWithMoney(rt, 1000);
-    EXPECT_EQ(PlayerPrefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA), R"({"BoughtUpgradesIDs":[]})");
+    EXPECT_EQ(Prefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA), R"({"BoughtUpgradesIDs":[]})");
     EXPECT_EQ(Shown(), "");
 
     int opened = 0;
@@ -112,7 +112,7 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
     Runtime rt;
     Start(rt);
     EXPECT_EQ(Shown(), "CosyWallArt,CosyLamp");
-    EXPECT_EQ(PlayerPrefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA), R"({"BoughtUpgradesIDs":["CosyWallArt","CosyLamp"]})");
+    EXPECT_EQ(Prefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA), R"({"BoughtUpgradesIDs":["CosyWallArt","CosyLamp"]})");
     EXPECT_EQ(SaveManager::PlayerMoney(), 520);
     rt.Quit();
   }

@@ -8,7 +8,7 @@
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/framework/event_bus.h"
@@ -31,8 +31,8 @@ struct RoomFixture : testing::Test {
   }
   ~RoomFixture() override { ConfigAssetLoader() = nullptr; }
 
-  void Store(const std::string& record) { PlayerPrefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, record); }
-  std::string Stored() { return PlayerPrefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA); }
+  void Store(const std::string& record) { Prefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, record); }
+  std::string Stored() { return Prefs::GetString(PrefsNames::ROOMS_UPGRADE_DATA); }
   void Frame() { Runtime::Current().Frame(1.0 / 60); }
 
   // Builds the room from its hierarchy (props hidden, the bed extra shown, as authored).
@@ -113,7 +113,7 @@ TEST_F(RoomFixture, LoadingReadsTheRecordAndStoresAnEmptyOneWhenThereIsNone) {
       {R"({"BoughtUpgradesIDs":"CosyLamp"})", {}, R"({"BoughtUpgradesIDs":"CosyLamp"})", 1},
   };
   for (const Case& c : cases) {
-    PlayerPrefs::DeleteAll();
+    Prefs::DeleteAll();
     if (c.stored) Store(c.stored);
     CaptureLog log;
     RoomUpgradesConfig::LoadSaveData();
@@ -147,7 +147,7 @@ TEST_F(RoomFixture, ADamagedStoredListIsCutOrReadAsUnknownWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerPrefs::DeleteAll();
+    Prefs::DeleteAll();
     Store(c.stored);
     CaptureLog log;
     RoomUpgradesConfig::LoadSaveData();
@@ -157,7 +157,7 @@ TEST_F(RoomFixture, ADamagedStoredListIsCutOrReadAsUnknownWithOneLine) {
     EXPECT_TRUE(log.Contains("ROOMS_UPGRADE_DATA")) << log.Lines()[0].text;
   }
   // Identifiers of no prop of their slot are said once a run, however many rooms load them.
-  PlayerPrefs::DeleteAll();
+  Prefs::DeleteAll();
   Store(R"({"BoughtUpgradesIDs":["CosyLamp","NoSuchBed","Elsewhere"]})");
   RoomUpgradesConfig::LoadSaveData();
   CaptureLog log;
@@ -203,7 +203,7 @@ TEST_F(RoomFixture, PurchasesFillTheSlotsInOrderThenReplaceTheFirst) {
   // three purchases and the next purchase replaces slot 0.
   Runtime next;
   InstallConfig();
-  PlayerPrefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, R"({"BoughtUpgradesIDs":["ModernLamp","CosyBed","CosyRug"]})");
+  Prefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, R"({"BoughtUpgradesIDs":["ModernLamp","CosyBed","CosyRug"]})");
   RoomsController* again = MakeRoom();
   EXPECT_EQ(Shown(again), "ModernLamp,CosyBed,CosyRug+extra");
   EXPECT_EQ(RoomUpgradesConfig::saveData().SwappedUpgrades(), 0);

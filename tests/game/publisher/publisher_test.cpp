@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/control/player_movement.h"
 #include "game/framework/event_bus.h"
@@ -61,13 +61,13 @@ TEST_F(PublisherFixture, FirstLaunchIsTheLaunchWithoutAStoredZero) {
   for (const Case& c : {Case{std::nullopt, true}, Case{1, true}, Case{0, false}}) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
     if (c.stored)
-      PlayerPrefs::SetInt("firstLaunch", *c.stored);
+      Prefs::SetInt("firstLaunch", *c.stored);
     else
-      PlayerPrefs::DeleteKey("firstLaunch");
+      Prefs::DeleteKey("firstLaunch");
     SorrelAds* ads = GameObject::Create("Ads")->AddComponent<SorrelAds>();
     rt.Frame(1.0 / 60);
     EXPECT_EQ(ads->firstLaunch, c.firstLaunch);
-    EXPECT_EQ(PlayerPrefs::GetInt("firstLaunch", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("firstLaunch", -1), 0);
     EXPECT_EQ(&ads->GetGameObject().GetScene(), &rt.Scenes().DontDestroyScene());
     Destroy(&ads->GetGameObject());
     rt.Frame(1.0 / 60);

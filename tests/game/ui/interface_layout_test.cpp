@@ -70,7 +70,7 @@ TEST(InterfaceLayout, EveryWindowFitsPortraitPhonesAndALandscapeWindow) {
         if (word && !go.GetComponent<Text>()->text.empty()) {
           const Text& text = *go.GetComponent<Text>();
           // Pieces that a wide screen shrinks carry their scale on the transform.
-          EXPECT_GE(float(text.UsedFontSize()) * r->RootCanvas()->ScaleFactor() * go.GetTransform().LossyScale().y, 11.0f)
+          EXPECT_GE(float(text.UsedFontSize()) * r->RootCanvas()->ScaleFactor() * go.GetTransform().WorldScale().y, 11.0f)
               << where << " is too small to read";
         }
       }

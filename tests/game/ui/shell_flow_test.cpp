@@ -12,7 +12,7 @@
 #include "engine/json/json.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
@@ -37,7 +37,7 @@ struct ShellFlow : testing::Test {
   ShellFlow() {
     folder = std::filesystem::temp_directory_path() / ("duvetta-shell-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    EXPECT_TRUE(PlayerPrefs::OpenIn(folder));
+    EXPECT_TRUE(Prefs::OpenIn(folder));
     EXPECT_TRUE(InstallGame(rt));
     Input::SetScreenSize({720, 1280});
   }
@@ -77,7 +77,7 @@ TEST_F(ShellFlow, PlayWinAndGoOnToLevelTwo) {
   EXPECT_EQ(Time::TimeScale(), 0);
   Tap("Card/MUSIC/Switch");
   EXPECT_FALSE(FindInCurrentWindow("Card/MUSIC/Switch/On")->ActiveSelf());
-  EXPECT_EQ(PlayerPrefs::GetString("SETTINGS_SAVE"), R"({"soundEnabled":true,"musicEnabled":false,"vibrationEnabled":true})");
+  EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"), R"({"soundEnabled":true,"musicEnabled":false,"vibrationEnabled":true})");
   Tap("Card/Close Button");
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
   EXPECT_EQ(Time::TimeScale(), 1);
@@ -128,7 +128,7 @@ TEST_F(ShellFlow, PlayWinAndGoOnToLevelTwo) {
   EXPECT_EQ(MoneyShown(), std::to_string(reward));
 
   SaveManager::SavedData stored;
-  ASSERT_TRUE(FromRecordJson(PlayerPrefs::GetString("MAIN_DATA"), stored, "MAIN_DATA"));
+  ASSERT_TRUE(FromRecordJson(Prefs::GetString("MAIN_DATA"), stored, "MAIN_DATA"));
   EXPECT_EQ(stored.LevelForPlayer, 2);
   EXPECT_EQ(stored.PlayerMoney, reward);
 }
@@ -151,7 +151,7 @@ TEST_F(ShellFlow, RetryReplaysTheSameConfiguration) {
   ASSERT_TRUE(WaitFor(eWindowType::Lost));
   EXPECT_EQ(FindInCurrentWindow("Card/Ribbon/Label")->GetComponent<Text>()->text, "LEVEL 3");
   Tap("Restart Button");
-  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_RESTARTED"), 1);
+  EXPECT_EQ(Prefs::GetInt("LEVEL_RESTARTED"), 1);
   rt.RunFrames(2);
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
   LevelManager* replay = LevelManager::Instance();
@@ -336,7 +336,7 @@ TEST_F(ShellFlow, EachCheckpointPutsTheStoreOnDisk) {
     if (item->SelectButton() && item->SelectButton()->Enabled() && collection->lastSelectedItem.Get() != item) other = item;
   ASSERT_NE(other, nullptr);
   TapInterfaceObject(&other->GetGameObject(), frames);
-  const std::string picked = PlayerPrefs::GetString("PLAYER_SELECTED_CHARACTER");
+  const std::string picked = Prefs::GetString("PLAYER_SELECTED_CHARACTER");
   EXPECT_EQ(OnDisk(folder, "PLAYER_SELECTED_CHARACTER"), picked) << "a pick";
   Tap("Back Button");
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
@@ -379,7 +379,7 @@ TEST_F(ShellFlow, EachCheckpointPutsTheStoreOnDisk) {
   Tap("Play Button");
   ASSERT_TRUE(WaitFor(eWindowType::Game));
   LevelManager::Instance()->SetLevelEnd(false);
-  EXPECT_EQ(OnDisk(folder, "LAST_LEVEL_CONFIG"), std::to_string(PlayerPrefs::GetInt("LAST_LEVEL_CONFIG")));
+  EXPECT_EQ(OnDisk(folder, "LAST_LEVEL_CONFIG"), std::to_string(Prefs::GetInt("LAST_LEVEL_CONFIG")));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/platform/haptics.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 #include "engine/render/animation.h"
 #include "engine/ui/ui.h"
 #include "game/audio/vibration_controller.h"
@@ -227,8 +227,8 @@ TEST_F(WindowsFixture, ButtonsSwitchWindowsWithMouseAndTouch) {
     EXPECT_EQ(Haptics::Recorded()[0].pulse, HapticPulse::Light);
   }
   EXPECT_EQ(upgradeOpened, 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("PlayerOpenShopFirstTime", 0), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("PlayerOpenUpgradeWindowFirstTime", 0), 1);
+  EXPECT_EQ(Prefs::GetInt("PlayerOpenShopFirstTime", 0), 1);
+  EXPECT_EQ(Prefs::GetInt("PlayerOpenUpgradeWindowFirstTime", 0), 1);
   EXPECT_FALSE(shopButton->attentionObject->ActiveSelf());
   // Once opened, a new enable leaves the animator as the scene has it.
   menu->Show();
@@ -255,7 +255,7 @@ TEST_F(WindowsFixture, NextLevelCreditsTheRewardOncePerLevel) {
   EXPECT_EQ(SaveManager::PlayerMoney(), 40);
   EXPECT_EQ(changes, 1);
   EXPECT_FALSE(LevelManager::levelRestarted());
-  EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_RESTARTED", -1), 0);
+  EXPECT_EQ(Prefs::GetInt("LEVEL_RESTARTED", -1), 0);
 }
 
 TEST_F(WindowsFixture, PlayButtonStartsTheLevelOnTheFirstPressOnly) {

@@ -1,8 +1,8 @@
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/run_prefs.h"
 
 namespace duvetta {
 
-bool PlayerPrefs::OpenIn(const std::filesystem::path& dataFolder) {
+bool Prefs::OpenIn(const std::filesystem::path& dataFolder) {
   std::filesystem::path folder = DataFolder(dataFolder);
   if (folder.empty()) return false;
   return Store().Open(folder / kPrefsFileName);

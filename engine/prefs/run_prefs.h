@@ -14,12 +14,12 @@
 
 namespace duvetta {
 
-class PlayerPrefs final : public System {
+class Prefs final : public System {
  public:
   void OnQuit() override { store_.Save(); }
   void OnFocusLost() override { store_.Save(); }
 
-  static PrefsStore& Store() { return Runtime::Current().Get<PlayerPrefs>().store_; }
+  static PrefsStore& Store() { return Runtime::Current().Get<Prefs>().store_; }
   // Opens dataFolder/prefs.sqlite (the user's data folder when empty); false when it runs in memory only.
   static bool OpenIn(const std::filesystem::path& dataFolder);
 
