@@ -19,15 +19,15 @@
 #include "engine/prefs/run_prefs.h"
 #include "engine/render/components.h"
 #include "game/autoplay/autoplay.h"
-#include "game/debug/debug_panel.h"
-#include "game/tours/feedback_screenshots.h"
-#include "game/game.h"
 #include "game/data/level_config.h"
+#include "game/data/save_manager.h"
+#include "game/debug/debug_panel.h"
+#include "game/game.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
-#include "game/data/save_manager.h"
-#include "game/tours/room_screenshots.h"
 #include "game/sdk/brightmoor_sdk.h"
+#include "game/tours/feedback_screenshots.h"
+#include "game/tours/room_screenshots.h"
 #include "game/tours/window_screenshots.h"
 #if defined(DUVETTA_CONTENT_WATCH)
 #include "engine/assets/assets.h"
@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
     return options.levelConfig.empty() || duvetta::PlayOnlyLevelConfig(options.levelConfig);
   };
   if (!applyToContent()) {
-    std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n", options.levelConfig.c_str());
+    std::fprintf(stderr, "duvetta: --level-config '%s': no such level configuration in the content\n",
+                 options.levelConfig.c_str());
     return 2;
   }
   if (options.watch) {
@@ -172,13 +173,15 @@ int main(int argc, char** argv) {
     watch.root = duvetta::AssetDatabase::DefaultRoot();
     watch.afterReload = [&] {
       if (!applyToContent())
-        duvetta::Log::Error("--level-config '" + options.levelConfig + "': the content holds no such level configuration any more");
+        duvetta::Log::Error("--level-config '" + options.levelConfig +
+                            "': the content holds no such level configuration any more");
     };
     std::printf("duvetta: watching the content of the level being played in %s\n", watch.root.string().c_str());
     std::fflush(stdout);
     runtime.Get<duvetta::ContentWatch>().Start(std::move(watch));
 #else
-    std::fprintf(stderr, "duvetta: --watch: this build cannot watch files (the desktop build with the content tools can)\n");
+    std::fprintf(stderr,
+                 "duvetta: --watch: this build cannot watch files (the desktop build with the content tools can)\n");
     return 2;
 #endif
   }
@@ -270,6 +273,7 @@ int main(int argc, char** argv) {
   }
   if (session.End(runtime) != 0) exitCode = 1;
   if (options.dumpPrefs)
-    for (const auto& [key, value] : duvetta::Prefs::Store().Dump()) std::printf("%s = %s\n", key.c_str(), value.c_str());
+    for (const auto& [key, value] : duvetta::Prefs::Store().Dump())
+      std::printf("%s = %s\n", key.c_str(), value.c_str());
   return exitCode;
 }

@@ -111,7 +111,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         return error = "--hash-every needs a finite positive number of seconds, not '" + std::string(v) + "'", false;
     } else if (arg == "--level") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, o.level) || o.level <= 0) return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
+      if (!ParseNumber(v, o.level) || o.level <= 0)
+        return error = "--level needs a level number from 1, not '" + std::string(v) + "'", false;
     } else if (arg == "--level-config") {
       if (!value(v)) return false;
       o.levelConfig = v;
@@ -125,7 +126,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         return error = "--levels needs FIRST-LAST level numbers from 1, not '" + s + "'", false;
     } else if (arg == "--frames") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, o.frames) || o.frames <= 0) return error = "--frames needs a positive whole number, not '" + std::string(v) + "'", false;
+      if (!ParseNumber(v, o.frames) || o.frames <= 0)
+        return error = "--frames needs a positive whole number, not '" + std::string(v) + "'", false;
     } else if (arg == "--seconds") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.seconds) || !std::isfinite(o.seconds) || !(o.seconds > 0))
@@ -149,7 +151,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (arg == "--pace") {
       if (!value(v)) return false;
       const std::string pace = v;
-      if (pace != "exact" && pace != "human") return error = "--pace needs 'exact' or 'human', not '" + pace + "'", false;
+      if (pace != "exact" && pace != "human")
+        return error = "--pace needs 'exact' or 'human', not '" + pace + "'", false;
       o.humanPace = pace == "human";
       o.paceGiven = true;
     } else if (arg == "--scene") {
@@ -186,7 +189,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       std::string s = v;
       size_t x = s.find('x');
       if (x == std::string::npos || !ParseNumber(s.substr(0, x).c_str(), o.width) ||
-          !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+          !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+          o.height > 8192)
         return error = "--size needs WIDTHxHEIGHT between 16 and 8192, not '" + s + "'", false;
     } else {
       error = "unknown option '" + arg + "'";
@@ -207,9 +211,12 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     return error = "--watch restarts the level being played: a window or --offscreen run, not a bot or a tour", false;
   if (o.verify && o.replay.empty()) return error = "--verify checks a --replay", false;
   if (!o.replay.empty() && !o.record.empty()) return error = "--record and --replay: one or the other", false;
-  if (!o.replay.empty() && (o.autoplay || o.level > 0 || !o.levelConfig.empty() || o.control != AppOptions::Control::AsSet ||
-                            o.seed != 0 || o.sceneGiven))
-    return error = "--replay starts the run as it was recorded: not with --autoplay, --level, --level-config, --control, --seed or --scene", false;
+  if (!o.replay.empty() && (o.autoplay || o.level > 0 || !o.levelConfig.empty() ||
+                            o.control != AppOptions::Control::AsSet || o.seed != 0 || o.sceneGiven))
+    return error =
+               "--replay starts the run as it was recorded: not with --autoplay, --level, --level-config, --control, "
+               "--seed or --scene",
+           false;
   if (!o.record.empty() && o.autoplay && o.levelsFrom != o.levelsTo)
     return error = "--record with --autoplay records one level: give --levels N-N", false;
   if (!o.record.empty() && (!o.screenshotWindows.empty() || !o.screenshotRooms.empty() || !o.screenshotFeedback.empty()))

@@ -13,8 +13,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/components.h"
 #include "engine/prefs/run_prefs.h"
-#include "game/level/level_manager.h"
 #include "game/data/level_rules.h"
+#include "game/level/level_manager.h"
 
 #ifndef DUVETTA_BUILD_ID
 #define DUVETTA_BUILD_ID "unknown"
@@ -146,8 +146,10 @@ void ReplayInput::BeginFrame() {
   const int64_t frame = Runtime::Current().Clock().frameCount;
   while (events && next < events->size() && (*events)[next].frame <= frame) Input::Replay((*events)[next++]);
   // The touch as the last frame left it.
-  if (Input::TouchCount() > 0) trail.push_back(Input::GetTouch(0).position);
-  else if (!trail.empty()) trail.erase(trail.begin());
+  if (Input::TouchCount() > 0)
+    trail.push_back(Input::GetTouch(0).position);
+  else if (!trail.empty())
+    trail.erase(trail.begin());
   if (trail.size() > size_t(kTrailFrames)) trail.erase(trail.begin());
 }
 
@@ -233,8 +235,8 @@ void ReplaySession::Begin(Runtime& runtime, const AppOptions& o) {
   if (o.hashEvery <= 0 && o.record.empty() && o.replay.empty()) return;
   hasher = &runtime.Get<StateHasher>();
   const double every = o.hashEvery > 0 ? o.hashEvery : 1.0;
-  hasher->hashSteps = !o.replay.empty() ? replay.hashSteps
-                                        : std::max<int64_t>(1, std::llround(every / runtime.Clock().fixedDeltaTime));
+  hasher->hashSteps =
+      !o.replay.empty() ? replay.hashSteps : std::max<int64_t>(1, std::llround(every / runtime.Clock().fixedDeltaTime));
   hasher->print = o.hashEvery > 0;
   if (o.verify) {
     hasher->expected = &replay.checkpoints;
@@ -264,8 +266,8 @@ int ReplaySession::End(Runtime& runtime) {
   const double step = runtime.Clock().fixedDeltaTime;
   const size_t taken = hasher->taken.size(), recorded = replay.checkpoints.size();
   if (!hasher->diverged && taken < recorded) {
-    std::printf("replay %s diverges at %.2f s: the run ends before the recording's last hash\n", options->replay.c_str(),
-                double(replay.checkpoints[taken].step) * step);
+    std::printf("replay %s diverges at %.2f s: the run ends before the recording's last hash\n",
+                options->replay.c_str(), double(replay.checkpoints[taken].step) * step);
     hasher->diverged = true;
   }
   if (!hasher->diverged)

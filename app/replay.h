@@ -37,7 +37,7 @@ class StateHasher final : public System {
   bool print = false;
   std::vector<ReplayCheckpoint> taken;
   const std::vector<ReplayCheckpoint>* expected = nullptr;  // verifying
-  std::string replayName;  // named in the divergence line
+  std::string replayName;                                   // named in the divergence line
   bool diverged = false;
   int64_t steps = 0;
 };

@@ -44,8 +44,8 @@ class BenchPart : public Component {
 };
 DUVETTA_REGISTER(BenchPart, Component, "Bench.BenchPart");
 
-constexpr int kAuthored = 300;   // 30 roots with 9 children each
-constexpr int kCopies = 50;      // of four-object templates
+constexpr int kAuthored = 300;  // 30 roots with 9 children each
+constexpr int kCopies = 50;     // of four-object templates
 constexpr int kObjects = kAuthored + kCopies * 4;
 
 std::string Part(int id, int linkId, int partnerId) {
@@ -59,8 +59,9 @@ std::string Part(int id, int linkId, int partnerId) {
 
 std::string Object(int id, const std::string& name, int linkId, int partnerId, const std::string& children) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, R"({"id": %d, "name": "%s", "position": [%d, 0, %d], "rotation": [0, %d, 0], "components": [)",
-                id, name.c_str(), id % 10, id / 10, id % 360);
+  std::snprintf(buf, sizeof buf,
+                R"({"id": %d, "name": "%s", "position": [%d, 0, %d], "rotation": [0, %d, 0], "components": [)", id,
+                name.c_str(), id % 10, id / 10, id % 360);
   std::string out = buf;
   out += Part(id + 100000, linkId, partnerId) + "]";
   if (!children.empty()) out += R"(, "children": [)" + children + "]";
@@ -69,7 +70,8 @@ std::string Object(int id, const std::string& name, int linkId, int partnerId, c
 
 std::string Template(const std::string& name) {
   std::string children;
-  for (int i = 0; i < 3; ++i) children += (i ? ", " : "") + Object(10 + i, name + "Limb" + std::to_string(i), 1, 100011, "");
+  for (int i = 0; i < 3; ++i)
+    children += (i ? ", " : "") + Object(10 + i, name + "Limb" + std::to_string(i), 1, 100011, "");
   std::string root = Object(1, name, 11, 100012, children);
   return R"({"$type": "Template", )" + root.substr(1);
 }
@@ -224,8 +226,9 @@ int main(int argc, char** argv) {
   duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   benchmark::Initialize(&argc, argv);
   std::printf("target: loading a scene of %d objects (templates included) < 20 ms (Time column, ms)\n", kObjects);
-  std::printf("target: a level asking for 10000 cats and 1e6 objects loads in well under a second, "
-              "beside the same level at the caps\n");
+  std::printf(
+      "target: a level asking for 10000 cats and 1e6 objects loads in well under a second, "
+      "beside the same level at the caps\n");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -33,12 +33,12 @@
 #include "engine/physics/components.h"
 #include "engine/platform/main_loop.h"
 #include "game/autoplay/autoplay.h"
+#include "game/data/level_config.h"
+#include "game/data/save_manager.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
-#include "game/data/save_manager.h"
 
 namespace {
 
@@ -94,8 +94,12 @@ LevelPlay PlayLevel(int level, uint64_t seed, bool countAllocations = false) {
   AutoplayBot bot(seed * 1000003u + uint64_t(level));
   std::string outcome;
   int listener = 0;
-  EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_DONE, [&] { if (outcome.empty()) outcome = "won"; });
-  EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_FAIL, [&] { if (outcome.empty()) outcome = "lost"; });
+  EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_DONE, [&] {
+    if (outcome.empty()) outcome = "won";
+  });
+  EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_FAIL, [&] {
+    if (outcome.empty()) outcome = "lost";
+  });
   const int64_t frames = int64_t(kLevelSeconds / kFrameSeconds);
   const int framesPerSecond = int(1 / kFrameSeconds + 0.5);
   play.seconds.reserve(size_t(kLevelSeconds) + 1);  // the bench's own storage stays out of the census
@@ -208,12 +212,17 @@ int main(int argc, char** argv) {
       freeze = false;
       continue;
     }
-    if (std::strncmp(argv[i], "--level=", 8) == 0) levels.push_back(std::atoi(argv[i] + 8));
-    else if (std::strncmp(argv[i], "--repeat=", 9) == 0) repeat = std::max(1, std::atoi(argv[i] + 9));
-    else if (std::strncmp(argv[i], "--seed=", 7) == 0) seed = std::strtoull(argv[i] + 7, nullptr, 10);
+    if (std::strncmp(argv[i], "--level=", 8) == 0)
+      levels.push_back(std::atoi(argv[i] + 8));
+    else if (std::strncmp(argv[i], "--repeat=", 9) == 0)
+      repeat = std::max(1, std::atoi(argv[i] + 9));
+    else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+      seed = std::strtoull(argv[i] + 7, nullptr, 10);
     else {
-      std::fprintf(stderr, "usage: %s [--level=N]... [--repeat=R] [--seed=S] [--allocations]\n"
-                   "       %s --level=N --screenshot=FILE.png [--at=S] [--no-freeze]\n", argv[0], argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--level=N]... [--repeat=R] [--seed=S] [--allocations]\n"
+                   "       %s --level=N --screenshot=FILE.png [--at=S] [--no-freeze]\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
@@ -225,7 +234,8 @@ int main(int argc, char** argv) {
     for (int n = 1; order && n <= int(order->LevelConfigs().size()); ++n) levels.push_back(n);
   }
   if (allocations) {
-    std::printf("Heap allocations a frame of bot play, headless (malloc level, from the second second of each level):\n");
+    std::printf(
+        "Heap allocations a frame of bot play, headless (malloc level, from the second second of each level):\n");
     std::printf("%-5s %-18s %-7s %7s | %9s %9s | %9s %9s\n", "level", "config", "result", "frames", "own", "(target 0)",
                 "Bullet", "other");
     long long own = 0;
@@ -242,11 +252,13 @@ int main(int argc, char** argv) {
     std::printf("\nproject code: %lld allocations in all (target 0)\n", own);
     return 0;
   }
-  std::printf("Bot play, headless, seed %llu, each second's fastest of %d runs; us per physics step (whole frame),\n"
-              "per step: pairs tested by the narrowphase, of them through EPA. First second -> last second.\n\n",
-              static_cast<unsigned long long>(seed), repeat);
-  std::printf("%-5s %-18s %-7s %5s | %8s %8s %6s %6s | %7s %7s | %6s %6s | %5s %5s | %6s %6s\n", "level", "config", "result",
-              "secs", "us first", "us last", "ratio", "before", "bodies", "", "awake", "", "pairs", "", "EPA", "");
+  std::printf(
+      "Bot play, headless, seed %llu, each second's fastest of %d runs; us per physics step (whole frame),\n"
+      "per step: pairs tested by the narrowphase, of them through EPA. First second -> last second.\n\n",
+      static_cast<unsigned long long>(seed), repeat);
+  std::printf("%-5s %-18s %-7s %5s | %8s %8s %6s %6s | %7s %7s | %6s %6s | %5s %5s | %6s %6s\n", "level", "config",
+              "result", "secs", "us first", "us last", "ratio", "before", "bodies", "", "awake", "", "pairs", "", "EPA",
+              "");
   int over = 0;
   for (int level : levels) {
     LevelPlay best;

@@ -60,7 +60,8 @@ void BM_RaiseTenListenersWithPayload(benchmark::State& state) {
   Runtime rt;
   for (int i = 0; i < kListeners; ++i) {
     Listener* l = GameObject::Create("listener")->AddComponent<Listener>();
-    EventisObjectExtension::Subscribe<bool>(l, EventID::PLAYER_MONEY_CHANGED, [i](const bool& b) { g_sink += b ? i : 0; });
+    EventisObjectExtension::Subscribe<bool>(l, EventID::PLAYER_MONEY_CHANGED,
+                                            [i](const bool& b) { g_sink += b ? i : 0; });
   }
   long long before = AllocationCount();
   bool animated = true;
@@ -96,15 +97,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());
   benchmark::Initialize(&argc, argv);
-  std::printf("figures: best of 5 repetitions\ntargets: raise with 10 listeners within 2x of 10 plain std::function calls; allocs_per_raise = 0\n");
+  std::printf(
+      "figures: best of 5 repetitions\ntargets: raise with 10 listeners within 2x of 10 plain std::function calls; "
+      "allocs_per_raise = 0\n");
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double plain = reporter.nsPerIteration["BM_PlainStdFunctionLoop"];
   for (const char* name : {"BM_RaiseTenListeners", "BM_RaiseTenListenersWithPayload"}) {
     if (!reporter.nsPerIteration.count(name) || plain <= 0) continue;
     double raise = reporter.nsPerIteration[name];
-    std::printf("%-34s %7.1f ns per raise | plain loop %6.1f ns | ratio %.2fx (target <= 2.00) | allocs/raise %.0f (target 0)\n",
-                name, raise, plain, raise / plain, reporter.allocs[name]);
+    std::printf(
+        "%-34s %7.1f ns per raise | plain loop %6.1f ns | ratio %.2fx (target <= 2.00) | allocs/raise %.0f (target "
+        "0)\n",
+        name, raise, plain, raise / plain, reporter.allocs[name]);
   }
   benchmark::Shutdown();
   return 0;

@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("heap allocations of level 1 frames with a blow every frame (malloc level, after %d warm-up frames):\n",
               kWarmUpFrames);
-  std::printf("  own code: %lld in %d frames with blows, %lld in %d frames without (reference)%s\n", g_with.own, kFrames,
-              g_without.own, kFrames, g_with.own <= g_without.own ? "" : "  ** blows allocate **");
+  std::printf("  own code: %lld in %d frames with blows, %lld in %d frames without (reference)%s\n", g_with.own,
+              kFrames, g_without.own, kFrames, g_with.own <= g_without.own ? "" : "  ** blows allocate **");
   std::printf("  Bullet: %lld with, %lld without; GL driver and system: %lld with, %lld without\n", g_with.bullet,
               g_without.bullet, g_with.other, g_without.other);
   benchmark::Shutdown();

@@ -91,12 +91,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("heap allocations of steady-state level frames (malloc level, after %d warm-up frames):\n",
-              kWarmUpFrames);
+  std::printf("heap allocations of steady-state level frames (malloc level, after %d warm-up frames):\n", kWarmUpFrames);
   for (const ModeFigures& m : g_modes) {
     if (!m.mode) continue;
-    std::printf("  %-9s own code: %lld in %d frames, %lld in %d (target 0)%s\n", m.mode, m.n.own, kFrames,
-                m.twoN.own, 2 * kFrames, m.twoN.own == 0 ? "" : "  ** over target **");
+    std::printf("  %-9s own code: %lld in %d frames, %lld in %d (target 0)%s\n", m.mode, m.n.own, kFrames, m.twoN.own,
+                2 * kFrames, m.twoN.own == 0 ? "" : "  ** over target **");
     std::printf("  %-9s Bullet: %lld in %d frames, %lld in %d; GL driver and system: %lld in %d, %lld in %d\n", "",
                 m.n.bullet, kFrames, m.twoN.bullet, 2 * kFrames, m.n.other, kFrames, m.twoN.other, 2 * kFrames);
   }

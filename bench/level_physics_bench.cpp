@@ -43,17 +43,17 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/prefs/run_prefs.h"
-#include "game/game.h"
 #include "game/data/level_config.h"
 #include "game/data/save_manager.h"
+#include "game/game.h"
 
 namespace {
 
 using namespace duvetta;
 using physics_test::kStepSeconds;
 using physics_test::PushAt;
-using physics_test::TimeIteration;
 using physics_test::StepFigures;
+using physics_test::TimeIteration;
 
 constexpr int kSteps = 1000;
 constexpr double kPlayFrameSeconds = 1.0 / 60;  // the headless loop's frame
@@ -169,8 +169,8 @@ class RawLevel {
         const Kinematic& body = kinematic_[k];
         btTransform& pose = poses_[size_t(step) * kinematic_.size() + k];
         pose = w.IsValid(body.id) ? Bt(w.GetPose(body.id)) * body.comFrame
-                                  : step > 0 ? poses_[size_t(step - 1) * kinematic_.size() + k]
-                                             : body.body->getWorldTransform();
+               : step > 0         ? poses_[size_t(step - 1) * kinematic_.size() + k]
+                                  : body.body->getWorldTransform();
       }
     }
   }
@@ -212,9 +212,12 @@ class RawLevel {
       const int axis = int(g.direction);
       const float radius = g.radius * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
       const float cylinder = std::max(g.height * s[axis], 2 * radius) - 2 * radius;
-      if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
-      else if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-      else shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+      if (axis == 0)
+        shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+      else if (axis == 2)
+        shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+      else
+        shape = std::make_unique<btCapsuleShape>(radius, cylinder);
     }
     shapes_.push_back(std::move(shape));
     return shapes_.back().get();
@@ -325,15 +328,21 @@ class RawLevel {
     for (int axis = 0; axis < 6; ++axis) joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
     const JointMotion linear[3] = {d.xMotion, d.yMotion, d.zMotion};
     for (int i = 0; i < 3; ++i) {
-      if (linear[i] == JointMotion::Locked) joint->setLimit(i, 0, 0);
-      else if (linear[i] == JointMotion::Limited) joint->setLimit(i, -d.linearLimit.limit, d.linearLimit.limit);
-      else joint->setLimit(i, 1, -1);
+      if (linear[i] == JointMotion::Locked)
+        joint->setLimit(i, 0, 0);
+      else if (linear[i] == JointMotion::Limited)
+        joint->setLimit(i, -d.linearLimit.limit, d.linearLimit.limit);
+      else
+        joint->setLimit(i, 1, -1);
     }
     const float rad = 3.14159265f / 180;
     auto angular = [&](int axis, JointMotion motion, float low, float high) {
-      if (motion == JointMotion::Locked) joint->setLimit(3 + axis, 0, 0);
-      else if (motion == JointMotion::Limited) joint->setLimit(3 + axis, low * rad, high * rad);
-      else joint->setLimit(3 + axis, 1, -1);
+      if (motion == JointMotion::Locked)
+        joint->setLimit(3 + axis, 0, 0);
+      else if (motion == JointMotion::Limited)
+        joint->setLimit(3 + axis, low * rad, high * rad);
+      else
+        joint->setLimit(3 + axis, 1, -1);
     };
     angular(0, d.angularXMotion, std::min(d.lowAngularXLimit.limit, d.highAngularXLimit.limit),
             std::max(d.lowAngularXLimit.limit, d.highAngularXLimit.limit));
@@ -392,7 +401,9 @@ void GameLevelStep(benchmark::State& state, Figures& f) {
     f.otherBodies = game.otherBodies;
     f.kinematic = game.kinematic;
     f.joints = game.joints;
-    seconds += TimeIteration(state, [&] { for (int step = 0; step < kSteps; ++step) game.Step(step); });
+    seconds += TimeIteration(state, [&] {
+      for (int step = 0; step < kSteps; ++step) game.Step(step);
+    });
   }
   f.gameMicrosecondsPerStep = seconds / (double(state.iterations()) * kSteps) * 1e6;
   state.counters["us_per_step"] = f.gameMicrosecondsPerStep;
@@ -405,7 +416,9 @@ void HeadlessPlay(benchmark::State& state, Figures& f) {
   for (auto _ : state) {
     GameLevel game(f.level);
     int steps = 0;
-    seconds += TimeIteration(state, [&] { for (int frame = 0; frame < frames; ++frame) game.PlayFrame(frame, steps); });
+    seconds += TimeIteration(state, [&] {
+      for (int frame = 0; frame < frames; ++frame) game.PlayFrame(frame, steps);
+    });
   }
   f.playMillisecondsPerGameSecond = seconds / (double(state.iterations()) * kSteps * kStepSeconds) * 1e3;
   state.counters["ms_per_game_s"] = f.playMillisecondsPerGameSecond;
@@ -417,7 +430,9 @@ void RawBulletLevelStep(benchmark::State& state, Figures& f) {
     GameLevel game(f.level);  // the source of the bodies and of the scenery's moves, not timed
     RawLevel raw(game);
     raw.RecordScenery(game);
-    seconds += TimeIteration(state, [&] { for (int step = 0; step < kSteps; ++step) raw.Step(step); });
+    seconds += TimeIteration(state, [&] {
+      for (int step = 0; step < kSteps; ++step) raw.Step(step);
+    });
   }
   f.rawMicrosecondsPerStep = seconds / (double(state.iterations()) * kSteps) * 1e6;
   state.counters["us_per_step"] = f.rawMicrosecondsPerStep;
@@ -449,7 +464,8 @@ int main(int argc, char** argv) {
     Figures& f = g_figures[i];
     f.level = levels[i];
     auto add = [&](const char* what, void (*run)(benchmark::State&, Figures&)) {
-      benchmark::RegisterBenchmark((std::string(what) + "/" + f.level).c_str(), [run, &f](benchmark::State& s) { run(s, f); })
+      benchmark::RegisterBenchmark((std::string(what) + "/" + f.level).c_str(),
+                                   [run, &f](benchmark::State& s) { run(s, f); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->MinTime(2.0);
@@ -464,17 +480,19 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const Figures& f : g_figures) {
     if (f.gameMicrosecondsPerStep <= 0 || f.rawMicrosecondsPerStep <= 0) continue;
-    std::printf("\n%s as level %d, the whole game headless (%d ragdoll bodies, %d other bodies, %d kinematic, %d joints),"
-                " %d steps of %.0f ms:\n",
-                f.level.c_str(), f.number, f.ragdollBodies, f.otherBodies, f.kinematic, f.joints, kSteps, kStepSeconds * 1000);
+    std::printf(
+        "\n%s as level %d, the whole game headless (%d ragdoll bodies, %d other bodies, %d kinematic, %d joints),"
+        " %d steps of %.0f ms:\n",
+        f.level.c_str(), f.number, f.ragdollBodies, f.otherBodies, f.kinematic, f.joints, kSteps, kStepSeconds * 1000);
     std::printf("  game, one step and its frame    %8.1f us/step\n", f.gameMicrosecondsPerStep);
     std::printf("  raw Bullet, same bodies         %8.1f us/step  (reference)\n", f.rawMicrosecondsPerStep);
     std::printf("  game / raw, per step            %8.2f  (target at most 1.10)\n",
                 f.gameMicrosecondsPerStep / f.rawMicrosecondsPerStep);
     if (f.playMillisecondsPerGameSecond <= 0) continue;
     const double rawPerSecond = f.rawMicrosecondsPerStep / (kStepSeconds * 1e3);
-    std::printf("  headless play, 60 frames a second %6.1f ms per game second, raw %.1f ms: %.2f  (target at most 1.15)\n",
-                f.playMillisecondsPerGameSecond, rawPerSecond, f.playMillisecondsPerGameSecond / rawPerSecond);
+    std::printf(
+        "  headless play, 60 frames a second %6.1f ms per game second, raw %.1f ms: %.2f  (target at most 1.15)\n",
+        f.playMillisecondsPerGameSecond, rawPerSecond, f.playMillisecondsPerGameSecond / rawPerSecond);
   }
   return 0;
 }

@@ -81,8 +81,8 @@ inline void AddRagdoll(LevelMotion& motion, Vector3 root, float turn, Color shir
   Transform* t = &body->GetTransform();
   using P = PrimitiveKind;
   Shape("Hips", t, P::RoundedBox, {0.3f, 0.14f, 0.17f}, {0, 0, 0}, pants, 0.05f);
-  Transform* chest = &Shape("Chest", t, P::RoundedBox, {0.32f, 0.15f, 0.28f}, {0, 0.01f, 0.24f}, shirt, 0.06f)
-                          ->GetTransform();
+  Transform* chest =
+      &Shape("Chest", t, P::RoundedBox, {0.32f, 0.15f, 0.28f}, {0, 0.01f, 0.24f}, shirt, 0.06f)->GetTransform();
   motion.limbs.push_back({chest, chest->LocalRotation(), float(motion.limbs.size()), 3});
   MeshRenderer* head = Shape("Head", t, P::Sphere, {0.18f, 0, 0}, {0, 0.03f, 0.56f}, skin);
   head->GetTransform().SetLocalRotation(Quaternion::Euler(-90, 0, 0));  // the face looks up
@@ -96,10 +96,11 @@ inline void AddRagdoll(LevelMotion& motion, Vector3 root, float turn, Color shir
       GameObject* pivot = GameObject::Create(name, parent);
       pivot->GetTransform().SetLocalPosition(joint);
       pivot->GetTransform().SetLocalRotation(Quaternion::FromToRotation(Vector3::Forward(), dir));
-      MeshRenderer* r = Shape(name, &pivot->GetTransform(), P::Capsule, {radius, length, 0}, {0, 0, length * 0.5f}, color);
+      MeshRenderer* r =
+          Shape(name, &pivot->GetTransform(), P::Capsule, {radius, length, 0}, {0, 0, length * 0.5f}, color);
       r->axis = Axis::Z;
-      motion.limbs.push_back({&pivot->GetTransform(), pivot->GetTransform().LocalRotation(),
-                              float(motion.limbs.size()) * 0.7f, 8});
+      motion.limbs.push_back(
+          {&pivot->GetTransform(), pivot->GetTransform().LocalRotation(), float(motion.limbs.size()) * 0.7f, 8});
       return &pivot->GetTransform();
     };
     Transform* upper = limb("UpperArm", t, {side * 0.2f, 0, 0.33f}, {side * 0.8f, 0, -0.6f}, 0.22f, 0.055f, shirt);
@@ -157,7 +158,8 @@ inline void BuildLevelScene() {
     Shape("Pillow", b, P::RoundedBox, {0.6f, 0.12f, 0.32f}, {-0.9f + 0.9f * float(i), 0.63f, 1.55f},
           {1, 0.93f, 0.95f, 1}, 0.05f);
   Shape("Table", nullptr, P::Cylinder, {0.25f, 0.6f, 0}, {1.95f, 0.3f, 1.7f}, {0.9f, 0.8f, 0.95f, 1});
-  Shape("Lamp", nullptr, P::Sphere, {0.18f, 0, 0}, {1.95f, 0.85f, 1.7f}, {1, 0.95f, 0.7f, 1})->emission = {0.5f, 0.45f, 0.2f, 1};
+  Shape("Lamp", nullptr, P::Sphere, {0.18f, 0, 0}, {1.95f, 0.85f, 1.7f}, {1, 0.95f, 0.7f, 1})->emission = {0.5f, 0.45f,
+                                                                                                           0.2f, 1};
 
   GameObject* director = GameObject::Create("LevelMotion");
   auto* motion = director->AddComponent<LevelMotion>();
@@ -165,8 +167,7 @@ inline void BuildLevelScene() {
   const Color pants[3] = {{0.45f, 0.5f, 0.75f, 1}, {0.5f, 0.6f, 0.85f, 1}, {0.95f, 0.7f, 0.55f, 1}};
   const Color skins[3] = {{1, 0.85f, 0.74f, 1}, {0.85f, 0.65f, 0.5f, 1}, {0.7f, 0.52f, 0.4f, 1}};
   for (int i = 0; i < 3; ++i)
-    AddRagdoll(*motion, {-0.9f + 0.9f * float(i), 0.7f, 0.75f}, float(i - 1) * 6, shirts[i], pants[i], skins[i],
-               i == 2);
+    AddRagdoll(*motion, {-0.9f + 0.9f * float(i), 0.7f, 0.75f}, float(i - 1) * 6, shirts[i], pants[i], skins[i], i == 2);
 
   // The interface: a top bar with the level and the money, a progress bar, a button.
   GameObject* canvasGo = GameObject::Create("Canvas");
@@ -177,15 +178,18 @@ inline void BuildLevelScene() {
   auto* barImage = bar->GetGameObject().AddComponent<RoundedImage>();
   barImage->color = {1, 1, 1, 0.85f};
   barImage->cornerRadius = 40;
-  auto* level = UiRect("Level", bar->GetTransform(), {0.5f, 0.5f}, {-250, 0}, {400, 90})->GetGameObject().AddComponent<Text>();
+  auto* level =
+      UiRect("Level", bar->GetTransform(), {0.5f, 0.5f}, {-250, 0}, {400, 90})->GetGameObject().AddComponent<Text>();
   level->text = "Level 12";
   level->color = {0.3f, 0.3f, 0.45f, 1};
-  auto* money = UiRect("Money", bar->GetTransform(), {0.5f, 0.5f}, {280, 0}, {360, 90})->GetGameObject().AddComponent<Text>();
+  auto* money =
+      UiRect("Money", bar->GetTransform(), {0.5f, 0.5f}, {280, 0}, {360, 90})->GetGameObject().AddComponent<Text>();
   money->text = "1,250";
   money->color = {0.95f, 0.65f, 0.2f, 1};
   RectTransform* track = UiRect("Progress", canvas, {0.5f, 1}, {0, -220}, {800, 40});
   track->GetGameObject().AddComponent<RoundedImage>()->color = {0.2f, 0.2f, 0.3f, 0.4f};
-  auto* fill = UiRect("Fill", track->GetTransform(), {0.5f, 0.5f}, {0, 0}, {800, 40})->GetGameObject().AddComponent<Image>();
+  auto* fill =
+      UiRect("Fill", track->GetTransform(), {0.5f, 0.5f}, {0, 0}, {800, 40})->GetGameObject().AddComponent<Image>();
   fill->type = ImageType::Filled;
   fill->color = {0.45f, 0.85f, 0.5f, 1};
   motion->progress = fill;

@@ -60,7 +60,8 @@ double PeakResidentMb(const std::vector<std::string>& args, const std::string& v
   }
   int status = 0;
   struct rusage usage {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
   return double(usage.ru_maxrss) / 1024.0;
 }
 
@@ -84,7 +85,7 @@ double HeapPeakMb(int (*run)(Runtime&, const LoopOptions&)) {
 int main() {
   const std::string dataDir = "/tmp/duvetta-memory-bench-" + std::to_string(getpid());
   const std::vector<std::string> common = {DUVETTA_APP_PATH, "--frames", std::to_string(kFrames), "--size", "720x1280",
-                                           "--data-dir", dataDir};
+                                           "--data-dir",     dataDir};
   struct Mode {
     const char* name;
     const char* flag;  // null: the window
@@ -93,8 +94,9 @@ int main() {
   };
   const bool display = std::getenv("DISPLAY") != nullptr;
   std::printf("Peak resident memory, %d frames of the start scene at 720x1280 (software GL driver):\n", kFrames);
-  for (const Mode& m : {Mode{"headless", "--headless", "", "34"}, Mode{"offscreen", "--offscreen", "offscreen", "310-316"},
-                        Mode{"window", nullptr, "", "166-170"}}) {
+  for (const Mode& m :
+       {Mode{"headless", "--headless", "", "34"}, Mode{"offscreen", "--offscreen", "offscreen", "310-316"},
+        Mode{"window", nullptr, "", "166-170"}}) {
     if (!m.flag && !display) {
       std::printf("  %-9s  (no display: run under xvfb-run to measure it)\n", m.name);
       continue;

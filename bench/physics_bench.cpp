@@ -11,8 +11,8 @@
 #include "bench/alloc_counter.h"
 #include "bench/raw_ragdoll_scene.h"
 #include "engine/physics/physics.h"
-#include "tests/engine/physics/ragdoll_scene.h"
 #include "game/game.h"
+#include "tests/engine/physics/ragdoll_scene.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "bench/raw_ragdoll_scene.h"
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
-#include "tests/engine/physics/ragdoll_objects.h"
 #include "game/game.h"
+#include "tests/engine/physics/ragdoll_objects.h"
 
 namespace {
 

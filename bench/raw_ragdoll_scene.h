@@ -43,9 +43,9 @@ class RawScene {
     world_.getDispatchInfo().m_deterministicOverlappingPairs = true;
     using L = RagdollSceneLayout;
     AddBody(Box({20, 0.5f, 20}), 0, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)), false);
-    btRigidBody* bed = AddBody(Box({L::kBedSize.x / 2, L::kBedSize.y / 2, L::kBedSize.z / 2}), 0,
-                               btTransform(btQuaternion::getIdentity(), btVector3(0, L::kBedTop - L::kBedSize.y / 2, 0)),
-                               true);
+    btRigidBody* bed =
+        AddBody(Box({L::kBedSize.x / 2, L::kBedSize.y / 2, L::kBedSize.z / 2}), 0,
+                btTransform(btQuaternion::getIdentity(), btVector3(0, L::kBedTop - L::kBedSize.y / 2, 0)), true);
     const std::vector<RagdollPart> parts = RagdollParts();
     for (int r = 0; r < ragdolls; ++r) {
       const Vector3 origin = L::Origin(r, ragdolls);
@@ -60,12 +60,14 @@ class RawScene {
         if (g.shape == ColliderShape::Sphere) shape = Keep(std::make_unique<btSphereShape>(g.radius));
         if (g.shape == ColliderShape::Capsule) {
           const float cylinder = g.height - 2 * g.radius;
-          if (g.direction == Axis::X) shape = Keep(std::make_unique<btCapsuleShapeX>(g.radius, cylinder));
-          else shape = Keep(std::make_unique<btCapsuleShapeZ>(g.radius, cylinder));
+          if (g.direction == Axis::X)
+            shape = Keep(std::make_unique<btCapsuleShapeX>(g.radius, cylinder));
+          else
+            shape = Keep(std::make_unique<btCapsuleShapeZ>(g.radius, cylinder));
         }
-        btRigidBody* body = AddBody(shape, parts[i].mass,
-                                    btTransform(btQuaternion::getIdentity(), btVector3(pivot.x, pivot.y, pivot.z) + center),
-                                    false);
+        btRigidBody* body =
+            AddBody(shape, parts[i].mass,
+                    btTransform(btQuaternion::getIdentity(), btVector3(pivot.x, pivot.y, pivot.z) + center), false);
         body->setSleepingThresholds(0.1f, 0.5f);
         ids.push_back(body);
         pivots.push_back(btVector3(pivot.x, pivot.y, pivot.z));
@@ -74,8 +76,8 @@ class RawScene {
         // Frames at the child's pivot, in each body's centre-of-mass frame.
         const btTransform inChild(btQuaternion::getIdentity(), -center);
         btRigidBody* parent = parts[i].parent < 0 ? bed : ids[parts[i].parent];
-        const btTransform inParent = parent->getCenterOfMassTransform().inverse() *
-                                     btTransform(btQuaternion::getIdentity(), pivots.back());
+        const btTransform inParent =
+            parent->getCenterOfMassTransform().inverse() * btTransform(btQuaternion::getIdentity(), pivots.back());
         auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(*parent, *body, inParent, inChild, RO_XYZ);
         for (int axis = 0; axis < 6; ++axis) joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
         if (parts[i].parent < 0) {

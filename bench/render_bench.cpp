@@ -66,19 +66,19 @@ DrawItem Item(MeshHandle mesh, const Matrix4x4& world, Color color, float smooth
 }
 
 // A lying ragdoll: root at the hips, its body along +z (head end), face up.
-void AddRagdoll(Scene& scene, const Meshes& m, const Matrix4x4& root, Color shirt, Color pants,
-                Color skin, float armSpread, float legSpread) {
+void AddRagdoll(Scene& scene, const Meshes& m, const Matrix4x4& root, Color shirt, Color pants, Color skin,
+                float armSpread, float legSpread) {
   auto& items = scene.frame.items;
   auto part = [&](MeshHandle mesh, Vector3 pos, Quaternion rot, Vector3 scale, Color color) {
     items.push_back(Item(mesh, root * Matrix4x4::TRS(pos, rot, scale), color));
     ++scene.bodyRenderers;
   };
   // Body in standing coordinates (y up, face towards +z), laid down by the root.
-  part(m.roundedBox, {0, 0.02f, 0}, {}, {0.3f, 0.15f, 0.17f}, pants);     // hips
-  part(m.roundedBox, {0, 0.15f, 0}, {}, {0.28f, 0.14f, 0.16f}, shirt);    // belly
-  part(m.roundedBox, {0, 0.29f, 0}, {}, {0.32f, 0.16f, 0.18f}, shirt);    // chest
+  part(m.roundedBox, {0, 0.02f, 0}, {}, {0.3f, 0.15f, 0.17f}, pants);   // hips
+  part(m.roundedBox, {0, 0.15f, 0}, {}, {0.28f, 0.14f, 0.16f}, shirt);  // belly
+  part(m.roundedBox, {0, 0.29f, 0}, {}, {0.32f, 0.16f, 0.18f}, shirt);  // chest
   const Vector3 headPos{0, 0.56f, 0.01f};
-  part(m.sphere, headPos, {}, {0.36f, 0.36f, 0.36f}, skin);                // head
+  part(m.sphere, headPos, {}, {0.36f, 0.36f, 0.36f}, skin);  // head
   scene.heads.push_back(root * Matrix4x4::TRS(headPos, {}, {0.18f, 0.18f, 0.18f}));
   for (float side : {-1.0f, 1.0f}) {
     // Arm: shoulder, elbow, hand.
@@ -142,12 +142,11 @@ Scene BuildBedroom(Renderer& renderer, const Meshes& m) {
   fixed(m.sphere, {1.95f, 0.85f, 1.7f}, {0.35f, 0.35f, 0.35f}, {1, 0.95f, 0.7f}, true);
   f.items.back().material.emission = {0.5f, 0.45f, 0.2f};
 
-  const Color shirts[5] = {{1, 0.62f, 0.66f}, {0.62f, 0.8f, 1}, {0.72f, 0.92f, 0.66f}, {1, 0.85f, 0.5f},
-                                 {0.8f, 0.7f, 1}};
-  const Color pants[5] = {{0.45f, 0.5f, 0.75f}, {0.95f, 0.6f, 0.7f}, {0.5f, 0.6f, 0.85f}, {0.6f, 0.75f, 0.9f},
-                                {0.95f, 0.7f, 0.55f}};
-  const Color skins[5] = {{1, 0.85f, 0.74f}, {0.96f, 0.78f, 0.66f}, {0.85f, 0.65f, 0.5f}, {1, 0.88f, 0.8f},
-                                {0.7f, 0.52f, 0.4f}};
+  const Color shirts[5] = {{1, 0.62f, 0.66f}, {0.62f, 0.8f, 1}, {0.72f, 0.92f, 0.66f}, {1, 0.85f, 0.5f}, {0.8f, 0.7f, 1}};
+  const Color pants[5] = {
+      {0.45f, 0.5f, 0.75f}, {0.95f, 0.6f, 0.7f}, {0.5f, 0.6f, 0.85f}, {0.6f, 0.75f, 0.9f}, {0.95f, 0.7f, 0.55f}};
+  const Color skins[5] = {
+      {1, 0.85f, 0.74f}, {0.96f, 0.78f, 0.66f}, {0.85f, 0.65f, 0.5f}, {1, 0.88f, 0.8f}, {0.7f, 0.52f, 0.4f}};
   const Quaternion lying = AxisAngle({0, 1, 0}, 180) * AxisAngle({1, 0, 0}, -90);
   for (int i = 0; i < 5; ++i) {
     const float x = -1.16f + 0.58f * float(i);
@@ -197,7 +196,8 @@ struct Bench {
   std::vector<double> frameTimes;
 
   Bench() {
-    window = std::make_unique<RenderWindow>(RenderWindowConfig{.mode = RenderMode::Offscreen, .width = 720, .height = 1280});
+    window =
+        std::make_unique<RenderWindow>(RenderWindowConfig{.mode = RenderMode::Offscreen, .width = 720, .height = 1280});
     renderer = std::make_unique<Renderer>(*window);
     // The primitives at their default tessellation.
     meshes.sphere = renderer->CreateMesh(MakeSphere());
@@ -212,8 +212,8 @@ struct Bench {
   ~Bench() {
     scene.faces.clear();
     for (MeshHandle h : scene.furnitureMeshes) renderer->DestroyMesh(h);
-    for (MeshHandle h : {meshes.sphere, meshes.smallSphere, meshes.capsule, meshes.roundedBox, meshes.box,
-                         meshes.plane, meshes.cylinder})
+    for (MeshHandle h : {meshes.sphere, meshes.smallSphere, meshes.capsule, meshes.roundedBox, meshes.box, meshes.plane,
+                         meshes.cylinder})
       renderer->DestroyMesh(h);
   }
 };
@@ -271,12 +271,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   Bench& b = TheBench();
   if (b.renderer->HasGL()) {
-    std::printf("render frame, 720x1280 offscreen on %s, %dx MSAA, LP_NUM_THREADS=%s: %d body renderers + %zu other items\n",
-                b.window->GLRendererName().c_str(), b.renderer->MsaaSamples(), std::getenv("LP_NUM_THREADS"),
-                b.scene.bodyRenderers, b.scene.frame.items.size() - size_t(b.scene.bodyRenderers));
+    std::printf(
+        "render frame, 720x1280 offscreen on %s, %dx MSAA, LP_NUM_THREADS=%s: %d body renderers + %zu other items\n",
+        b.window->GLRendererName().c_str(), b.renderer->MsaaSamples(), std::getenv("LP_NUM_THREADS"),
+        b.scene.bodyRenderers, b.scene.frame.items.size() - size_t(b.scene.bodyRenderers));
     const bench::FrameTimeFigures& f = b.withShadows;
-    std::printf("  with shadows: median %.2f ms (target < %.1f ms with 2 threads)%s, 99th percentile %.2f ms\n", f.median,
-                kTargetMs, f.median > 0 && f.median < kTargetMs ? "" : "  ** over target **", f.p99);
+    std::printf("  with shadows: median %.2f ms (target < %.1f ms with 2 threads)%s, 99th percentile %.2f ms\n",
+                f.median, kTargetMs, f.median > 0 && f.median < kTargetMs ? "" : "  ** over target **", f.p99);
     std::printf("  without shadows: median %.2f ms, 99th percentile %.2f ms (reference)\n", b.withoutShadows.median,
                 b.withoutShadows.p99);
     if (const char* shot = std::getenv("DUVETTA_BENCH_SCREENSHOT")) {

@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/alloc_counter.h"
@@ -127,10 +127,11 @@ int main(int argc, char** argv) {
   for (const auto& [name, f] : g_figures) {
     std::printf("%s frame, 720x1280 offscreen on %s, LP_NUM_THREADS=%s\n", name.c_str(), g_rendererName.c_str(),
                 std::getenv("LP_NUM_THREADS"));
-    std::printf("  median %.2f ms (target at most %.1f ms, earlier %.1f-%.1f ms at 2 threads)%s, 99th percentile %.2f ms,"
-                " fastest %.2f ms\n",
-                f.median, kTargetMs, kEarlierLowMs, kEarlierHighMs,
-                f.median > 0 && f.median <= kTargetMs ? "" : "  ** over target **", f.p99, f.fastest);
+    std::printf(
+        "  median %.2f ms (target at most %.1f ms, earlier %.1f-%.1f ms at 2 threads)%s, 99th percentile %.2f ms,"
+        " fastest %.2f ms\n",
+        f.median, kTargetMs, kEarlierLowMs, kEarlierHighMs,
+        f.median > 0 && f.median <= kTargetMs ? "" : "  ** over target **", f.p99, f.fastest);
   }
   benchmark::Shutdown();
   return 0;

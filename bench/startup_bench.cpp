@@ -37,8 +37,8 @@ double RunMilliseconds(const std::vector<std::string>& args) {
 
 int main() {
   const std::string dataDir = "/tmp/duvetta-startup-bench-" + std::to_string(getpid());
-  const std::vector<std::string> args = {DUVETTA_APP_PATH, "--offscreen", "--frames", "1", "--size", "720x1280",
-                                         "--data-dir", dataDir};
+  const std::vector<std::string> args = {DUVETTA_APP_PATH, "--offscreen", "--frames",   "1",
+                                         "--size",         "720x1280",    "--data-dir", dataDir};
   if (RunMilliseconds(args) < 0) {  // the warm-up run, which also makes the save folder
     std::printf("the game did not start\n");
     return 1;
@@ -46,9 +46,10 @@ int main() {
   std::vector<double> times;
   for (int i = 0; i < 15; ++i) times.push_back(RunMilliseconds(args));
   std::sort(times.begin(), times.end());
-  std::printf("start-up to the first level frame, offscreen 720x1280, warm: median %.0f ms, fastest %.0f ms"
-              "  (target at most 150, before 198)%s\n",
-              times[times.size() / 2], times.front(), times[times.size() / 2] <= 150 ? "" : "  ** over target **");
+  std::printf(
+      "start-up to the first level frame, offscreen 720x1280, warm: median %.0f ms, fastest %.0f ms"
+      "  (target at most 150, before 198)%s\n",
+      times[times.size() / 2], times.front(), times[times.size() / 2] <= 150 ? "" : "  ** over target **");
   const std::string rm = "rm -rf '" + dataDir + "'";
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

@@ -5,10 +5,10 @@
 #include "engine/platform/engine_types.h"
 #include "engine/ui/ui.h"
 #include "game/camera/highlight.h"
-#include "game/framework/event_components.h"
-#include "game/framework/singleton.h"
 #include "game/data/level_config.h"
 #include "game/data/save_manager.h"
+#include "game/framework/event_components.h"
+#include "game/framework/singleton.h"
 #include "game/ui/level_hud.h"
 
 namespace duvetta {
@@ -67,8 +67,9 @@ bool InstallGame(Runtime& runtime) { return InstallGame(runtime, AssetDatabase::
 
 bool PlayOnlyLevelConfig(const std::string& name) {
   AssetDatabase& assets = Runtime::Current().Get<AssetDatabase>();
-  auto* config = dynamic_cast<BaseLevelConfig*>(name.find('/') == std::string::npos ? assets.LoadByName(name, TypeRegistry::Of<BaseLevelConfig>())
-                                                                                     : assets.LoadPath(name));
+  auto* config = dynamic_cast<BaseLevelConfig*>(name.find('/') == std::string::npos
+                                                    ? assets.LoadByName(name, TypeRegistry::Of<BaseLevelConfig>())
+                                                    : assets.LoadPath(name));
   if (!config) return false;
   LevelOrder* order = LevelOrder::Instance();
   order->_levelConfigs = {config};

@@ -53,7 +53,8 @@ class ExpectedErrors {
     const std::vector<LogLine> lines = lines_->Lines();
     lines_.reset();
     for (const LogLine& line : lines)
-      if (!Expected(line)) Log::Write(line.level, line.context.empty() ? line.text : line.text + " [" + line.context + "]");
+      if (!Expected(line))
+        Log::Write(line.level, line.context.empty() ? line.text : line.text + " [" + line.context + "]");
   }
 
   // Expected error lines so far.

@@ -109,9 +109,13 @@ class AssetDatabase {
 
   // The asset with that short name ("LevelOrder"), found anywhere in the folder; null when
   // there is none or it is not a T. Loaded once; later calls return the same asset.
-  template <class T> T* Load(std::string_view shortName) { return Cast<T>(LoadByName(shortName, TypeRegistry::Of<T>())); }
+  template <class T>
+  T* Load(std::string_view shortName) {
+    return Cast<T>(LoadByName(shortName, TypeRegistry::Of<T>()));
+  }
   // The asset named like T's registered short name.
-  template <class T> T* Load() {
+  template <class T>
+  T* Load() {
     const TypeInfo* type = TypeRegistry::Of<T>();
     return type ? Load<T>(type->name) : nullptr;
   }
@@ -121,7 +125,8 @@ class AssetDatabase {
   // The asset file at a path ("config/LevelOrder" or "config/LevelOrder.asset.json").
   Asset* LoadPath(std::string_view path);
   // Every asset of type T (or derived) under a sub-folder ("" for all), in path order.
-  template <class T> std::vector<T*> LoadAll(std::string_view subPath = {}) {
+  template <class T>
+  std::vector<T*> LoadAll(std::string_view subPath = {}) {
     std::vector<T*> out;
     if (const TypeInfo* type = TypeRegistry::Of<T>())
       for (Asset* a : LoadAll(subPath, *type)) out.push_back(static_cast<T*>(a));
@@ -169,7 +174,10 @@ class AssetDatabase {
   struct Impl;
 
  private:
-  template <class T> static T* Cast(Asset* a) { return dynamic_cast<T*>(a); }
+  template <class T>
+  static T* Cast(Asset* a) {
+    return dynamic_cast<T*>(a);
+  }
   static void SetIdentity(Asset& asset, std::string name, std::string path);
   friend ValidationReport Validate(const std::filesystem::path& folder);
   std::unique_ptr<Impl> impl_;
@@ -177,9 +185,9 @@ class AssetDatabase {
 
 // The outcome of checking a whole content folder.
 struct ValidationReport {
-  std::vector<std::string> errors;    // one line each, as the log wrote them
+  std::vector<std::string> errors;  // one line each, as the log wrote them
   std::vector<std::string> warnings;
-  int filesChecked = 0;                // JSON files loaded
+  int filesChecked = 0;  // JSON files loaded
 };
 
 // Loads every JSON file of a content folder (assets, templates, scenes, the build list) in a

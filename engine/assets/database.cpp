@@ -187,7 +187,8 @@ bool AssetDatabase::Impl::ReadText(const ContentPath& path, std::string& text, s
   return true;
 }
 
-Found AssetDatabase::Impl::Open(std::string_view name, const char* suffix, ContentPath& path, Json& doc, std::string& why) {
+Found AssetDatabase::Impl::Open(std::string_view name, const char* suffix, ContentPath& path, Json& doc,
+                                std::string& why) {
   if (!Resolve(name, suffix, path, why)) return Found::Refused;
   std::string text;
   if (!ReadText(path, text, why)) return Found::Missing;
@@ -498,15 +499,20 @@ bool ContentReader::ReadObjectRef(const Json& j, ObjectId& id, const ValueType& 
   const Json* tpl = nullptr;
   std::string component;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "ref") ref = &it.value();
-    else if (it.key() == "template" && it->is_string()) tpl = &it.value();
-    else if (it.key() == "component" && it->is_string()) component = it->get<std::string>();
-    else return shapeError();
+    if (it.key() == "ref")
+      ref = &it.value();
+    else if (it.key() == "template" && it->is_string())
+      tpl = &it.value();
+    else if (it.key() == "component" && it->is_string())
+      component = it->get<std::string>();
+    else
+      return shapeError();
   }
   if (bool(ref) == bool(tpl)) return shapeError();
   if (ref) {
     if (!ref->is_number_integer()) return shapeError();
-    return ReadLocalRef(ref->is_number_unsigned() && ref->get<uint64_t>() > uint64_t(INT64_MAX) ? -1 : ref->get<int64_t>(),
+    return ReadLocalRef(ref->is_number_unsigned() && ref->get<uint64_t>() > uint64_t(INT64_MAX) ? -1
+                                                                                                : ref->get<int64_t>(),
                         component, id, type);
   }
   Found status;

@@ -37,7 +37,10 @@ bool EntrySets(const Json& entry, const FieldInfo& f) {
 class HookWalk {
  public:
   HookWalk(bool fix, std::string file, std::string entry, const Json* copyEntry, std::vector<std::string>& lines)
-      : fix_(fix), file_(std::move(file)), entry_(entry == "/" ? "" : std::move(entry)), copyEntry_(copyEntry),
+      : fix_(fix),
+        file_(std::move(file)),
+        entry_(entry == "/" ? "" : std::move(entry)),
+        copyEntry_(copyEntry),
         lines_(lines) {}
 
   void Record(void* record, const TypeInfo& type) {
@@ -244,8 +247,10 @@ std::vector<std::string> AssetDatabase::RunValidateHooks(std::string_view path, 
     auto before = assetsBefore.find(a.get());
     const std::string text = WriteAssetJson(*a);
     if (before == assetsBefore.end() || before->second == text || a->AssetPath().empty()) continue;
-    if (WriteText(d.canonicalRoot / a->AssetPath(), text)) written.push_back(a->AssetPath());
-    else lines.push_back(a->AssetPath() + ": /: could not be written (left as it was)");
+    if (WriteText(d.canonicalRoot / a->AssetPath(), text))
+      written.push_back(a->AssetPath());
+    else
+      lines.push_back(a->AssetPath() + ": /: could not be written (left as it was)");
   }
   if (isAsset) return written;
 
@@ -271,8 +276,10 @@ std::vector<std::string> AssetDatabase::RunValidateHooks(std::string_view path, 
     }
   }
   if (changed) {
-    if (WriteText(d.canonicalRoot / rel, DumpJson(doc, 2) + "\n")) written.push_back(rel);
-    else lines.push_back(rel + ": /: could not be written (left as it was)");
+    if (WriteText(d.canonicalRoot / rel, DumpJson(doc, 2) + "\n"))
+      written.push_back(rel);
+    else
+      lines.push_back(rel + ": /: could not be written (left as it was)");
   }
   return written;
 }

@@ -35,7 +35,7 @@ ValidationReport Validate(const fs::path& folder) {
         if (!it->is_directory(ec)) files.push_back(it->path().lexically_relative(d.canonicalRoot).generic_string());
       }
       std::sort(files.begin(), files.end());
-      d.EnsureIndex();  // reports short names used twice
+      d.EnsureIndex();                               // reports short names used twice
       Scene& scratch = rt.Scenes().TemplateStore();  // scenes are built where no hooks run
       for (const std::string& rel : files) {
         ContentPath path;

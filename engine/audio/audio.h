@@ -69,10 +69,8 @@ class AudioClip {
   static AudioClip LoadWav(const std::string& path);
   // Interleaved samples in -1..1 (clamped); channels 1 or 2; frequency in Hz.
   // Bad arguments log one error and give the empty clip.
-  static AudioClip FromSamples(std::span<const float> interleaved, int channels, int frequency,
-                               std::string name = {});
-  static AudioClip FromSamples(std::span<const int16_t> interleaved, int channels, int frequency,
-                               std::string name = {});
+  static AudioClip FromSamples(std::span<const float> interleaved, int channels, int frequency, std::string name = {});
+  static AudioClip FromSamples(std::span<const int16_t> interleaved, int channels, int frequency, std::string name = {});
 
   // Writes the clip as 16-bit PCM WAV; false and one error line on failure.
   bool SaveWav(const std::string& path) const;
@@ -80,10 +78,10 @@ class AudioClip {
   bool IsEmpty() const { return Frames() == 0; }
   // The file's name without folder and extension, or the name given.
   const std::string& Name() const;
-  int Frequency() const;  // Hz; 0 when empty
-  int Channels() const;   // 1 or 2; 0 when empty
-  size_t Frames() const;  // samples per channel
-  float Length() const;   // seconds at pitch 1
+  int Frequency() const;                     // Hz; 0 when empty
+  int Channels() const;                      // 1 or 2; 0 when empty
+  size_t Frames() const;                     // samples per channel
+  float Length() const;                      // seconds at pitch 1
   std::span<const int16_t> Samples() const;  // interleaved
 
   // True when both share the same data (copies of one clip).

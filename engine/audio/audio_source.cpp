@@ -31,8 +31,9 @@ void Audio::Close() {
 
 void ValidatePitchRange(Vector2 range, std::string_view field, ValidateContext& context) {
   if (!(std::min(range.x, range.y) > 0))
-    context.Problem(field, "the pitch range " + NumberText(range.x) + " .. " + NumberText(range.y) +
-                               " can give a pitch of 0 or less, where the clip stands still",
+    context.Problem(field,
+                    "the pitch range " + NumberText(range.x) + " .. " + NumberText(range.y) +
+                        " can give a pitch of 0 or less, where the clip stands still",
                     false);
 }
 

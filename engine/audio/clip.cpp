@@ -71,8 +71,7 @@ std::string StemOf(const std::string& path) { return std::filesystem::path(path)
 std::string ParseWav(const std::string& bytes, const std::string& path, ClipData& out) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = bytes.size();
-  if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
-    return "not a RIFF/WAVE file";
+  if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return "not a RIFF/WAVE file";
 
   std::optional<WavFormat> format;
   size_t dataOffset = 0, dataSize = 0;
@@ -146,9 +145,12 @@ std::string ParseWav(const std::string& bytes, const std::string& path, ClipData
 
 bool ValidLayout(size_t count, int channels, int frequency, const std::string& name) {
   std::string problem;
-  if (channels != 1 && channels != 2) problem = std::to_string(channels) + " channels (mono or stereo only)";
-  else if (frequency <= 0) problem = "a sample rate of " + std::to_string(frequency) + " Hz";
-  else if (count % size_t(channels) != 0) problem = "a sample count that is not a whole number of frames";
+  if (channels != 1 && channels != 2)
+    problem = std::to_string(channels) + " channels (mono or stereo only)";
+  else if (frequency <= 0)
+    problem = "a sample rate of " + std::to_string(frequency) + " Hz";
+  else if (count % size_t(channels) != 0)
+    problem = "a sample count that is not a whole number of frames";
   if (problem.empty()) return true;
   Log::Error("audio: cannot make clip '" + name + "' from samples with " + problem);
   return false;
@@ -208,8 +210,10 @@ AudioClip AudioClip::LoadWav(const std::string& path) {
 std::shared_ptr<const void> AudioClip::ReadContentFile(const std::string& fullPath, const std::string& path,
                                                        std::string& why) {
   std::shared_ptr<ClipData> data = ReadWav(fullPath, why);
-  if (data) data->contentPath = path;
-  else why = "WAV file '" + path + "' " + why;
+  if (data)
+    data->contentPath = path;
+  else
+    why = "WAV file '" + path + "' " + why;
   return data;
 }
 
@@ -221,15 +225,13 @@ AudioClip AudioClip::FromContentFile(std::shared_ptr<const void> data) {
 
 const std::string& AudioClip::ContentPath() const { return (data_ ? *data_ : EmptyData()).contentPath; }
 
-AudioClip AudioClip::FromSamples(std::span<const float> interleaved, int channels, int frequency,
-                                 std::string name) {
+AudioClip AudioClip::FromSamples(std::span<const float> interleaved, int channels, int frequency, std::string name) {
   std::vector<int16_t> pcm(interleaved.size());
   std::transform(interleaved.begin(), interleaved.end(), pcm.begin(), FloatToPcm16);
   return FromSamples(std::span<const int16_t>(pcm), channels, frequency, std::move(name));
 }
 
-AudioClip AudioClip::FromSamples(std::span<const int16_t> interleaved, int channels, int frequency,
-                                 std::string name) {
+AudioClip AudioClip::FromSamples(std::span<const int16_t> interleaved, int channels, int frequency, std::string name) {
   if (!ValidLayout(interleaved.size(), channels, frequency, name)) return {};
   auto data = std::make_shared<ClipData>();
   data->name = std::move(name);

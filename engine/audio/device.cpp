@@ -12,9 +12,9 @@
 // here let the checks at run time (alcIsExtensionPresent) turn both down.
 #include <cstdint>
 typedef int64_t ALCint64SOFT;
-typedef ALCdevice*(*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
-typedef void(*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
-typedef void(*LPALCGETINTEGER64VSOFT)(ALCdevice*, ALCenum, ALsizei, ALCint64SOFT*);
+typedef ALCdevice* (*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+typedef void (*LPALCGETINTEGER64VSOFT)(ALCdevice*, ALCenum, ALsizei, ALCint64SOFT*);
 #define ALC_FORMAT_CHANNELS_SOFT 0x1990
 #define ALC_FORMAT_TYPE_SOFT 0x1991
 #define ALC_FLOAT_SOFT 0x1406
@@ -95,8 +95,10 @@ class ProcessSetup {
     if (saved_.empty()) return;
     alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER);  // listing the devices has OpenAL read its settings
     for (const SavedVariable& v : saved_) {
-      if (v.had) setenv(v.name.c_str(), v.value.c_str(), 1);
-      else unsetenv(v.name.c_str());
+      if (v.had)
+        setenv(v.name.c_str(), v.value.c_str(), 1);
+      else
+        unsetenv(v.name.c_str());
     }
     saved_.clear();
     std::error_code ec;
@@ -185,8 +187,8 @@ class ProcessSetup {
 ALCcontext* gCurrentContext = nullptr;
 
 std::string DeviceName(ALCdevice* device) {
-  const ALCenum which = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT") ? ALC_ALL_DEVICES_SPECIFIER
-                                                                               : ALC_DEVICE_SPECIFIER;
+  const ALCenum which =
+      alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT") ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER;
   const ALCchar* name = alcGetString(device, which);
   return name ? name : "";
 }
@@ -272,8 +274,7 @@ void DeviceState::Open(AudioBackend backend, const std::string& waveFile) {
         device = nullptr;
       }
       break;
-    case AudioBackend::Null:
-      break;  // mixed on the main thread
+    case AudioBackend::Null: break;  // mixed on the main thread
     case AudioBackend::Wave: {
       std::error_code ec;
       const std::string target = waveFile.empty() ? "" : std::filesystem::absolute(waveFile, ec).string();
@@ -300,8 +301,10 @@ void DeviceState::Open(AudioBackend backend, const std::string& waveFile) {
   process.DropCaptureLink();
 
   if (!device) {
-    if (OpenSilentMixer()) output = problem.empty() ? AudioOutput::Null : AudioOutput::SilentMixer;
-    else if (problem.empty()) problem = "OpenAL cannot mix without an output device here";
+    if (OpenSilentMixer())
+      output = problem.empty() ? AudioOutput::Null : AudioOutput::SilentMixer;
+    else if (problem.empty())
+      problem = "OpenAL cannot mix without an output device here";
   }
   if (!problem.empty())
     Log::Warning("audio: " + problem +
@@ -321,8 +324,13 @@ bool DeviceState::OpenSilentMixer() {
     render = nullptr;
     return false;
   }
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY, kMixerFrequency, 0};
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               kMixerFrequency,
+                               0};
   context = alcCreateContext(device, attributes);
   if (!context) {
     alcCloseDevice(device);
@@ -468,8 +476,7 @@ using audio_detail::VoiceState;
 // ---------------------------------------------------------------------------
 // AudioDevice
 
-AudioDevice::AudioDevice(AudioBackend backend, const std::string& waveFile)
-    : state_(std::make_shared<DeviceState>()) {
+AudioDevice::AudioDevice(AudioBackend backend, const std::string& waveFile) : state_(std::make_shared<DeviceState>()) {
   state_->Open(backend, waveFile);
 }
 

@@ -31,8 +31,7 @@ std::vector<float> Tone(float hz, float seconds, int rate, Waveform waveform, fl
   return Sweep(hz, hz, seconds, rate, waveform, amplitude);
 }
 
-std::vector<float> Sweep(float startHz, float endHz, float seconds, int rate, Waveform waveform,
-                         float amplitude) {
+std::vector<float> Sweep(float startHz, float endHz, float seconds, int rate, Waveform waveform, float amplitude) {
   const size_t n = SampleCount(seconds, rate);
   std::vector<float> out(n);
   double phase = 0;
@@ -79,9 +78,12 @@ void ApplyEnvelope(std::span<float> samples, int rate, const Envelope& e) {
   for (size_t i = 0; i < n; ++i) {
     const double t = double(i);
     double level;
-    if (t < attack) level = t / attack;
-    else if (t < attack + decay) level = 1.0 - (1.0 - sustain) * (t - attack) / decay;
-    else level = sustain;
+    if (t < attack)
+      level = t / attack;
+    else if (t < attack + decay)
+      level = 1.0 - (1.0 - sustain) * (t - attack) / decay;
+    else
+      level = sustain;
     if (i >= releaseStart && releaseFrames > 0) {
       // 1 at the release's first sample down to 0 at the last sample
       level *= releaseFrames > 1 ? 1.0 - double(i - releaseStart) / double(releaseFrames - 1) : 0.0;

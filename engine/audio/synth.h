@@ -20,11 +20,10 @@ namespace duvetta::synth {
 enum class Waveform { Sine, Square, Triangle, Saw };
 
 // round(seconds * rate) samples of a steady tone of hz with peak amplitude.
-std::vector<float> Tone(float hz, float seconds, int rate, Waveform waveform = Waveform::Sine,
-                        float amplitude = 1.0f);
+std::vector<float> Tone(float hz, float seconds, int rate, Waveform waveform = Waveform::Sine, float amplitude = 1.0f);
 // A tone whose frequency glides linearly from startHz to endHz (whooshes, pops).
-std::vector<float> Sweep(float startHz, float endHz, float seconds, int rate,
-                         Waveform waveform = Waveform::Sine, float amplitude = 1.0f);
+std::vector<float> Sweep(float startHz, float endHz, float seconds, int rate, Waveform waveform = Waveform::Sine,
+                         float amplitude = 1.0f);
 // White noise, uniform in -amplitude..amplitude; the seed picks the sequence.
 std::vector<float> Noise(float seconds, int rate, uint32_t seed, float amplitude = 1.0f);
 

@@ -15,7 +15,7 @@ namespace std {
 template <class Ret, class... Args>
 struct coroutine_traits {};
 template <class Ret, class... Args>
-  requires requires { typename Ret::promise_type; }
+requires requires { typename Ret::promise_type; }
 struct coroutine_traits<Ret, Args...> {
   using promise_type = typename Ret::promise_type;
 };

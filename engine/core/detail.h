@@ -53,7 +53,8 @@ class Scheduler {
   void Finish(uint32_t index);
   void Kill(uint32_t index);
   void Compact();
-  template <class Ready> void Pass(Ready ready);
+  template <class Ready>
+  void Pass(Ready ready);
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;

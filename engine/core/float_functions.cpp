@@ -20,7 +20,9 @@ bool IsNan(double x) { return x != x; }
 bool IsInf(double x) { return x - x != x - x && !IsNan(x); }
 bool SignBit(double x) { return Bits(x) >> 63; }
 double Abs(double x) { return FromBits(Bits(x) & ~(uint64_t(1) << 63)); }
-double CopySign(double x, double s) { return FromBits((Bits(x) & ~(uint64_t(1) << 63)) | (Bits(s) & (uint64_t(1) << 63))); }
+double CopySign(double x, double s) {
+  return FromBits((Bits(x) & ~(uint64_t(1) << 63)) | (Bits(s) & (uint64_t(1) << 63)));
+}
 // A quiet NaN: the value of a domain error (no division by zero, which the sanitizers may flag).
 double DomainError(double x) { return IsNan(x) ? x : FromBits(uint64_t(0x7ff8) << 48); }
 double Sqrt(double x) { return __builtin_sqrt(x); }  // one instruction on every target: exactly rounded
@@ -153,8 +155,7 @@ double Atan(double x) {
   if (IsNan(x)) return x;
   const double a = Abs(x);
   double r;
-  if (a < 1e-9)
-    return x;
+  if (a < 1e-9) return x;
   if (a > 1e17)
     r = kPio2;
   else if (a >= 2.4142135623730949)  // tan(3 pi/8): pi/2 - atan(1/a)

@@ -27,6 +27,6 @@
 
 namespace duvetta::float_functions {
 // Counts of calls are not kept; this only names the set for tests and tools.
-inline constexpr const char* kNames[] = {"sin",  "cos",  "tan",   "asin",  "acos",  "atan", "atan2", "sincos", "exp",
-                                         "exp2", "log",  "log2",  "log10", "pow",   "hypot", "cbrt", "tanh"};
+inline constexpr const char* kNames[] = {"sin",  "cos", "tan",  "asin",  "acos", "atan",  "atan2", "sincos", "exp",
+                                         "exp2", "log", "log2", "log10", "pow",  "hypot", "cbrt",  "tanh"};
 }  // namespace duvetta::float_functions

@@ -41,6 +41,8 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
   return mask;
 }
 
-void LayerMask::SetLayerNames(const std::array<std::string, 32>& names) { Runtime::Current().Get<LayerNames>().names = names; }
+void LayerMask::SetLayerNames(const std::array<std::string, 32>& names) {
+  Runtime::Current().Get<LayerNames>().names = names;
+}
 
 }  // namespace duvetta

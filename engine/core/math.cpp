@@ -89,7 +89,7 @@ float Math::SmoothStep(float from, float to, float t) {
 }
 
 float Math::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
-                        float deltaTime) {
+                       float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;
@@ -145,9 +145,7 @@ int Math::RoundToInt(float v) { return RoundHalfToEven(v); }
 int Math::FloorToInt(float v) { return SaturateToInt(std::floor(static_cast<double>(v))); }
 int Math::CeilToInt(float v) { return SaturateToInt(std::ceil(static_cast<double>(v))); }
 
-float Math::GammaToLinearSpace(float v) {
-  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
+float Math::GammaToLinearSpace(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
 float Math::LinearToGammaSpace(float v) {
   return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
@@ -156,9 +154,7 @@ float Math::LinearToGammaSpace(float v) {
 // ---------------------------------------------------------------------------
 // Vector2, Vector3
 
-float Vector2::Angle(Vector2 from, Vector2 to) {
-  return std::fabs(SignedAngle(from, to));
-}
+float Vector2::Angle(Vector2 from, Vector2 to) { return std::fabs(SignedAngle(from, to)); }
 
 float Vector2::SignedAngle(Vector2 from, Vector2 to) {
   const float cross = from.x * to.y - from.y * to.x;
@@ -207,8 +203,8 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
   return (Quaternion::AngleAxis(angle * t, axis) * da) * Math::LerpUnclamped(ma, mb, t);
 }
 
-Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;
@@ -468,14 +464,12 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-          m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
           m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-  return {m[0] * v.x + m[4] * v.y + m[8] * v.z,
-          m[1] * v.x + m[5] * v.y + m[9] * v.z,
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
           m[2] * v.x + m[6] * v.y + m[10] * v.z};
 }
 
@@ -506,9 +500,7 @@ std::optional<Color> Color::FromHex(std::string_view text) {
 }
 
 Color32 Color::ToRGBA8() const {
-  auto byte = [](float v) {
-    return static_cast<std::uint8_t>(Math::RoundHalfToEven(Math::Clamp01(v) * 255.0f));
-  };
+  auto byte = [](float v) { return static_cast<std::uint8_t>(Math::RoundHalfToEven(Math::Clamp01(v) * 255.0f)); };
   return {byte(r), byte(g), byte(b), byte(a)};
 }
 

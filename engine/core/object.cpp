@@ -11,11 +11,11 @@
 #include <cassert>
 #include <unordered_map>
 
+#include "engine/core/detail.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
-#include "engine/core/detail.h"
 
 namespace duvetta {
 
@@ -59,7 +59,8 @@ class Lifecycle {
 
   static void AddToLists(Component& c) {
     Runtime& rt = Runtime::Current();
-    static constexpr uint32_t bits[3] = {ComponentKind::kUpdate, ComponentKind::kPhysicsUpdate, ComponentKind::kLateUpdate};
+    static constexpr uint32_t bits[3] = {ComponentKind::kUpdate, ComponentKind::kPhysicsUpdate,
+                                         ComponentKind::kLateUpdate};
     for (int k = 0; k < 3; ++k) {
       if (!(c.kind_->callbacks & bits[k]) || c.listSlot_[k] >= 0) continue;
       auto& list = rt.List(Runtime::UpdateList(k));
@@ -117,13 +118,15 @@ class Lifecycle {
       EnableOne(*c);
       if (!go.activeInHierarchy_) return;
     }
-    for (size_t i = 0; i < go.transform_->children_.size(); ++i) EnableWalk(go.transform_->children_[i]->GetGameObject());
+    for (size_t i = 0; i < go.transform_->children_.size(); ++i)
+      EnableWalk(go.transform_->children_[i]->GetGameObject());
   }
 
   // Disables an inactive subtree: children first; stops the routines hosted there.
   static void DisableWalk(GameObject& go) {
     if (go.activeInHierarchy_) return;
-    for (size_t i = 0; i < go.transform_->children_.size(); ++i) DisableWalk(go.transform_->children_[i]->GetGameObject());
+    for (size_t i = 0; i < go.transform_->children_.size(); ++i)
+      DisableWalk(go.transform_->children_[i]->GetGameObject());
     Scheduler& routines = Runtime::Current().Routines();
     for (size_t i = 0; i < go.components_.size(); ++i) {
       Component* c = go.components_[i];
@@ -142,7 +145,8 @@ class Lifecycle {
 
   // Runs OnDisable and OnDestroy for a subtree about to be freed, children first.
   static void DestroyHooks(GameObject& go) {
-    for (size_t i = 0; i < go.transform_->children_.size(); ++i) DestroyHooks(go.transform_->children_[i]->GetGameObject());
+    for (size_t i = 0; i < go.transform_->children_.size(); ++i)
+      DestroyHooks(go.transform_->children_[i]->GetGameObject());
     Scheduler& routines = Runtime::Current().Routines();
     for (size_t i = 0; i < go.components_.size(); ++i) {
       Component* c = go.components_[i];
@@ -326,13 +330,14 @@ void Component::StopAllRoutines() { duvetta::StopAllRoutines(*this); }
 
 // [SECTION] game objects -------------------------------------------------------
 
-
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   Scene& scene = parent ? parent->GetGameObject().GetScene() : Runtime::Current().Scenes().ActiveScene();
   return Lifecycle::NewGameObject(scene, std::move(name), parent);
 }
 
-GameObject* CreateGameObjectIn(Scene& scene, std::string name) { return Lifecycle::NewGameObject(scene, std::move(name), nullptr); }
+GameObject* CreateGameObjectIn(Scene& scene, std::string name) {
+  return Lifecycle::NewGameObject(scene, std::move(name), nullptr);
+}
 
 Component* GameObject::AddComponentObject(Component* component, const ComponentKind& kind) {
   return Lifecycle::Attach(*this, component, kind);
@@ -350,14 +355,18 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   if (!Lifecycle::HooksAllowed(*this)) {
-    Lifecycle::SetHierarchyFlags(*this, transform_->Parent() ? transform_->Parent()->GetGameObject().ActiveInHierarchy() : true);
+    Lifecycle::SetHierarchyFlags(*this, transform_->Parent() ? transform_->Parent()->GetGameObject().ActiveInHierarchy()
+                                                             : true);
     return;
   }
   Lifecycle::Refresh(*this);
 }
 
 GameObject* GameObject::Find(const std::string& name) {
-  struct Ctx { const std::string* name; GameObject* found = nullptr; } ctx{&name};
+  struct Ctx {
+    const std::string* name;
+    GameObject* found = nullptr;
+  } ctx{&name};
   detail::ForEachLoadedRoot(
       [](GameObject& root, void* p) {
         auto* c = static_cast<Ctx*>(p);
@@ -367,7 +376,10 @@ GameObject* GameObject::Find(const std::string& name) {
           stack.pop_back();
           GameObject& go = t->GetGameObject();
           if (!go.ActiveInHierarchy()) continue;
-          if (go.Name() == *c->name) { c->found = &go; return false; }
+          if (go.Name() == *c->name) {
+            c->found = &go;
+            return false;
+          }
           for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) stack.push_back(*it);
         }
         return true;
@@ -567,7 +579,8 @@ GameObject* CopyTree(const GameObject& original, Scene& scene, Transform* parent
     if (c == &ot) continue;
     const ComponentKind& kind = c->Kind();
     if (!kind.clone) {
-      Log::Error(std::string("component type ") + kind.cppType->name() + " cannot be copied; left out of the copy", &original);
+      Log::Error(std::string("component type ") + kind.cppType->name() + " cannot be copied; left out of the copy",
+                 &original);
       continue;
     }
     Component* cc = copy->AddComponentObject(kind.clone(*c), kind);

@@ -90,8 +90,7 @@ class Handle {
   constexpr Handle(std::nullptr_t) {}
   Handle(const T* object) : id_(object ? object->Id() : ObjectId{}) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : id_(other.Id()) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : id_(other.Id()) {}
   // The id must be of a T (or of nothing live): an id of another kind would be read as a T.
   static Handle FromId(ObjectId id) {
     DUVETTA_ASSERT(IsKindOf(LookupObject(id)), "a handle made from the id of another kind of object");
@@ -112,8 +111,10 @@ class Handle {
 
  private:
   static bool IsKindOf(const Object* object) {
-    if constexpr (std::is_same_v<std::remove_cv_t<T>, Object>) return true;
-    else return !object || dynamic_cast<const T*>(object);
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Object>)
+      return true;
+    else
+      return !object || dynamic_cast<const T*>(object);
   }
   T* Live() const {
     T* object = Get();
@@ -168,10 +169,14 @@ class Component : public Object {
   // True for kinds whose objects are watched (see the opening comment); fixed per kind.
   virtual bool WatchesObject() const { return false; }
 
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   bool CompareTag(const std::string& tag) const;
 
   // Timed routines hosted by this component (see routine.h).
@@ -183,7 +188,10 @@ class Component : public Object {
   bool HasStarted() const { return started_; }
   bool IsLiveForStart() const { return live_ && !started_; }
   void MarkStartDequeued() { startSlot_ = -1; }
-  void RunStart() { started_ = true; Start(); }
+  void RunStart() {
+    started_ = true;
+    Start();
+  }
   void SetListSlot(int list, int32_t slot) { listSlot_[list] = slot; }
 
   // Lifecycle hooks; override them as public members.
@@ -211,7 +219,7 @@ class Component : public Object {
   const ComponentKind* kind_ = nullptr;
   bool enabled_ = true;
   bool awake_ = false;
-  bool live_ = false;       // OnEnable ran and OnDisable has not
+  bool live_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
   bool destroyQueued_ = false;
   bool freeing_ = false;
@@ -236,7 +244,7 @@ class Transform final : public Component {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
   Transform& Root();
-  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+  bool IsChildOf(const Transform& ancestor) const;      // true for itself too
   Transform* Find(const std::string& childName) const;  // direct child by name, or "a/b" path
 
   Vector3 LocalPosition() const { return localPosition_; }
@@ -312,14 +320,20 @@ class GameObject final : public Object {
   const std::vector<Component*>& Components() const { return components_; }
 
   // Adds a component; its Awake (and OnEnable) run at once when the object is active.
-  template <class T, class... Args> T* AddComponent(Args&&... args);
-  template <class T> T* GetComponent() const;
-  template <class T> void GetComponents(std::vector<T*>& out) const;
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
   // Depth first, this object first; inactive objects are skipped unless includeInactive.
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   // This object, then its ancestors.
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
 
   // Adds a component already constructed (takes ownership); used by loaders.
   Component* AddComponentObject(Component* component, const ComponentKind& kind);
@@ -331,7 +345,8 @@ class GameObject final : public Object {
   friend class Lifecycle;
   friend class Transform;
   GameObject() = default;
-  template <class T> static void CollectInChildren(const GameObject& go, std::vector<T*>& out, bool includeInactive);
+  template <class T>
+  static void CollectInChildren(const GameObject& go, std::vector<T*>& out, bool includeInactive);
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -348,24 +363,32 @@ class GameObject final : public Object {
 // destruction at the end of the frame; delaySeconds of game time defers it further.
 void Destroy(Object* object, float delaySeconds = 0);
 inline void Destroy(Object& object) { Destroy(&object); }
-template <class T> void Destroy(const Handle<T>& h) { Destroy(h.Get()); }
+template <class T>
+void Destroy(const Handle<T>& h) {
+  Destroy(h.Get());
+}
 
 // Deep-copies a GameObject tree; references into the original are remapped to the copy.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
 GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 // Copies the component's whole object and returns the matching component of the copy.
-template <class T> T* Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false);
-template <class T> T* Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false);
+template <class T>
+T* Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 
 // Moves a root object (or the root of its tree) to the scene that survives scene loads.
 void DontDestroyOnLoad(GameObject& object);
 
 // Components of type T in the loaded scenes, in scene then hierarchy order;
 // without includeInactive only those on objects active in the hierarchy.
-template <class T> T* FindObjectOfType(bool includeInactive = false);
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 // The same into out (cleared first), so a caller that keeps it reuses its storage.
-template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
+template <class T>
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
 
 // ---------------------------------------------------------------------------
 // Implementation of the templates.
@@ -387,7 +410,7 @@ template <class T>
 T* CastComponent(Component* c) {
   if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
     return c;
-  } else if constexpr (!requires(Component* p) { static_cast<T*>(p); }) {
+  } else if constexpr (!requires(Component * p) { static_cast<T*>(p); }) {
     return dynamic_cast<T*>(c);  // an interface beside Component: a cross cast
   } else {
     enum : uint8_t { kUnknown, kIsT, kNotT };
@@ -477,10 +500,20 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
   return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
-template <class T> T* Component::GetComponentInParent(bool inc) const { return gameObject_->GetComponentInParent<T>(inc); }
-template <class T> void Component::GetComponentsInChildren(std::vector<T*>& out, bool inc) const {
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
+  return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <class T>
+T* Component::GetComponentInParent(bool inc) const {
+  return gameObject_->GetComponentInParent<T>(inc);
+}
+template <class T>
+void Component::GetComponentsInChildren(std::vector<T*>& out, bool inc) const {
   gameObject_->GetComponentsInChildren<T>(out, inc);
 }
 
@@ -512,7 +545,10 @@ T* Instantiate(const T& original, Vector3 position, Quaternion rotation, Transfo
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-  struct Ctx { T* found; bool inactive; } ctx{nullptr, includeInactive};
+  struct Ctx {
+    T* found;
+    bool inactive;
+  } ctx{nullptr, includeInactive};
   detail::ForEachLoadedRoot(
       [](GameObject& root, void* p) {
         auto* c = static_cast<Ctx*>(p);
@@ -526,7 +562,10 @@ T* FindObjectOfType(bool includeInactive) {
 template <class T>
 void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
   out.clear();
-  struct Ctx { std::vector<T*>& found; bool inactive; } ctx{out, includeInactive};
+  struct Ctx {
+    std::vector<T*>& found;
+    bool inactive;
+  } ctx{out, includeInactive};
   detail::ForEachLoadedRoot(
       [](GameObject& root, void* p) {
         auto* c = static_cast<Ctx*>(p);

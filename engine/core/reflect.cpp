@@ -38,9 +38,10 @@ Registry& R() {
 }  // namespace
 
 const char* FieldKindName(FieldKind kind) {
-  static const char* names[] = {"bool", "int", "float", "string", "enum", "Vector2", "Vector3", "Vector4",
-                                "Quaternion", "Color", "Gradient", "LayerMask", "list", "map", "record", "poly",
-                                "object reference", "asset reference", "file"};
+  static const char* names[] = {
+      "bool",  "int",      "float",     "string", "enum", "Vector2", "Vector3", "Vector4",          "Quaternion",
+      "Color", "Gradient", "LayerMask", "list",   "map",  "record",  "poly",    "object reference", "asset reference",
+      "file"};
   return names[int(kind)];
 }
 
@@ -180,8 +181,7 @@ void VisitValue(void* value, const ValueType& type, const std::function<void(Obj
       if (void* held = type.polyGet(value))
         if (const TypeInfo* dyn = type.polyType(value)) VisitRecord(held, *dyn, fn);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -103,19 +103,35 @@ struct LayerMask {
 };
 
 enum class FieldKind : uint8_t {
-  Bool, Int, Float, String, Enum, Vector2, Vector3, Vector4, Quaternion, Color, Gradient, LayerMask,
-  List, IntMap, Record, Poly, ObjectRef, AssetRef, File
+  Bool,
+  Int,
+  Float,
+  String,
+  Enum,
+  Vector2,
+  Vector3,
+  Vector4,
+  Quaternion,
+  Color,
+  Gradient,
+  LayerMask,
+  List,
+  IntMap,
+  Record,
+  Poly,
+  ObjectRef,
+  AssetRef,
+  File
 };
 
 // A value read from a file of the content folder and named in content by its path there
 // (engine/audio's AudioClip). Copies share the file's data, which the loader reads once.
 template <class V>
-concept ContentFileValue = requires(const V& v, const std::string& s, std::string& why,
-                                    std::shared_ptr<const void> data) {
+concept ContentFileValue = requires(const V& v, const std::string& s, std::string& why, std::shared_ptr<const void> data) {
   { V::kFileSuffix } -> std::convertible_to<const char*>;  // the file kind's name ending (".wav")
   // The data of the file at fullPath (path: as content names it), or null with why.
   { V::ReadContentFile(s, s, why) } -> std::same_as<std::shared_ptr<const void>>;
-  { V::FromContentFile(data) } -> std::same_as<V>;  // null data: the empty value
+  { V::FromContentFile(data) } -> std::same_as<V>;          // null data: the empty value
   { v.ContentPath() } -> std::convertible_to<std::string>;  // the path it was read from; "" when none
   { v.ContentData() } -> std::same_as<std::shared_ptr<const void>>;
 };
@@ -125,10 +141,12 @@ const char* FieldKindName(FieldKind kind);
 // How one C++ value type is laid out, for generic walks.
 struct ValueType {
   FieldKind kind;
-  const TypeInfo* (*record)() = nullptr;  // Record, Poly: the (base) record type; ObjectRef / AssetRef: the target type (may be null)
-  const std::type_info* target = nullptr; // ObjectRef / AssetRef: the C++ target type
-  const ValueType* element = nullptr;     // List, IntMap
-  const std::vector<std::string>* enumNames = nullptr;  // Enum: names by value, when registered at the time the type was first described
+  const TypeInfo* (*record)() =
+      nullptr;  // Record, Poly: the (base) record type; ObjectRef / AssetRef: the target type (may be null)
+  const std::type_info* target = nullptr;  // ObjectRef / AssetRef: the C++ target type
+  const ValueType* element = nullptr;      // List, IntMap
+  const std::vector<std::string>* enumNames =
+      nullptr;  // Enum: names by value, when registered at the time the type was first described
   const std::vector<std::string>* const* enumNamesSlot = nullptr;  // Enum: the names slot (see EnumNames())
   // Enum
   int (*getEnum)(const void*) = nullptr;
@@ -146,8 +164,8 @@ struct ValueType {
   void (*clear)(void*) = nullptr;
   // Poly
   void* (*polyGet)(void*) = nullptr;                     // the held record or null
-  const TypeInfo* (*polyType)(const void*) = nullptr;   // its dynamic type or null
-  void* (*polyReset)(void*, const TypeInfo*) = nullptr; // holds a new default instance of that type (null: empty)
+  const TypeInfo* (*polyType)(const void*) = nullptr;    // its dynamic type or null
+  void* (*polyReset)(void*, const TypeInfo*) = nullptr;  // holds a new default instance of that type (null: empty)
   // AssetRef
   Asset* (*getAsset)(const void*) = nullptr;
   void (*setAsset)(void*, Asset*) = nullptr;
@@ -156,7 +174,8 @@ struct ValueType {
   // File (see ContentFileValue)
   const char* fileSuffix = nullptr;
   std::string (*filePath)(const void*) = nullptr;
-  std::shared_ptr<const void> (*readFile)(const std::string& fullPath, const std::string& path, std::string& why) = nullptr;
+  std::shared_ptr<const void> (*readFile)(const std::string& fullPath, const std::string& path,
+                                          std::string& why) = nullptr;
   std::shared_ptr<const void> (*getFile)(const void*) = nullptr;
   void (*setFile)(void*, std::shared_ptr<const void>) = nullptr;
 
@@ -172,17 +191,16 @@ struct ValueType {
 // the range has one on that side, else the value the field held before it was read (its
 // default, or the template's value in a copy); items past atMost are not read at all.
 struct FieldRange {
-  bool finite = false;         // no NaN, no infinity
-  bool positive = false;       // above 0 (0 itself is outside)
+  bool finite = false;                                    // no NaN, no infinity
+  bool positive = false;                                  // above 0 (0 itself is outside)
   double min = -std::numeric_limits<double>::infinity();  // closed bounds
   double max = std::numeric_limits<double>::infinity();
-  size_t atLeast = 0;                                // list items, at least
+  size_t atLeast = 0;                                  // list items, at least
   size_t atMost = std::numeric_limits<size_t>::max();  // list items, at most
 
   bool Constrains() const {
     return finite || positive || min > -std::numeric_limits<double>::infinity() ||
-           max < std::numeric_limits<double>::infinity() || atLeast > 0 ||
-           atMost < std::numeric_limits<size_t>::max();
+           max < std::numeric_limits<double>::infinity() || atLeast > 0 || atMost < std::numeric_limits<size_t>::max();
   }
   bool HasNumberRange() const { return finite || positive; }  // every number bound implies finite
   // Whether one number lies inside.
@@ -258,18 +276,18 @@ struct TypeInfo {
   std::string name;           // short name, as files name it
   std::string qualifiedName;  // namespace-qualified name
   Category category = Category::Record;
-  const TypeInfo* base = nullptr;          // resolved by the registry once all types are in
+  const TypeInfo* base = nullptr;  // resolved by the registry once all types are in
   const std::type_info* baseCppType = nullptr;
-  std::vector<FieldInfo> fields;  // own fields, in declaration order
+  std::vector<FieldInfo> fields;    // own fields, in declaration order
   std::vector<MethodInfo> methods;  // own callable methods
   bool isAbstract = false;
   const std::type_info* cppType = nullptr;
-  void* (*create)() = nullptr;            // a default instance (records, assets, components)
+  void* (*create)() = nullptr;                // a default instance (records, assets, components)
   Component* (*createComponent)() = nullptr;  // component types: a default instance as a Component
   Asset* (*createAsset)() = nullptr;          // asset types: a default instance as an Asset
   void* (*fromAsset)(Asset*) = nullptr;       // asset types: the instance address as the fields expect it
   void (*destroy)(void*) = nullptr;
-  void* (*copy)(const void*) = nullptr;   // copy of an instance (records only)
+  void* (*copy)(const void*) = nullptr;  // copy of an instance (records only)
   const ComponentKind* componentKind = nullptr;
   // Casts between the type and its direct base (non-trivial with multiple inheritance).
   void* (*toBase)(void*) = nullptr;
@@ -286,7 +304,8 @@ struct TypeInfo {
   bool DerivesFrom(const TypeInfo& other) const;
 };
 
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 
 // The process-wide registry of types. Each engine facility and each game
 // folder fills it from one Register...Types(TypeRegistry&) function that
@@ -301,7 +320,10 @@ class TypeRegistry {
   static void Add(TypeInfo* type);
   static const TypeInfo* Find(std::string_view name);  // short or qualified name
   static const TypeInfo* Find(const std::type_info& cppType);
-  template <class T> static const TypeInfo* Of() { return Find(typeid(T)); }
+  template <class T>
+  static const TypeInfo* Of() {
+    return Find(typeid(T));
+  }
   static const std::vector<const TypeInfo*>& All();
   // The registered type of a live object (its most derived registered type).
   static const TypeInfo* TypeOfComponent(const Component& c);
@@ -324,11 +346,13 @@ class TypeRegistry {
 };
 
 // Enum names for the inspector and the content tool (optional).
-template <class E> const std::vector<std::string>*& EnumNamesSlot() {
+template <class E>
+const std::vector<std::string>*& EnumNamesSlot() {
   static const std::vector<std::string>* names = nullptr;
   return names;
 }
-template <class E> bool RegisterEnumNames(std::vector<std::string> names) {
+template <class E>
+bool RegisterEnumNames(std::vector<std::string> names) {
   EnumNamesSlot<E>() = new std::vector<std::string>(std::move(names));
   return true;
 }
@@ -352,7 +376,10 @@ class Poly {
   Base* operator->() const { return ptr_.get(); }
   explicit operator bool() const { return bool(ptr_); }
   void Reset(Base* p = nullptr) { ptr_.reset(p); }
-  template <class T> T* As() const { return dynamic_cast<T*>(ptr_.get()); }
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(ptr_.get());
+  }
 
  private:
   Base* CopyOf() const {
@@ -365,34 +392,72 @@ class Poly {
 // ---------------------------------------------------------------------------
 // Value type descriptions.
 
-template <class V, class = void> struct ValueTypeOf;
+template <class V, class = void>
+struct ValueTypeOf;
 
 namespace detail {
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using E = T; };
-template <class T> struct IsArray : std::false_type {};
-template <class T, size_t N> struct IsArray<std::array<T, N>> : std::true_type { using E = T; static constexpr size_t n = N; };
-template <class T> struct IsIntMap : std::false_type {};
-template <class T> struct IsIntMap<std::map<int, T>> : std::true_type { using E = T; };
-template <class T> struct IsPoly : std::false_type {};
-template <class T> struct IsPoly<Poly<T>> : std::true_type { using B = T; };
-template <class T> struct IsHandle : std::false_type {};
-template <class T> struct IsHandle<Handle<T>> : std::true_type { using T_ = T; };
-template <class T> const TypeInfo* RecordOf() { return TypeRegistry::Find(typeid(T)); }
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+  using E = T;
+};
+template <class T>
+struct IsArray : std::false_type {};
+template <class T, size_t N>
+struct IsArray<std::array<T, N>> : std::true_type {
+  using E = T;
+  static constexpr size_t n = N;
+};
+template <class T>
+struct IsIntMap : std::false_type {};
+template <class T>
+struct IsIntMap<std::map<int, T>> : std::true_type {
+  using E = T;
+};
+template <class T>
+struct IsPoly : std::false_type {};
+template <class T>
+struct IsPoly<Poly<T>> : std::true_type {
+  using B = T;
+};
+template <class T>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {
+  using T_ = T;
+};
+template <class T>
+const TypeInfo* RecordOf() {
+  return TypeRegistry::Find(typeid(T));
+}
 
-template <class V> constexpr FieldKind SimpleKind() {
-  if constexpr (std::is_same_v<V, bool>) return FieldKind::Bool;
-  else if constexpr (std::is_same_v<V, int>) return FieldKind::Int;
-  else if constexpr (std::is_same_v<V, float>) return FieldKind::Float;
-  else if constexpr (std::is_same_v<V, std::string>) return FieldKind::String;
-  else if constexpr (std::is_same_v<V, Vector2>) return FieldKind::Vector2;
-  else if constexpr (std::is_same_v<V, Vector3>) return FieldKind::Vector3;
-  else if constexpr (std::is_same_v<V, Vector4>) return FieldKind::Vector4;
-  else if constexpr (std::is_same_v<V, Quaternion>) return FieldKind::Quaternion;
-  else if constexpr (std::is_same_v<V, Color>) return FieldKind::Color;
-  else if constexpr (std::is_same_v<V, Gradient>) return FieldKind::Gradient;
-  else if constexpr (std::is_same_v<V, LayerMask>) return FieldKind::LayerMask;
-  else return FieldKind::Record;
+template <class V>
+constexpr FieldKind SimpleKind() {
+  if constexpr (std::is_same_v<V, bool>)
+    return FieldKind::Bool;
+  else if constexpr (std::is_same_v<V, int>)
+    return FieldKind::Int;
+  else if constexpr (std::is_same_v<V, float>)
+    return FieldKind::Float;
+  else if constexpr (std::is_same_v<V, std::string>)
+    return FieldKind::String;
+  else if constexpr (std::is_same_v<V, Vector2>)
+    return FieldKind::Vector2;
+  else if constexpr (std::is_same_v<V, Vector3>)
+    return FieldKind::Vector3;
+  else if constexpr (std::is_same_v<V, Vector4>)
+    return FieldKind::Vector4;
+  else if constexpr (std::is_same_v<V, Quaternion>)
+    return FieldKind::Quaternion;
+  else if constexpr (std::is_same_v<V, Color>)
+    return FieldKind::Color;
+  else if constexpr (std::is_same_v<V, Gradient>)
+    return FieldKind::Gradient;
+  else if constexpr (std::is_same_v<V, LayerMask>)
+    return FieldKind::LayerMask;
+  else
+    return FieldKind::Record;
 }
 }  // namespace detail
 
@@ -462,7 +527,9 @@ struct ValueTypeOf {
         t.filePath = [](const void* p) { return std::string(static_cast<const V*>(p)->ContentPath()); };
         t.readFile = &V::ReadContentFile;
         t.getFile = [](const void* p) { return static_cast<const V*>(p)->ContentData(); };
-        t.setFile = [](void* p, std::shared_ptr<const void> data) { *static_cast<V*>(p) = V::FromContentFile(std::move(data)); };
+        t.setFile = [](void* p, std::shared_ptr<const void> data) {
+          *static_cast<V*>(p) = V::FromContentFile(std::move(data));
+        };
       } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<Asset, std::remove_pointer_t<V>>) {
         using A = std::remove_const_t<std::remove_pointer_t<V>>;
         t.kind = FieldKind::AssetRef;
@@ -489,12 +556,24 @@ class TypeBuilder {
   class FieldRef {
    public:
     explicit FieldRef(FieldInfo& f) : f_(f) {}
-    FieldRef& Former(std::string oldName) { f_.formerNames.push_back(std::move(oldName)); return *this; }
-    FieldRef& Hidden() { f_.hidden = true; return *this; }
+    FieldRef& Former(std::string oldName) {
+      f_.formerNames.push_back(std::move(oldName));
+      return *this;
+    }
+    FieldRef& Hidden() {
+      f_.hidden = true;
+      return *this;
+    }
     // Numbers (see FieldRange): finite; finite and above 0; finite and at least 0; finite
     // and in [lo, hi].
-    FieldRef& Finite() { f_.range.finite = true; return *this; }
-    FieldRef& Positive() { f_.range.finite = f_.range.positive = true; return *this; }
+    FieldRef& Finite() {
+      f_.range.finite = true;
+      return *this;
+    }
+    FieldRef& Positive() {
+      f_.range.finite = f_.range.positive = true;
+      return *this;
+    }
     FieldRef& NonNegative() { return Range(0, std::numeric_limits<double>::infinity()); }
     FieldRef& Range(double lo, double hi) {
       f_.range.finite = true;
@@ -503,8 +582,15 @@ class TypeBuilder {
       return *this;
     }
     // Lists: at least n items; at most n items (the loader reads the first n).
-    FieldRef& AtLeast(size_t n) { f_.range.atLeast = n; return *this; }
-    FieldRef& AtMost(size_t n) { f_.range.atMost = n; return *this; }
+    FieldRef& AtLeast(size_t n) {
+      f_.range.atLeast = n;
+      return *this;
+    }
+    FieldRef& AtMost(size_t n) {
+      f_.range.atMost = n;
+      return *this;
+    }
+
    private:
     FieldInfo& f_;
   };
@@ -538,7 +624,9 @@ class TypeBuilder {
     using Ptr = R (Owner::*)(A...);
     m.method = std::make_shared<Ptr>(method);
     if constexpr (sizeof...(A) == 0) {
-      m.invoke = [](void* object, const void* p, const void*) { (static_cast<T*>(object)->*(*static_cast<const Ptr*>(p)))(); };
+      m.invoke = [](void* object, const void* p, const void*) {
+        (static_cast<T*>(object)->*(*static_cast<const Ptr*>(p)))();
+      };
     } else {
       using Arg = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
       static_assert(std::is_same_v<Arg, bool> || std::is_same_v<Arg, int> || std::is_same_v<Arg, float> ||
@@ -576,8 +664,7 @@ const TypeInfo& RegisterType(const char* name, const char* qualifiedName, void (
     if constexpr (!std::is_abstract_v<T>) {
       info->componentKind = &KindOf<T>();
       KindOf<T>().reflected = info;
-      if constexpr (std::is_default_constructible_v<T>)
-        info->createComponent = []() -> Component* { return new T(); };
+      if constexpr (std::is_default_constructible_v<T>) info->createComponent = []() -> Component* { return new T(); };
     }
   } else if constexpr (std::is_base_of_v<Asset, T>) {
     info->category = TypeInfo::Category::Asset;
@@ -623,11 +710,11 @@ void TypeRegistry::RegisterEnum(std::vector<std::string> names) {
 #define DUVETTA_REGISTER_CAT(a, b) DUVETTA_REGISTER_CAT2(a, b)
 // Registers T (derived from Base, or void) with its Describe function (a static member, so it may
 // name private fields). Bases may be registered in any order or file.
-#define DUVETTA_REGISTER(T, Base, qualified)                                                         \
+#define DUVETTA_REGISTER(T, Base, qualified)                                                        \
   [[maybe_unused]] static const ::duvetta::TypeInfo& DUVETTA_REGISTER_CAT(duvettaType_, __LINE__) = \
       ::duvetta::RegisterType<T, Base>(#T, qualified, &T::Describe)
 // Registers a type that declares no fields of its own.
-#define DUVETTA_REGISTER_PLAIN(T, Base, qualified)                                                   \
+#define DUVETTA_REGISTER_PLAIN(T, Base, qualified)                                                  \
   [[maybe_unused]] static const ::duvetta::TypeInfo& DUVETTA_REGISTER_CAT(duvettaType_, __LINE__) = \
       ::duvetta::RegisterType<T, Base>(#T, qualified, nullptr)
 

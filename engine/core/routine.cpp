@@ -6,9 +6,7 @@
 
 namespace duvetta {
 
-void Routine::promise_type::unhandled_exception() {
-  Log::Error("a routine ended with an exception");
-}
+void Routine::promise_type::unhandled_exception() { Log::Error("a routine ended with an exception"); }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {
@@ -26,7 +24,9 @@ bool Routine::await_suspend(std::coroutine_handle<promise_type> caller) {
   return Runtime::Current().Routines().StartChild(caller, Release());
 }
 
-bool RoutineHandle::IsRunning() const { return Runtime::HasCurrent() && Runtime::Current().Routines().IsRunning(*this); }
+bool RoutineHandle::IsRunning() const {
+  return Runtime::HasCurrent() && Runtime::Current().Routines().IsRunning(*this);
+}
 
 namespace detail {
 void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double value,

@@ -32,7 +32,18 @@ namespace duvetta {
 
 class Scheduler;
 
-enum class WaitKind : uint8_t { None, NextFrame, GameSeconds, RealSeconds, PhysicsStep, EndOfFrame, Until, While, Child, Done };
+enum class WaitKind : uint8_t {
+  None,
+  NextFrame,
+  GameSeconds,
+  RealSeconds,
+  PhysicsStep,
+  EndOfFrame,
+  Until,
+  While,
+  Child,
+  Done
+};
 
 class Routine {
  public:
@@ -75,7 +86,8 @@ struct RoutineHandle {
 
 namespace detail {
 // Records what the suspended routine waits for.
-void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double value, std::function<bool()> predicate);
+void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double value,
+             std::function<bool()> predicate);
 }  // namespace detail
 
 struct WaitBase {

@@ -44,8 +44,8 @@ class Scheduler;
 // Slots of the object table. Index 0 stays empty (the null id).
 class ObjectTable {
  public:
-  ObjectId Add(Object* object);         // takes ownership
-  void Free(ObjectId id);               // deletes the object
+  ObjectId Add(Object* object);  // takes ownership
+  void Free(ObjectId id);        // deletes the object
   Object* Lookup(ObjectId id) const { return slots_.Get(id); }
   size_t LiveCount() const { return size_t(slots_.Alive()); }
 
@@ -74,7 +74,7 @@ class System {
 };
 
 struct RuntimeOptions {
-  uint64_t seed = 0;                 // 0: a fixed default seed
+  uint64_t seed = 0;  // 0: a fixed default seed
   int maxPhysicsStepsPerFrame = 8;
   double fixedDeltaTime = 0.02;
 };
@@ -98,8 +98,10 @@ class Runtime {
 
   // The one instance of T in this run, created on first use (T(Runtime&) or T()).
   // A T derived from System takes part in the frame.
-  template <class T> T& Get();
-  template <class T> T* Find() const;
+  template <class T>
+  T& Get();
+  template <class T>
+  T* Find() const;
 
   // Advances one frame by realDeltaSeconds of real time (scaled by the time scale).
   void Frame(double realDeltaSeconds);
@@ -158,7 +160,10 @@ class Runtime {
   std::vector<Component*> lists_[3];
   std::vector<Component*> pendingStarts_;
   std::vector<ObjectId> destroyQueue_;
-  struct TimedDestroy { ObjectId id; double due; };
+  struct TimedDestroy {
+    ObjectId id;
+    double due;
+  };
   std::vector<TimedDestroy> timedDestroys_;
   double accumulator_ = 0;
   bool listsDirty_ = false;

@@ -41,8 +41,8 @@ class Scene {
   std::string name_;
   int buildIndex_ = -1;
   bool loaded_ = true;
-  bool building_ = false;      // hooks are held back until the whole scene exists
-  bool templateStore_ = false; // objects here never run hooks
+  bool building_ = false;       // hooks are held back until the whole scene exists
+  bool templateStore_ = false;  // objects here never run hooks
   std::vector<Transform*> roots_;
 };
 

@@ -12,23 +12,23 @@
 namespace duvetta {
 
 struct TimeState {
-  double time = 0;               // game seconds since start (of the current step inside a fixed step)
-  double frameTime = 0;          // game seconds at the start of the current frame
-  double fixedTime = 0;          // game seconds of the last physics step
-  double deltaTime = 0;          // game seconds of this frame (scaled)
+  double time = 0;       // game seconds since start (of the current step inside a fixed step)
+  double frameTime = 0;  // game seconds at the start of the current frame
+  double fixedTime = 0;  // game seconds of the last physics step
+  double deltaTime = 0;  // game seconds of this frame (scaled)
   double unscaledTime = 0;
   double unscaledDeltaTime = 0;
   double fixedDeltaTime = 0.02;
   double timeScale = 1;
-  double sceneLoadTime = 0;      // game time when the active scene was loaded
+  double sceneLoadTime = 0;             // game time when the active scene was loaded
   double maximumDeltaTime = 1.0 / 3.0;  // a frame never advances game time more than this
   int64_t frameCount = 0;
   bool inPhysicsStep = false;
 };
 
 namespace Time {
-float Now();                 // game seconds since start
-float DeltaTime();           // seconds of this frame, or the fixed step inside PhysicsUpdate
+float Now();        // game seconds since start
+float DeltaTime();  // seconds of this frame, or the fixed step inside PhysicsUpdate
 float FixedDeltaTime();
 void SetFixedDeltaTime(float seconds);
 float TimeScale();
@@ -37,7 +37,7 @@ float UnscaledTime();
 float UnscaledDeltaTime();
 float TimeSinceSceneLoad();
 int64_t FrameCount();
-double PreciseNow();         // game seconds as double
+double PreciseNow();  // game seconds as double
 }  // namespace Time
 
 }  // namespace duvetta

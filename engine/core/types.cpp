@@ -1,5 +1,4 @@
 // Every type of engine/core/ that content and the inspector name, for the type registry.
-#include "engine/core/reflect.h"
 #include "engine/core/charconv.h"
 #include "engine/core/core.h"
 #include "engine/core/coroutine.h"

@@ -34,7 +34,9 @@ void Input::PointerCancel(int id) { I().Queue(EventType::Cancel, id, {}); }
 
 Vector2 Input::Quantize(Vector2 p) { return {std::round(p.x * 16) / 16, std::round(p.y * 16) / 16}; }
 
-void Input::Queue(EventType type, int pointer, Vector2 position) { events_.push_back({type, pointer, Quantize(position)}); }
+void Input::Queue(EventType type, int pointer, Vector2 position) {
+  events_.push_back({type, pointer, Quantize(position)});
+}
 
 void Input::SetRecorder(std::vector<RecordedEvent>* out) {
   Input& in = I();
@@ -66,7 +68,8 @@ void Input::BeginFrame() {
     for (const Event& e : events_) recorder_->push_back({frame, RecordedKind(uint8_t(e.type)), e.pointer, e.position});
   }
   // What ended last frame is gone; what is left rests unless an event says otherwise.
-  std::erase_if(pointers_, [](const Pointer& p) { return p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled; });
+  std::erase_if(pointers_,
+                [](const Pointer& p) { return p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled; });
   for (Pointer& p : pointers_) {
     p.reported = p.position;
     if (p.cancelQueued)
@@ -126,12 +129,15 @@ void Input::BeginFrame() {
 
 void Input::UpdateStepTouches() {
   for (const Pointer& p : pointers_) {
-    auto it = std::find_if(stepTouches_.begin(), stepTouches_.end(), [&](const StepTouch& s) { return s.serial == p.serial; });
+    auto it =
+        std::find_if(stepTouches_.begin(), stepTouches_.end(), [&](const StepTouch& s) { return s.serial == p.serial; });
     if (it == stepTouches_.end()) it = stepTouches_.insert(stepTouches_.end(), {p.serial, {}});
     it->touch = {p.fingerId, p.position, p.position - p.reported, p.phase};
   }
   // A touch gone from the frame keeps its last (ending) phase until a step sees it.
-  auto ended = [](const StepTouch& s) { return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled; };
+  auto ended = [](const StepTouch& s) {
+    return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled;
+  };
   for (auto extra = std::count_if(stepTouches_.begin(), stepTouches_.end(), ended) - kMaxUnseenEnds; extra > 0; --extra)
     stepTouches_.erase(std::find_if(stepTouches_.begin(), stepTouches_.end(), ended));
   BuildStepList();
@@ -185,12 +191,13 @@ bool Input::FeedSdlEvent(const SDL_Event& e) {
       // Finger coordinates are normalised 0..1 from the top left.
       Vector2 p = fromTop(e.tfinger.x * in.screen_.x, e.tfinger.y * in.screen_.y);
       int id = int(e.tfinger.fingerId & 0x7fffffff);
-      EventType type = e.type == SDL_FINGERDOWN ? EventType::Down : e.type == SDL_FINGERUP ? EventType::Up : EventType::Move;
+      EventType type = e.type == SDL_FINGERDOWN ? EventType::Down
+                       : e.type == SDL_FINGERUP ? EventType::Up
+                                                : EventType::Move;
       in.Queue(type, id, p);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -114,11 +114,11 @@ class Input final : public System {
     int id;
     int fingerId;
     Vector2 position;
-    Vector2 reported;      // position at the previous frame
+    Vector2 reported;  // position at the previous frame
     TouchPhase phase;
-    bool releaseQueued;    // lifted in the frame it began: ends next frame
+    bool releaseQueued;  // lifted in the frame it began: ends next frame
     bool cancelQueued;
-    uint64_t serial;       // tells the touch apart from every other of the run
+    uint64_t serial;  // tells the touch apart from every other of the run
   };
   // A touch as the physics steps see it.
   struct StepTouch {

@@ -146,12 +146,14 @@ std::string EncodeReplay(const ReplayFile& r) {
 bool DecodeReplay(std::string_view bytes, ReplayFile& out, std::string& why) {
   if (bytes.size() < 9 || std::memcmp(bytes.data(), kMagic, 4) != 0) return why = "not a replay file", false;
   const uint32_t sum = uint32_t(Reader{bytes.substr(bytes.size() - 4)}.Fixed(4));
-  if (Fnv32(bytes.substr(0, bytes.size() - 4)) != sum) return why = "damaged or cut short (its checksum does not match)", false;
+  if (Fnv32(bytes.substr(0, bytes.size() - 4)) != sum)
+    return why = "damaged or cut short (its checksum does not match)", false;
   Reader r{bytes.substr(0, bytes.size() - 4), 4};
   const uint8_t version = r.Byte();
   if (version != ReplayFile::kVersion)
     return why = "replay version " + std::to_string(version) + ", this build reads version " +
-                 std::to_string(ReplayFile::kVersion), false;
+                 std::to_string(ReplayFile::kVersion),
+           false;
   ReplayFile f;
   const uint64_t headerSize = r.Count();
   if (r.ok) f.header.assign(bytes.substr(r.at, headerSize)), r.at += headerSize;

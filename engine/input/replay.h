@@ -32,19 +32,19 @@
 namespace duvetta {
 
 struct ReplayCheckpoint {
-  int64_t step = 0;           // physics steps since the run began
-  uint64_t hash = 0;          // the whole state: every body, then the rules' progress
-  uint16_t rules = 0;         // 16 bits of the rules' progress hash
+  int64_t step = 0;              // physics steps since the run began
+  uint64_t hash = 0;             // the whole state: every body, then the rules' progress
+  uint16_t rules = 0;            // 16 bits of the rules' progress hash
   std::vector<uint16_t> bodies;  // 16 bits of each body's hash, in the world's body order
   bool operator==(const ReplayCheckpoint&) const = default;
 };
 
 struct ReplayFile {
   static constexpr uint8_t kVersion = 1;
-  std::string header;  // what the run was started with (the app's JSON)
-  int64_t frames = 0;  // frames the run lasted
+  std::string header;                        // what the run was started with (the app's JSON)
+  int64_t frames = 0;                        // frames the run lasted
   std::vector<Input::RecordedEvent> events;  // in frame order
-  int64_t hashSteps = 0;  // physics steps between checkpoints (0: none taken)
+  int64_t hashSteps = 0;                     // physics steps between checkpoints (0: none taken)
   std::vector<ReplayCheckpoint> checkpoints;
   bool operator==(const ReplayFile&) const = default;
 };

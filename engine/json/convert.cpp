@@ -99,8 +99,10 @@ int NestingDepth(std::string_view text, int limit, size_t& where) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -164,9 +166,7 @@ void Dump(const Json& j, int indent, int level, std::string& out) {
     out.append(size_t(indent * lvl), ' ');
   };
   switch (j.type()) {
-    case Json::value_t::number_float:
-      AppendFloat(out, j.get<double>());
-      break;
+    case Json::value_t::number_float: AppendFloat(out, j.get<double>()); break;
     case Json::value_t::array: {
       if (j.empty()) {
         out += "[]";
@@ -203,9 +203,7 @@ void Dump(const Json& j, int indent, int level, std::string& out) {
       out += '}';
       break;
     }
-    default:
-      out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
-      break;
+    default: out += j.dump(-1, ' ', false, Json::error_handler_t::replace); break;
   }
 }
 
@@ -262,10 +260,14 @@ bool ToFloat(const Json& j, float& out) {
   }
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
-    if (s == "NaN") out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "Infinity") out = std::numeric_limits<float>::infinity();
-    else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
-    else return false;
+    if (s == "NaN")
+      out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "Infinity")
+      out = std::numeric_limits<float>::infinity();
+    else if (s == "-Infinity")
+      out = -std::numeric_limits<float>::infinity();
+    else
+      return false;
     return true;
   }
   return false;
@@ -591,7 +593,9 @@ size_t FloatCount(FieldKind kind) {
 }
 
 float& FloatAt(void* value, FieldKind kind, size_t i) {
-  auto pick = [i](float& a, float& b, float& c, float& d) -> float& { return i == 0 ? a : i == 1 ? b : i == 2 ? c : d; };
+  auto pick = [i](float& a, float& b, float& c, float& d) -> float& {
+    return i == 0 ? a : i == 1 ? b : i == 2 ? c : d;
+  };
   switch (kind) {
     case FieldKind::Vector2: {
       auto& v = *static_cast<Vector2*>(value);
@@ -642,8 +646,8 @@ bool JsonReader::CheckCount(const FieldInfo& field, const void* value) {
   const size_t n = field.type->size(value);
   if (n >= field.range.atLeast) return true;
   const size_t least = field.range.atLeast;
-  Error((n == 0 ? std::string("empty") : std::to_string(n) + " items") + ", where at least " +
-            std::to_string(least) + (least == 1 ? " item is" : " items are") + " needed",
+  Error((n == 0 ? std::string("empty") : std::to_string(n) + " items") + ", where at least " + std::to_string(least) +
+            (least == 1 ? " item is" : " items are") + " needed",
         n == 0 ? "left empty" : "left with " + std::to_string(n));
   return false;
 }
@@ -818,10 +822,8 @@ bool JsonReader::ReadValue(const Json& j, void* value, const ValueType& type) {
       q = {f[0], f[1], f[2], f[3]};
       return true;
     }
-    case FieldKind::Color:
-      return ReadColor(j, *static_cast<Color*>(value));
-    case FieldKind::Gradient:
-      return ReadGradient(j, *static_cast<Gradient*>(value));
+    case FieldKind::Color: return ReadColor(j, *static_cast<Color*>(value));
+    case FieldKind::Gradient: return ReadGradient(j, *static_cast<Gradient*>(value));
     case FieldKind::LayerMask: {
       int64_t v = 0;
       if (!ToInt64(j, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<uint32_t>::max())
@@ -850,10 +852,8 @@ bool JsonReader::ReadValue(const Json& j, void* value, const ValueType& type) {
     }
     case FieldKind::ObjectRef:
       return ReadObjectRef(j, *static_cast<ObjectId*>(value), type);  // a Handle<T> holds exactly one ObjectId
-    case FieldKind::AssetRef:
-      return ReadAssetRef(j, value, type);
-    case FieldKind::File:
-      return ReadFileRef(j, value, type);
+    case FieldKind::AssetRef: return ReadAssetRef(j, value, type);
+    case FieldKind::File: return ReadFileRef(j, value, type);
   }
   return false;
 }

@@ -101,7 +101,7 @@ class JsonReader {
   virtual bool ReadObjectRef(const Json& j, ObjectId& id, const ValueType& type);
   virtual bool ReadAssetRef(const Json& j, void* slot, const ValueType& type);
   virtual bool ReadFileRef(const Json& j, void* slot, const ValueType& type);  // default: only null
-  virtual void OnError(const std::string& line);  // logs; subclasses may count
+  virtual void OnError(const std::string& line);                               // logs; subclasses may count
 
  private:
   bool ReadFloats(const Json& j, float* out, const char* const* names, size_t count, size_t minCount);
@@ -133,7 +133,7 @@ class JsonWriter {
   bool compact = false;  // vectors, quaternions and colours as arrays
 
  protected:
-  virtual Json WriteObjectRef(ObjectId id, const ValueType& type);  // default: null
+  virtual Json WriteObjectRef(ObjectId id, const ValueType& type);        // default: null
   virtual Json WriteAssetRef(const Asset* asset, const ValueType& type);  // default: null
   virtual Json WriteFileRef(const void* value, const ValueType& type);    // default: null
 };

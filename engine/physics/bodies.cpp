@@ -164,8 +164,10 @@ void PhysicsWorld::DestroyBody(BodyId id) {
   if (!body) return;
   std::vector<JointId> owned, connected;
   w.joints.ForEach([&](JointId jid, Impl::JointRecord& joint) {
-    if (joint.desc.body == id) owned.push_back(jid);
-    else if (joint.desc.connectedBody == id) connected.push_back(jid);
+    if (joint.desc.body == id)
+      owned.push_back(jid);
+    else if (joint.desc.connectedBody == id)
+      connected.push_back(jid);
   });
   for (JointId jid : owned) DestroyJoint(jid);
   for (JointId jid : connected) SetJointConnectedBody(jid, {});

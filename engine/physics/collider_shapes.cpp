@@ -27,8 +27,9 @@ BakedShape Bake(const ColliderGeometry& geometry) {
   switch (geometry.shape) {
     case ColliderShape::Box: {
       Vector3 half = Vector3::Scale(geometry.size, s) * 0.5f;
-      baked.halfExtents = btVector3(std::max(std::fabs(half.x), kMinDimension), std::max(std::fabs(half.y), kMinDimension),
-                                    std::max(std::fabs(half.z), kMinDimension));
+      baked.halfExtents =
+          btVector3(std::max(std::fabs(half.x), kMinDimension), std::max(std::fabs(half.y), kMinDimension),
+                    std::max(std::fabs(half.z), kMinDimension));
       break;
     }
     case ColliderShape::Sphere:
@@ -55,8 +56,7 @@ std::unique_ptr<btConvexInternalShape> MakeShape(const BakedShape& baked) {
       box->setMargin(BoxMargin(baked.halfExtents));
       return box;
     }
-    case ColliderShape::Sphere:
-      return std::make_unique<btSphereShape>(baked.radius);
+    case ColliderShape::Sphere: return std::make_unique<btSphereShape>(baked.radius);
     case ColliderShape::Capsule:
       if (baked.axis == 0) return std::make_unique<btCapsuleShapeX>(baked.radius, 2 * baked.halfHeight);
       if (baked.axis == 2) return std::make_unique<btCapsuleShapeZ>(baked.radius, 2 * baked.halfHeight);
@@ -84,10 +84,8 @@ bool ResizeShape(btConvexInternalShape& shape, const BakedShape& before, const B
 float Volume(const BakedShape& baked) {
   constexpr float pi = std::numbers::pi_v<float>;
   switch (baked.shape) {
-    case ColliderShape::Box:
-      return 8 * baked.halfExtents.x() * baked.halfExtents.y() * baked.halfExtents.z();
-    case ColliderShape::Sphere:
-      return 4.0f / 3.0f * pi * baked.radius * baked.radius * baked.radius;
+    case ColliderShape::Box: return 8 * baked.halfExtents.x() * baked.halfExtents.y() * baked.halfExtents.z();
+    case ColliderShape::Sphere: return 4.0f / 3.0f * pi * baked.radius * baked.radius * baked.radius;
     case ColliderShape::Capsule: {
       const float r = baked.radius, h = baked.halfHeight;
       return pi * r * r * 2 * h + 4.0f / 3.0f * pi * r * r * r;
@@ -134,9 +132,7 @@ Aabb Bounds(const BakedShape& baked, const btTransform& shapeWorld) {
         extents[i] = std::fabs(r[i][0]) * baked.halfExtents.x() + std::fabs(r[i][1]) * baked.halfExtents.y() +
                      std::fabs(r[i][2]) * baked.halfExtents.z();
       break;
-    case ColliderShape::Sphere:
-      extents = btVector3(baked.radius, baked.radius, baked.radius);
-      break;
+    case ColliderShape::Sphere: extents = btVector3(baked.radius, baked.radius, baked.radius); break;
     case ColliderShape::Capsule: {
       const btVector3 axis = r.getColumn(baked.axis);
       for (int i = 0; i < 3; ++i) extents[i] = std::fabs(axis[i]) * baked.halfHeight + baked.radius;
@@ -152,8 +148,7 @@ bool Contains(const BakedShape& baked, const btTransform& shapeWorld, const btVe
     case ColliderShape::Box:
       return std::fabs(local.x()) < baked.halfExtents.x() && std::fabs(local.y()) < baked.halfExtents.y() &&
              std::fabs(local.z()) < baked.halfExtents.z();
-    case ColliderShape::Sphere:
-      return local.length2() < baked.radius * baked.radius;
+    case ColliderShape::Sphere: return local.length2() < baked.radius * baked.radius;
     case ColliderShape::Capsule: {
       btVector3 nearest(0, 0, 0);
       nearest[baked.axis] = std::clamp(static_cast<float>(local[baked.axis]), -baked.halfHeight, baked.halfHeight);

@@ -46,7 +46,9 @@ void Collider::Describe(TypeBuilder<Collider>& t) {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { t.Field("size", &BoxCollider::size_).Positive(); }
 
-void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) { t.Field("radius", &SphereCollider::radius_).Positive(); }
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
+  t.Field("radius", &SphereCollider::radius_).Positive();
+}
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
   t.Field("radius", &CapsuleCollider::radius_).Positive();
@@ -100,9 +102,9 @@ PhysicsWorld* Rigidbody::WorldIfLive() const {
 }
 
 // Stores the authored value and forwards it to the live body.
-#define DUVETTA_BODY_SETTER(Method, field, WorldCall)       \
-  void Rigidbody::Method(decltype(field) value) {           \
-    field = value;                                          \
+#define DUVETTA_BODY_SETTER(Method, field, WorldCall)                            \
+  void Rigidbody::Method(decltype(field) value) {                                \
+    field = value;                                                               \
     if (PhysicsWorld* w = WorldIfLive()) w->WorldCall(state_.value.body, value); \
   }
 DUVETTA_BODY_SETTER(SetMass, mass_, SetMass)
@@ -145,7 +147,8 @@ Vector3 Rigidbody::Position() const {
 }
 
 void Rigidbody::SetPosition(Vector3 position) {
-  if (PhysicsWorld* w = WorldIfLive()) w->SetPose(state_.value.body, {position, w->GetPose(state_.value.body).rotation});
+  if (PhysicsWorld* w = WorldIfLive())
+    w->SetPose(state_.value.body, {position, w->GetPose(state_.value.body).rotation});
 }
 
 Quaternion Rigidbody::Rotation() const {
@@ -154,7 +157,8 @@ Quaternion Rigidbody::Rotation() const {
 }
 
 void Rigidbody::SetRotation(Quaternion rotation) {
-  if (PhysicsWorld* w = WorldIfLive()) w->SetPose(state_.value.body, {w->GetPose(state_.value.body).position, rotation});
+  if (PhysicsWorld* w = WorldIfLive())
+    w->SetPose(state_.value.body, {w->GetPose(state_.value.body).position, rotation});
 }
 
 Vector3 Rigidbody::CenterOfMass() const {

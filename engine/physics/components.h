@@ -142,7 +142,7 @@ class Physics final : public System {
                                            uint32_t layerMask = kAllLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
- struct Impl;  // internal to engine/physics
+  struct Impl;  // internal to engine/physics
 
  private:
   friend class Rigidbody;
@@ -257,8 +257,8 @@ class Rigidbody final : public Component {
   friend class Physics;
   struct State {
     BodyId body;
-    RigidPose written;  // the pose last taken from or written to the transform
-    int depth = 0;      // hierarchy depth, for parents-first write-back
+    RigidPose written;        // the pose last taken from or written to the transform
+    int depth = 0;            // hierarchy depth, for parents-first write-back
     bool teleported = false;  // moved through its transform since the last step
   };
   PhysicsWorld* WorldIfLive() const;
@@ -414,7 +414,7 @@ class Joint : public Component {
   struct State {
     JointId id;
     bool registered = false;
-    Vector3 scale{1, 1, 1};           // the objects' scales the anchors were given with
+    Vector3 scale{1, 1, 1};  // the objects' scales the anchors were given with
     Vector3 connectedScale{1, 1, 1};
   };
   detail::Uncopied<State> state_;

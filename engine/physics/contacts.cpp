@@ -22,8 +22,8 @@ void ContactTracker::DropCollider(uint32_t colliderIndex) {
 }
 
 const ContactTracker::Pair* ContactTracker::Previous(const Key& key) const {
-  auto it = std::lower_bound(previous_.begin(), previous_.end(), key,
-                             [](const Pair& p, const Key& k) { return p.key < k; });
+  auto it =
+      std::lower_bound(previous_.begin(), previous_.end(), key, [](const Pair& p, const Key& k) { return p.key < k; });
   return it != previous_.end() && it->key == key ? &*it : nullptr;
 }
 
@@ -119,8 +119,7 @@ void ContactTracker::Gather(PhysicsWorld::Impl& world) {
     bool touching = false;
     for (size_t i = first; i < last; ++i) {
       const ContactPoint& p = raw_[i].point;
-      touching |= head.key.trigger ? p.separation <= 0
-                                   : (p.separation <= kCollisionTouchDistance || p.impulse > 0);
+      touching |= head.key.trigger ? p.separation <= 0 : (p.separation <= kCollisionTouchDistance || p.impulse > 0);
     }
     if (touching) {
       Pair pair{head.key, head.a, head.b, head.bodyA, head.bodyB};

@@ -46,9 +46,8 @@ btMatrix3x3 JointBasis(Vector3 axis, Vector3 secondary) {
 }
 
 bool FramesDiffer(const ConfigurableJointDesc& a, const ConfigurableJointDesc& b) {
-  return a.body != b.body || a.connectedBody != b.connectedBody || !(a.anchor == b.anchor) ||
-         !(a.axis == b.axis) || !(a.secondaryAxis == b.secondaryAxis) ||
-         a.configuredInWorldSpace != b.configuredInWorldSpace ||
+  return a.body != b.body || a.connectedBody != b.connectedBody || !(a.anchor == b.anchor) || !(a.axis == b.axis) ||
+         !(a.secondaryAxis == b.secondaryAxis) || a.configuredInWorldSpace != b.configuredInWorldSpace ||
          a.autoConfigureConnectedAnchor != b.autoConfigureConnectedAnchor ||
          (!b.autoConfigureConnectedAnchor && !(a.connectedAnchor == b.connectedAnchor));
 }
@@ -94,8 +93,10 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord& joint) {
   btRigidBody& ownBody = *own.rigidBody;
   btRigidBody& connectedBody = connected ? *connected->rigidBody : worldAnchor;
   const btTransform ownFrame = own.comFrame.inverse() * joint.frameOwn;
-  const btTransform connectedFrame = connected ? connected->comFrame.inverse() * joint.frameConnected : joint.frameConnected;
-  joint.sixDof = std::make_unique<btGeneric6DofSpring2Constraint>(connectedBody, ownBody, connectedFrame, ownFrame, RO_XYZ);
+  const btTransform connectedFrame =
+      connected ? connected->comFrame.inverse() * joint.frameConnected : joint.frameConnected;
+  joint.sixDof =
+      std::make_unique<btGeneric6DofSpring2Constraint>(connectedBody, ownBody, connectedFrame, ownFrame, RO_XYZ);
   joint.sixDof->setJointFeedback(&joint.sixDofFeedback);
   for (int axis = 0; axis < 6; ++axis) joint.sixDof->setParam(BT_CONSTRAINT_STOP_ERP, kStopErp, axis);
   if (!joint.fixed) {

@@ -75,8 +75,8 @@ void LimitDriveConstraint::getInfo1(btConstraintInfo1* info) {
       rate_ = normal_.dot(relative);  // growth of the distance, m/s
       const float sideways = std::max(relative.length2() - rate_ * rate_, 0.0f);
       drift_ = sideways * stepSize_ * stepSize_ / (2 * distance_);
-      limitRow_ = distance_ > limit_ - contactDistance_ ||
-                  distance_ + std::max(rate_, 0.0f) * stepSize_ + drift_ >= limit_;
+      limitRow_ =
+          distance_ > limit_ - contactDistance_ || distance_ + std::max(rate_, 0.0f) * stepSize_ + drift_ >= limit_;
     }
   }
   info->m_numConstraintRows = (limitRow_ ? 1 : 0) + (DriveActive() ? 3 : 0);
@@ -132,8 +132,7 @@ void LimitDriveConstraint::getInfo2(btConstraintInfo2* info) {
       const float inertia = 1.0f / inverseInertia;
       const float spin = relativeSpin[i];
       // Backward Euler: I (w' - w) = -dt (k (theta + dt w') + d w').
-      const float wanted =
-          (inertia * spin - dt * spring_ * error[i]) / (inertia + dt * damper_ + dt * dt * spring_);
+      const float wanted = (inertia * spin - dt * spring_ * error[i]) / (inertia + dt * damper_ + dt * dt * spring_);
       const float impulse = inertia * (wanted - spin);
       info->m_constraintError[row * skip] = wanted;
       info->m_lowerLimit[row * skip] = std::max(std::min(impulse, 0.0f), -maxImpulse);

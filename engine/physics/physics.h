@@ -137,12 +137,12 @@ struct BodyDesc {
 // less than twice the radius). The centre offset is scaled component-wise.
 struct ColliderGeometry {
   ColliderShape shape = ColliderShape::Box;
-  Vector3 center;                    // offset in the collider's frame, before scaling
-  Vector3 size{1, 1, 1};             // box: full edge lengths
-  float radius = 0.5f;               // sphere, capsule
-  float height = 2.0f;               // capsule: end to end, caps included
-  Axis direction = Axis::Y;          // capsule axis
-  Vector3 scale{1, 1, 1};            // the object's scale
+  Vector3 center;            // offset in the collider's frame, before scaling
+  Vector3 size{1, 1, 1};     // box: full edge lengths
+  float radius = 0.5f;       // sphere, capsule
+  float height = 2.0f;       // capsule: end to end, caps included
+  Axis direction = Axis::Y;  // capsule axis
+  Vector3 scale{1, 1, 1};    // the object's scale
 };
 
 struct ColliderDesc {
@@ -198,8 +198,8 @@ struct JointDrive {
 struct ConfigurableJointDesc {
   BodyId body;
   BodyId connectedBody;
-  Vector3 anchor;           // in body's pivot frame
-  Vector3 connectedAnchor;  // in connectedBody's pivot frame, or world; ignored when auto
+  Vector3 anchor;                            // in body's pivot frame
+  Vector3 connectedAnchor;                   // in connectedBody's pivot frame, or world; ignored when auto
   bool autoConfigureConnectedAnchor = true;  // connectedAnchor := where anchor is now
   Vector3 axis{1, 0, 0};
   Vector3 secondaryAxis{0, 1, 0};
@@ -517,18 +517,15 @@ class PhysicsWorld {
   // at 1e5), against colliders on the mask's layers; a ray starting inside a
   // collider does not hit it. direction need not be unit length (zero: no hit).
   std::optional<RayHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
-                                    uint32_t layerMask = kAllLayers,
-                                    QueryTriggers triggers = QueryTriggers::Ignore);
+                                uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
   // Every hit, nearest first (ties by collider handle).
   std::vector<RayHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
-                                     uint32_t layerMask = kAllLayers,
-                                     QueryTriggers triggers = QueryTriggers::Ignore);
+                                 uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
   // Colliders overlapping the sphere or box (touching counts), ordered by handle.
   std::vector<ColliderId> OverlapSphere(Vector3 center, float radius, uint32_t layerMask = kAllLayers,
                                         QueryTriggers triggers = QueryTriggers::Ignore);
   std::vector<ColliderId> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation = {},
-                                     uint32_t layerMask = kAllLayers,
-                                     QueryTriggers triggers = QueryTriggers::Ignore);
+                                     uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
 
   struct Impl;
 

@@ -489,7 +489,9 @@ RaycastHit ToSceneHit(const Physics::Impl& w, const RayHit& hit) {
   out.distance = hit.distance;
   out.collider = w.ColliderOf(hit.collider);
   out.rigidbody = w.BodyOf(hit.body);
-  out.transform = out.rigidbody ? &out.rigidbody->GetTransform() : out.collider ? &out.collider->GetTransform() : nullptr;
+  out.transform = out.rigidbody  ? &out.rigidbody->GetTransform()
+                  : out.collider ? &out.collider->GetTransform()
+                                 : nullptr;
   return out;
 }
 }  // namespace
@@ -500,8 +502,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, uint
   return ToColliders(w, w.world.OverlapSphere(center, radius, layerMask, w.Triggers(triggers)));
 }
 
-std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation,
-                                           uint32_t layerMask, QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, uint32_t layerMask,
+                                           QueryTriggerInteraction triggers) {
   Impl& w = *Get().impl_;
   return ToColliders(w, w.world.OverlapBox(center, halfExtents, rotation, layerMask, w.Triggers(triggers)));
 }

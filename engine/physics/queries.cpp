@@ -27,8 +27,8 @@ bool ColliderMatches(const PhysicsWorld::Impl::ColliderRecord& collider, uint32_
 
 class RayCallback : public btCollisionWorld::RayResultCallback {
  public:
-  RayCallback(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, uint32_t mask,
-              bool triggers, bool all)
+  RayCallback(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
+              bool all)
       : world_(world), from_(from), to_(to), mask_(mask), triggers_(triggers), all_(all) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -118,8 +118,8 @@ std::vector<ColliderId> Overlap(PhysicsWorld::Impl& world, btConvexShape& shape,
 
 }  // namespace
 
-std::optional<RayHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                                uint32_t layerMask, QueryTriggers triggers) {
+std::optional<RayHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                                            QueryTriggers triggers) {
   const Vector3 unit = direction.Normalized();
   const float length = std::min(maxDistance, kMaxRayLength);
   if (unit.SqrMagnitude() == 0 || !(length > 0)) return std::nullopt;
@@ -132,8 +132,8 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, f
   return RayHit{FromBt(hit.point), FromBt(hit.normal), hit.fraction * length, hit.collider, hit.body};
 }
 
-std::vector<RayHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
-                                                 uint32_t layerMask, QueryTriggers triggers) {
+std::vector<RayHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                                             QueryTriggers triggers) {
   std::vector<RayHit> result;
   const Vector3 unit = direction.Normalized();
   const float length = std::min(maxDistance, kMaxRayLength);

@@ -47,7 +47,8 @@ struct Physics::Impl {
   Collider* ColliderOf(ColliderId id) const;
   Rigidbody* BodyOf(BodyId id) const;
   QueryTriggers Triggers(QueryTriggerInteraction q) const {
-    if (q == QueryTriggerInteraction::UseGlobal) return queriesHitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
+    if (q == QueryTriggerInteraction::UseGlobal)
+      return queriesHitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
     return q == QueryTriggerInteraction::Collide ? QueryTriggers::Collide : QueryTriggers::Ignore;
   }
 };

@@ -141,9 +141,7 @@ ObjectFilter PhysicsWorld::Impl::FilterOf(const btCollisionObject& object) const
     if (const BodyRecord* body = bodies.AtIndex(index)) {
       filter.layers = body->layerBits;
       filter.mask = body->collideMask;
-      filter.motion = body->frozen                ? Motion::Static
-                      : body->settings.isKinematic ? Motion::Kinematic
-                                                   : Motion::Dynamic;
+      filter.motion = body->frozen ? Motion::Static : body->settings.isKinematic ? Motion::Kinematic : Motion::Dynamic;
       filter.owner = index + 1;
     }
   } else if (object.getUserIndex2() == kColliderObject) {
@@ -152,7 +150,7 @@ ObjectFilter PhysicsWorld::Impl::FilterOf(const btCollisionObject& object) const
       filter.mask = layerMasks[collider->desc.layer];
       filter.trigger = collider->desc.isTrigger;
       if (const BodyRecord* body = bodies.Get(collider->body)) {
-        filter.motion = body->frozen                ? Motion::Static
+        filter.motion = body->frozen                 ? Motion::Static
                         : body->settings.isKinematic ? Motion::Kinematic
                                                      : Motion::Dynamic;
         filter.owner = collider->body.index + 1;
@@ -188,7 +186,8 @@ void physics_detail::SortedPairCache::processAllOverlappingPairs(btOverlapCallba
     order_[i] = {uint64_t(id0) << 32 | id1, i};
   }
   if (order_.size() > 1)
-    std::sort(&order_[0], &order_[0] + order_.size(), [](const PairIndex& a, const PairIndex& b) { return a.key > b.key; });
+    std::sort(&order_[0], &order_[0] + order_.size(),
+              [](const PairIndex& a, const PairIndex& b) { return a.key > b.key; });
   for (int i = 0; i < order_.size();) {
     btBroadphasePair* pair = &pairs[order_[i].index];
     if (callback->processOverlap(*pair))
@@ -327,8 +326,8 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
   if (impl_->bodies.Alive() || impl_->colliders.Alive() || impl_->joints.Alive()) {
     Log::Warning("Physics world destroyed with " + std::to_string(impl_->bodies.Alive()) + " bodies, " +
-                 std::to_string(impl_->colliders.Alive()) + " colliders and " +
-                 std::to_string(impl_->joints.Alive()) + " joints still alive; destroy them first (or Clear)");
+                 std::to_string(impl_->colliders.Alive()) + " colliders and " + std::to_string(impl_->joints.Alive()) +
+                 " joints still alive; destroy them first (or Clear)");
   }
 }
 

@@ -69,7 +69,7 @@ struct BodyRecord {
   std::optional<btQuaternion> moveRotation;
   btVector3 preSolveVelocity{0, 0, 0};
   bool hasTriggers = false;
-  bool frozen = false;  // static in Bullet until thawed (PhysicsWorld::SetFrozen)
+  bool frozen = false;                      // static in Bullet until thawed (PhysicsWorld::SetFrozen)
   uint32_t layerBits = 0, collideMask = 0;  // the rigid body's broadphase filter
 };
 

@@ -29,7 +29,8 @@ void BuildDemoScene(Scene&) {
   AddShape("Pillow", PrimitiveKind::RoundedBox, {1.2f, 0.2f, 0.6f}, {0, 0.5f, 1.1f}, {0.6f, 0.75f, 0.95f});
 
   // A sleeper: capsule body with an outline, a sphere head with a sleeping face and floating "z" marks.
-  MeshRenderer* body = AddShape("Sleeper", PrimitiveKind::Capsule, {0.3f, 1.6f, 0}, {0.3f, 0.7f, -0.2f}, {0.95f, 0.55f, 0.4f});
+  MeshRenderer* body =
+      AddShape("Sleeper", PrimitiveKind::Capsule, {0.3f, 1.6f, 0}, {0.3f, 0.7f, -0.2f}, {0.95f, 0.55f, 0.4f});
   body->axis = Axis::Z;
   HighlightEffect* outline = body->GetGameObject().AddComponent<HighlightEffect>();
   outline->outlineColor = {1, 0.85f, 0.2f, 1};

@@ -8,7 +8,10 @@ namespace duvetta {
 
 namespace {
 // Strength (0..1) and length (ms) of each pulse on a rumble motor pair.
-struct Rumble { float low, high; uint32_t ms; };
+struct Rumble {
+  float low, high;
+  uint32_t ms;
+};
 constexpr Rumble kRumble[] = {{0.15f, 0.35f, 25}, {0.4f, 0.7f, 90}, {0.9f, 0.6f, 220}, {1.0f, 1.0f, 400}};
 }  // namespace
 

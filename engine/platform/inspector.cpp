@@ -3,9 +3,9 @@
 #include "engine/platform/inspector.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -65,11 +65,26 @@ std::string ValueText(const void* p, const ValueType& t) {
       const auto* names = t.EnumNames();
       return names && v >= 0 && size_t(v) < names->size() ? (*names)[size_t(v)] : std::to_string(v);
     }
-    case FieldKind::Vector2: { auto v = *static_cast<const Vector2*>(p); return Tuple({v.x, v.y}); }
-    case FieldKind::Vector3: { auto v = *static_cast<const Vector3*>(p); return Tuple({v.x, v.y, v.z}); }
-    case FieldKind::Vector4: { auto v = *static_cast<const Vector4*>(p); return Tuple({v.x, v.y, v.z, v.w}); }
-    case FieldKind::Quaternion: { auto v = *static_cast<const Quaternion*>(p); return Tuple({v.x, v.y, v.z, v.w}); }
-    case FieldKind::Color: { auto v = *static_cast<const Color*>(p); return Tuple({v.r, v.g, v.b, v.a}); }
+    case FieldKind::Vector2: {
+      auto v = *static_cast<const Vector2*>(p);
+      return Tuple({v.x, v.y});
+    }
+    case FieldKind::Vector3: {
+      auto v = *static_cast<const Vector3*>(p);
+      return Tuple({v.x, v.y, v.z});
+    }
+    case FieldKind::Vector4: {
+      auto v = *static_cast<const Vector4*>(p);
+      return Tuple({v.x, v.y, v.z, v.w});
+    }
+    case FieldKind::Quaternion: {
+      auto v = *static_cast<const Quaternion*>(p);
+      return Tuple({v.x, v.y, v.z, v.w});
+    }
+    case FieldKind::Color: {
+      auto v = *static_cast<const Color*>(p);
+      return Tuple({v.r, v.g, v.b, v.a});
+    }
     case FieldKind::Gradient: {
       auto& g = *static_cast<const Gradient*>(p);
       return std::to_string(g.colorKeys.size()) + " colour keys, " + std::to_string(g.alphaKeys.size()) + " alpha keys";
@@ -161,7 +176,11 @@ void AddChildren(void* p, const ValueType& t, const std::string& path, std::vect
 bool Expandable(const void* p, const ValueType& t) {
   switch (t.kind) {
     case FieldKind::List: return t.size(p) > 0;
-    case FieldKind::IntMap: { std::vector<int> k; t.keys(p, k); return !k.empty(); }
+    case FieldKind::IntMap: {
+      std::vector<int> k;
+      t.keys(p, k);
+      return !k.empty();
+    }
     case FieldKind::Record: return true;
     case FieldKind::Poly: return t.polyType(p) != nullptr;
     case FieldKind::AssetRef: return t.getAsset(p) != nullptr;
@@ -224,20 +243,50 @@ bool WriteRowValue(const InspectorRow& row, const InspectorValue& value) {
   const auto* s = std::get_if<std::string>(&value);
   const auto* v = std::get_if<Vector4>(&value);
   switch (row.kind) {
-    case FieldKind::Bool: if (!b) return false; *static_cast<bool*>(p) = *b; return true;
-    case FieldKind::Int: if (!i) return false; *static_cast<int*>(p) = *i; return true;
-    case FieldKind::Float: if (!f) return false; *static_cast<float*>(p) = *f; return true;
-    case FieldKind::String: if (!s) return false; *static_cast<std::string*>(p) = *s; return true;
-    case FieldKind::Enum: if (!i) return false; row.type->setEnum(p, *i); return true;
-    case FieldKind::LayerMask: if (!i) return false; static_cast<LayerMask*>(p)->value = uint32_t(*i); return true;
-    case FieldKind::Vector2: if (!v) return false; *static_cast<Vector2*>(p) = {v->x, v->y}; return true;
-    case FieldKind::Vector3: if (!v) return false; *static_cast<Vector3*>(p) = {v->x, v->y, v->z}; return true;
-    case FieldKind::Vector4: if (!v) return false; *static_cast<Vector4*>(p) = *v; return true;
+    case FieldKind::Bool:
+      if (!b) return false;
+      *static_cast<bool*>(p) = *b;
+      return true;
+    case FieldKind::Int:
+      if (!i) return false;
+      *static_cast<int*>(p) = *i;
+      return true;
+    case FieldKind::Float:
+      if (!f) return false;
+      *static_cast<float*>(p) = *f;
+      return true;
+    case FieldKind::String:
+      if (!s) return false;
+      *static_cast<std::string*>(p) = *s;
+      return true;
+    case FieldKind::Enum:
+      if (!i) return false;
+      row.type->setEnum(p, *i);
+      return true;
+    case FieldKind::LayerMask:
+      if (!i) return false;
+      static_cast<LayerMask*>(p)->value = uint32_t(*i);
+      return true;
+    case FieldKind::Vector2:
+      if (!v) return false;
+      *static_cast<Vector2*>(p) = {v->x, v->y};
+      return true;
+    case FieldKind::Vector3:
+      if (!v) return false;
+      *static_cast<Vector3*>(p) = {v->x, v->y, v->z};
+      return true;
+    case FieldKind::Vector4:
+      if (!v) return false;
+      *static_cast<Vector4*>(p) = *v;
+      return true;
     case FieldKind::Quaternion:
       if (!v) return false;
       *static_cast<Quaternion*>(p) = {v->x, v->y, v->z, v->w};
       return true;
-    case FieldKind::Color: if (!v) return false; *static_cast<Color*>(p) = {v->x, v->y, v->z, v->w}; return true;
+    case FieldKind::Color:
+      if (!v) return false;
+      *static_cast<Color*>(p) = {v->x, v->y, v->z, v->w};
+      return true;
     default: return false;
   }
 }
@@ -281,10 +330,13 @@ bool Inspector::ProcessEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
   const ImGuiIO& io = ImGui::GetIO();
   switch (event.type) {
-    case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
-      return io.WantCaptureMouse;
-    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
-      return io.WantCaptureKeyboard;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
     default: return false;
   }
 }
@@ -387,10 +439,13 @@ void Inspector::DrawRow(InspectorRow& row) {
   if (row.expandable) {
     bool open = row.expanded;
     ImGui::SetNextItemOpen(open);
-    const bool nowOpen = ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_NoTreePushOnOpen, "%s: %s", label, row.value.c_str());
+    const bool nowOpen =
+        ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_NoTreePushOnOpen, "%s: %s", label, row.value.c_str());
     if (nowOpen != open) {
-      if (nowOpen) open_.push_back(row.path);
-      else std::erase(open_, row.path);
+      if (nowOpen)
+        open_.push_back(row.path);
+      else
+        std::erase(open_, row.path);
     }
     if (row.kind != FieldKind::Poly || !row.type) return;
   }
@@ -434,11 +489,15 @@ void Inspector::DrawRow(InspectorRow& row) {
       }
       break;
     }
-    case FieldKind::Vector2: case FieldKind::Vector3: case FieldKind::Vector4: case FieldKind::Quaternion: {
+    case FieldKind::Vector2:
+    case FieldKind::Vector3:
+    case FieldKind::Vector4:
+    case FieldKind::Quaternion: {
       float v[4] = {0, 0, 0, 0};
       const int n = row.kind == FieldKind::Vector2 ? 2 : row.kind == FieldKind::Vector3 ? 3 : 4;
       std::copy_n(static_cast<const float*>(p), n, v);  // the math types are plain float members
-      if (ImGui::DragScalarN(label, ImGuiDataType_Float, v, n, 0.01f)) SetRowValue(row, Vector4{v[0], v[1], v[2], v[3]});
+      if (ImGui::DragScalarN(label, ImGuiDataType_Float, v, n, 0.01f))
+        SetRowValue(row, Vector4{v[0], v[1], v[2], v[3]});
       break;
     }
     case FieldKind::Color: {
@@ -459,9 +518,12 @@ void Inspector::DrawRow(InspectorRow& row) {
       if (!target) {
         ImGui::TextDisabled("none");
       } else if (ImGui::SmallButton(row.value.c_str())) {
-        if (auto* go = dynamic_cast<GameObject*>(target)) Select(go);
-        else if (auto* c = dynamic_cast<Component*>(target)) Select(&c->GetGameObject());
-        else if (auto* t = dynamic_cast<Transform*>(target)) Select(&t->GetGameObject());
+        if (auto* go = dynamic_cast<GameObject*>(target))
+          Select(go);
+        else if (auto* c = dynamic_cast<Component*>(target))
+          Select(&c->GetGameObject());
+        else if (auto* t = dynamic_cast<Transform*>(target))
+          Select(&t->GetGameObject());
       }
       break;
     }
@@ -477,9 +539,7 @@ void Inspector::DrawRow(InspectorRow& row) {
       }
       break;
     }
-    default:
-      ImGui::Text("%s: %s", label, row.value.c_str());
-      break;
+    default: ImGui::Text("%s: %s", label, row.value.c_str()); break;
   }
 }
 

@@ -42,17 +42,17 @@ class RenderWindow;
 
 // One line of the field model.
 struct InspectorRow {
-  std::string label;         // field name, "[i]" for a list element, the type name for a component
-  std::string path;          // dotted path below the prefix given ("Button/colors.normalColor", "items[2]"); unique per object
+  std::string label;  // field name, "[i]" for a list element, the type name for a component
+  std::string path;   // dotted path below the prefix given ("Button/colors.normalColor", "items[2]"); unique per object
   FieldKind kind = FieldKind::Record;
-  std::string value;         // the value as text ("1.5", "(1, 2, 3)", "Walk", "Player", "3 items")
-  int depth = 0;             // nesting below the component header (0: its fields)
-  bool expandable = false;   // lists, maps, records, polymorphic records and set asset references
-  bool expanded = false;     // its children follow it
-  bool header = false;       // a component header (kind Record, no value)
-  void* address = nullptr;   // the value (the component for a header)
+  std::string value;        // the value as text ("1.5", "(1, 2, 3)", "Walk", "Player", "3 items")
+  int depth = 0;            // nesting below the component header (0: its fields)
+  bool expandable = false;  // lists, maps, records, polymorphic records and set asset references
+  bool expanded = false;    // its children follow it
+  bool header = false;      // a component header (kind Record, no value)
+  void* address = nullptr;  // the value (the component for a header)
   const ValueType* type = nullptr;
-  ObjectId link;             // ObjectRef: the referenced object
+  ObjectId link;  // ObjectRef: the referenced object
 };
 
 // Decides whether an expandable row opens; by default everything does.

@@ -309,9 +309,16 @@ namespace {
 // Everything a page's frames use, made once and kept for the page's life.
 struct BrowserLoop {
   BrowserLoop(Runtime& r, const LoopOptions& o, std::function<void()> keep)
-      : runtime(r), window(Config(o)), renderer(window), presentation(renderer), inspector(r, window, o.ignoreInput),
-        keepProgress(std::move(keep)), scenePixelRatio(o.scenePixelRatio), fixedFrames(o.fixedFrames),
-        ignoreInput(o.ignoreInput), options(o) {}
+      : runtime(r),
+        window(Config(o)),
+        renderer(window),
+        presentation(renderer),
+        inspector(r, window, o.ignoreInput),
+        keepProgress(std::move(keep)),
+        scenePixelRatio(o.scenePixelRatio),
+        fixedFrames(o.fixedFrames),
+        ignoreInput(o.ignoreInput),
+        options(o) {}
   static RenderWindowConfig Config(const LoopOptions& o) {
     RenderWindowConfig config;
     config.width = o.width;  // until the page's stylesheet sizes the canvas

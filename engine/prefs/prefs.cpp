@@ -1,5 +1,5 @@
-#include <cstdio>
 #include "engine/prefs/prefs.h"
+#include <cstdio>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -149,13 +149,14 @@ int LoadRows(sqlite3* db, ValueMap& out, int& skipped, std::string& firstSkipped
         // SQLite stores NaN as NULL.
         fits = type == SQLITE_FLOAT || type == SQLITE_NULL;
         if (fits)
-          out.insert_or_assign(std::move(key), type == SQLITE_NULL ? std::nanf("")
-                                                                   : float(sqlite3_column_double(s.stmt, 2)));
+          out.insert_or_assign(std::move(key),
+                               type == SQLITE_NULL ? std::nanf("") : float(sqlite3_column_double(s.stmt, 2)));
         break;
       case kKindString: {
         fits = type == SQLITE_TEXT;
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 2));
-        if (fits) out.insert_or_assign(std::move(key), std::string(text ? text : "", size_t(sqlite3_column_bytes(s.stmt, 2))));
+        if (fits)
+          out.insert_or_assign(std::move(key), std::string(text ? text : "", size_t(sqlite3_column_bytes(s.stmt, 2))));
         break;
       }
       default: break;
@@ -190,7 +191,7 @@ int OpenDataFile(const fs::path& file, int flags, std::string& why) {
     errno = error;
     return -1;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     why = S_ISDIR(st.st_mode) ? "it is a folder" : S_ISFIFO(st.st_mode) ? "it is a FIFO" : "it is not a regular file";
     ::close(fd);
@@ -256,8 +257,7 @@ namespace {
 
 // Opens (or creates) the store at file for reading and writing and loads its
 // values. Sets database only when the result is Valid.
-Check OpenDatabase(const fs::path& file, std::unique_ptr<PrefsDatabase>& database, ValueMap& values,
-                   std::string& reason) {
+Check OpenDatabase(const fs::path& file, std::unique_ptr<PrefsDatabase>& database, ValueMap& values, std::string& reason) {
   auto d = std::make_unique<PrefsDatabase>();
   int rc = sqlite3_open_v2(file.c_str(), &d->db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE |
@@ -277,9 +277,9 @@ Check OpenDatabase(const fs::path& file, std::unique_ptr<PrefsDatabase>& databas
   rc = QueryText(d->db, "PRAGMA journal_mode = WAL", mode);
   if (rc == SQLITE_OK) rc = Exec(d->db, "PRAGMA synchronous = FULL");
   if (rc == SQLITE_OK && fresh)
-    rc = Exec(d->db, std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA application_id = " +
-                         std::to_string(kApplicationId) + "; PRAGMA user_version = " +
-                         std::to_string(kLayoutVersion) + "; COMMIT");
+    rc = Exec(d->db, std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                         "; PRAGMA application_id = " + std::to_string(kApplicationId) +
+                         "; PRAGMA user_version = " + std::to_string(kLayoutVersion) + "; COMMIT");
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
       {&d->begin, "BEGIN IMMEDIATE"},
       {&d->commit, "COMMIT"},
@@ -336,7 +336,8 @@ bool ReadValues(const std::string& uri, ValueMap& loaded) {
     std::string reason, firstSkipped;
     int skipped = 0;
     const Check check = CheckLayout(db, fresh, reason);
-    read = check == Check::Invalid || (check == Check::Valid && (fresh || LoadRows(db, loaded, skipped, firstSkipped) == SQLITE_OK));
+    read = check == Check::Invalid ||
+           (check == Check::Valid && (fresh || LoadRows(db, loaded, skipped, firstSkipped) == SQLITE_OK));
     if (check != Check::Valid || fresh || !read) loaded.clear();
   }
   sqlite3_close(db);
@@ -359,7 +360,7 @@ ValueMap ReadSnapshot(const fs::path& file) {
 bool CheckFileKinds(const fs::path& file, std::string& reason) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
     const std::string path = file.string() + suffix;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
       if (errno == ENOENT) continue;
       reason = "\"" + path + "\": " + std::strerror(errno);
@@ -367,8 +368,8 @@ bool CheckFileKinds(const fs::path& file, std::string& reason) {
     }
     if (!S_ISREG(st.st_mode)) {
       reason = "\"" + path + "\" is " +
-               (S_ISLNK(st.st_mode)   ? "a link, which is not followed"
-                : S_ISDIR(st.st_mode) ? "a folder"
+               (S_ISLNK(st.st_mode)    ? "a link, which is not followed"
+                : S_ISDIR(st.st_mode)  ? "a folder"
                 : S_ISFIFO(st.st_mode) ? "a FIFO"
                                        : "not a regular file");
       return false;
@@ -456,8 +457,7 @@ bool PrefsStore::Open(const fs::path& file) {
     return false;
   }
   if (OpenDatabase(file, db_, values_, reason) != Check::Valid) {
-    Log::Error(invalid + "; moved it to " + Quoted(aside) + ", but cannot make a new store (" + reason + ")" +
-               memoryOnly);
+    Log::Error(invalid + "; moved it to " + Quoted(aside) + ", but cannot make a new store (" + reason + ")" + memoryOnly);
     ReleaseLock();
     return false;
   }
@@ -559,9 +559,12 @@ bool PrefsStore::Save() {
     rc = BindText(d.upsert, 1, *key);
     if (rc != SQLITE_OK) break;
     sqlite3_bind_int(d.upsert, 2, int(it->second.index()));
-    if (const int* i = std::get_if<int>(&it->second)) rc = sqlite3_bind_int(d.upsert, 3, *i);
-    else if (const float* f = std::get_if<float>(&it->second)) rc = sqlite3_bind_double(d.upsert, 3, double(*f));
-    else rc = BindText(d.upsert, 3, std::get<std::string>(it->second));
+    if (const int* i = std::get_if<int>(&it->second))
+      rc = sqlite3_bind_int(d.upsert, 3, *i);
+    else if (const float* f = std::get_if<float>(&it->second))
+      rc = sqlite3_bind_double(d.upsert, 3, double(*f));
+    else
+      rc = BindText(d.upsert, 3, std::get<std::string>(it->second));
     if (rc == SQLITE_OK) rc = Run(d.upsert);
   }
   if (rc == SQLITE_OK) rc = Run(d.commit);
@@ -584,9 +587,14 @@ std::vector<std::pair<std::string, std::string>> PrefsStore::Dump() const {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [key, value] : values_) {
     std::string text;
-    if (const int* i = std::get_if<int>(&value)) text = "int " + std::to_string(*i);
-    else if (const float* f = std::get_if<float>(&value)) { char buf[32]; std::snprintf(buf, sizeof buf, "float %.9g", double(*f)); text = buf; }
-    else text = "string " + std::get<std::string>(value);
+    if (const int* i = std::get_if<int>(&value))
+      text = "int " + std::to_string(*i);
+    else if (const float* f = std::get_if<float>(&value)) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "float %.9g", double(*f));
+      text = buf;
+    } else
+      text = "string " + std::get<std::string>(value);
     out.emplace_back(key, std::move(text));
   }
   return out;

@@ -47,10 +47,10 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
-#include <vector>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace duvetta {
 
@@ -128,7 +128,7 @@ class PrefsStore {
 
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> changed_;  // keys to write or delete at the next Save
-  bool clearAll_ = false;                        // DeleteAll since the last Save
+  bool clearAll_ = false;                       // DeleteAll since the last Save
   std::filesystem::path file_;
   std::unique_ptr<PrefsDatabase> db_;  // the open database while persistent
   int lockFd_ = -1;

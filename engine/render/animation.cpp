@@ -26,7 +26,9 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 namespace {
-float Slope(const Keyframe& a, const Keyframe& b) { return b.time > a.time ? (b.value - a.value) / (b.time - a.time) : 0; }
+float Slope(const Keyframe& a, const Keyframe& b) {
+  return b.time > a.time ? (b.value - a.value) / (b.time - a.time) : 0;
+}
 
 // Outgoing (out = true) or incoming tangent of key i.
 float TangentOf(const std::vector<Keyframe>& k, size_t i, bool out) {
@@ -161,17 +163,24 @@ void WriteProperty(GameObject& go, AnimatedProperty property, float v) {
     return a;
   };
   switch (property) {
-    case P::LocalPositionX: case P::LocalPositionY: case P::LocalPositionZ:
+    case P::LocalPositionX:
+    case P::LocalPositionY:
+    case P::LocalPositionZ:
       t.SetLocalPosition(setAxis(t.LocalPosition(), int(property) - int(P::LocalPositionX), v));
       break;
-    case P::LocalEulerX: case P::LocalEulerY: case P::LocalEulerZ:
+    case P::LocalEulerX:
+    case P::LocalEulerY:
+    case P::LocalEulerZ:
       t.SetLocalEulerAngles(setAxis(t.LocalEulerAngles(), int(property) - int(P::LocalEulerX), v));
       break;
-    case P::LocalScaleX: case P::LocalScaleY: case P::LocalScaleZ:
-      t.SetLocalScale(setAxis(t.LocalScale(), int(property) - int(P::LocalScaleX), v));
-      break;
+    case P::LocalScaleX:
+    case P::LocalScaleY:
+    case P::LocalScaleZ: t.SetLocalScale(setAxis(t.LocalScale(), int(property) - int(P::LocalScaleX), v)); break;
     case P::UniformScale: t.SetLocalScale({v, v, v}); break;
-    case P::LightIntensity: case P::LightColorR: case P::LightColorG: case P::LightColorB:
+    case P::LightIntensity:
+    case P::LightColorR:
+    case P::LightColorG:
+    case P::LightColorB:
       if (Light* l = go.GetComponent<Light>()) {
         if (property == P::LightIntensity) l->intensity = v;
         if (property == P::LightColorR) l->color.r = v;
@@ -179,7 +188,9 @@ void WriteProperty(GameObject& go, AnimatedProperty property, float v) {
         if (property == P::LightColorB) l->color.b = v;
       }
       break;
-    case P::ColorFilterR: case P::ColorFilterG: case P::ColorFilterB:
+    case P::ColorFilterR:
+    case P::ColorFilterG:
+    case P::ColorFilterB:
       if (PostProcessVolume* volume = go.GetComponent<PostProcessVolume>()) {
         Color& c = volume->profile.colorGrading.colorFilter;
         (property == P::ColorFilterR ? c.r : property == P::ColorFilterG ? c.g : c.b) = v;
@@ -218,8 +229,10 @@ ConstraintSource Constraint::GetSource(int index) const {
 }
 
 void Constraint::SetSource(int index, ConstraintSource source) {
-  if (index >= 0 && index < SourceCount()) sources[size_t(index)] = source;
-  else Log::Error("SetSource: source index " + std::to_string(index) + " is out of range", this);
+  if (index >= 0 && index < SourceCount())
+    sources[size_t(index)] = source;
+  else
+    Log::Error("SetSource: source index " + std::to_string(index) + " is out of range", this);
 }
 
 int Constraint::AddSource(ConstraintSource source) {

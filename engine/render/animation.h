@@ -54,13 +54,24 @@ struct AnimationCurve {
 
 // What a binding writes.
 enum class AnimatedProperty {
-  LocalPositionX, LocalPositionY, LocalPositionZ,
-  LocalEulerX, LocalEulerY, LocalEulerZ,  // degrees
-  LocalScaleX, LocalScaleY, LocalScaleZ,
-  UniformScale,                           // all three scale axes
-  LightIntensity, LightColorR, LightColorG, LightColorB,
-  ColorFilterR, ColorFilterG, ColorFilterB,  // of a PostProcessVolume
-  Active,                                 // the target object is active while the value is >= 0.5
+  LocalPositionX,
+  LocalPositionY,
+  LocalPositionZ,
+  LocalEulerX,
+  LocalEulerY,
+  LocalEulerZ,  // degrees
+  LocalScaleX,
+  LocalScaleY,
+  LocalScaleZ,
+  UniformScale,  // all three scale axes
+  LightIntensity,
+  LightColorR,
+  LightColorG,
+  LightColorB,
+  ColorFilterR,
+  ColorFilterG,
+  ColorFilterB,  // of a PostProcessVolume
+  Active,        // the target object is active while the value is >= 0.5
 };
 
 struct AnimatorParameter {
@@ -132,7 +143,7 @@ struct ConstraintSource {
 class Constraint : public Component {
  public:
   bool constraintActive = true;
-  float weight = 1;   // 0: the at-rest pose .. 1: fully constrained
+  float weight = 1;  // 0: the at-rest pose .. 1: fully constrained
   std::vector<ConstraintSource> sources;
 
   int SourceCount() const { return int(sources.size()); }
@@ -171,8 +182,8 @@ class ParentConstraint : public Constraint {
 class PositionConstraint : public Constraint {
  public:
   static void Describe(TypeBuilder<PositionConstraint>& t);
-  Vector3 translationOffset;                // world units
-  Vector3 translationAtRest;                // local position at weight 0
+  Vector3 translationOffset;  // world units
+  Vector3 translationAtRest;  // local position at weight 0
   bool affectX = true, affectY = true, affectZ = true;
   void Apply() override;
 };

@@ -18,12 +18,12 @@ struct RenderCamera {
   Vector3 position;
   Quaternion rotation;
   bool orthographic = false;
-  float fieldOfView = 60;       // vertical, degrees (perspective)
-  float orthographicSize = 5;   // half the view height, world units (orthographic)
+  float fieldOfView = 60;      // vertical, degrees (perspective)
+  float orthographicSize = 5;  // half the view height, world units (orthographic)
   float nearClip = 0.3f;
   float farClip = 1000;
-  float aspect = 0;             // width / height; 0 takes the render target's
-  uint32_t cullingMask = ~0u;   // draw items whose layer shares a bit with it are drawn
+  float aspect = 0;            // width / height; 0 takes the render target's
+  uint32_t cullingMask = ~0u;  // draw items whose layer shares a bit with it are drawn
 
   Vector3 Forward() const { return rotation * Vector3::Forward(); }
   Vector3 Up() const { return rotation * Vector3::Up(); }

@@ -93,7 +93,9 @@ RenderCamera Camera::View() const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return View().WorldToScreenPoint(world, PixelSize()); }
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return View().ScreenToWorldPoint(screen, PixelSize()); }
-Ray Camera::ScreenPointToRay(Vector3 screen) const { return View().ScreenPointToRay({screen.x, screen.y}, PixelSize()); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  return View().ScreenPointToRay({screen.x, screen.y}, PixelSize());
+}
 Matrix4x4 Camera::WorldToCameraMatrix() const { return View().ViewMatrix(); }
 Matrix4x4 Camera::ProjectionMatrix() const { return View().ProjectionMatrix(Aspect()); }
 
@@ -162,8 +164,9 @@ void ParticleEmitter::Emit(int count) {
     p.size = startSize;
     p.rotation = (NextUnit(s) * 2 - 1) * startRotationRange;
     if (startSpin != 0) p.spin = (NextUnit(s) * 2 - 1) * startSpin;
-    p.color = startColors.empty() ? startColor
-                                  : startColors[std::min(startColors.size() - 1, size_t(NextUnit(s) * float(startColors.size())))];
+    p.color = startColors.empty()
+                  ? startColor
+                  : startColors[std::min(startColors.size() - 1, size_t(NextUnit(s) * float(startColors.size())))];
     particles_.push_back(p);
   }
 }

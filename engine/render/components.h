@@ -38,9 +38,7 @@
 
 namespace duvetta {
 
-
 class RenderSystem;
-
 
 enum class PrimitiveKind { Box, Sphere, Capsule, Cylinder, Plane, RoundedBox };
 
@@ -51,12 +49,12 @@ class MeshRenderer : public Component {
   PrimitiveKind primitive = PrimitiveKind::Box;
   // Box / RoundedBox: full size. Sphere, Capsule, Cylinder: x radius, y height. Plane: x width, z depth.
   Vector3 size = {1, 1, 1};
-  float cornerRadius = 0.1f;   // RoundedBox
-  Axis axis = Axis::Y;         // Capsule, Cylinder
-  Vector3 center;              // offset of the mesh in local space
+  float cornerRadius = 0.1f;  // RoundedBox
+  Axis axis = Axis::Y;        // Capsule, Cylinder
+  Vector3 center;             // offset of the mesh in local space
   Color baseColor = Color::White();
   Color emission = Color::Black();
-  std::string texture;         // PNG path; empty for none
+  std::string texture;  // PNG path; empty for none
   float smoothness = 0.3f;
   bool transparent = false;
   bool unlit = false;
@@ -80,8 +78,8 @@ class MeshRenderer : public Component {
 class SkinnedMeshRenderer : public Component {
  public:
   static void Describe(TypeBuilder<SkinnedMeshRenderer>& t);
-  float radius = 0.5f;    // head radius, world units (times the object's scale)
-  Vector3 center;         // head centre in local space
+  float radius = 0.5f;  // head radius, world units (times the object's scale)
+  Vector3 center;       // head centre in local space
 
   SkinnedMeshRenderer() = default;
   SkinnedMeshRenderer(const SkinnedMeshRenderer& o);
@@ -107,13 +105,13 @@ enum class CameraClearFlags { SolidColor, Nothing };
 class Camera : public Component {
  public:
   static void Describe(TypeBuilder<Camera>& t);
-  float fieldOfView = 60;        // vertical, degrees
+  float fieldOfView = 60;  // vertical, degrees
   bool orthographic = false;
-  float orthographicSize = 5;    // half the view height, world units
+  float orthographicSize = 5;  // half the view height, world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor = {0.78f, 0.84f, 0.92f, 1};
-  float depth = 0;               // several MainCamera-tagged cameras: the lowest depth wins
+  float depth = 0;  // several MainCamera-tagged cameras: the lowest depth wins
   LayerMask cullingMask{~0u};
 
   // The first enabled camera (lowest depth) whose object has the tag "MainCamera", or null.
@@ -157,10 +155,10 @@ class Light : public Component {
 class HighlightEffect : public Component {
  public:
   static void Describe(TypeBuilder<HighlightEffect>& t);
-  float outlineStrength = 1;        // 0 none .. 1 full
+  float outlineStrength = 1;            // 0 none .. 1 full
   Color outlineColor = Color::White();  // alpha multiplies the strength
-  float outlineWidth = 3;           // pixels (the widest enabled highlight of a frame sets it)
-  bool seeThrough = false;          // also shows where something stands in front
+  float outlineWidth = 3;               // pixels (the widest enabled highlight of a frame sets it)
+  bool seeThrough = false;              // also shows where something stands in front
 
   void OnEnable() override;
   void OnDisable() override;
@@ -181,28 +179,28 @@ std::vector<uint8_t> ParticleShapePixels(ParticleTexture kind, int n);
 class ParticleEmitter : public Component {
  public:
   static void Describe(TypeBuilder<ParticleEmitter>& t);
-  bool playOnAwake = true;     // starts playing when enabled
+  bool playOnAwake = true;  // starts playing when enabled
   bool looping = false;
-  float duration = 1;          // seconds of one cycle
-  int burstCount = 10;         // particles emitted at the start of each cycle
-  float rateOverTime = 0;      // particles per second while playing
-  float startLifetime = 1;     // seconds
-  float startSpeed = 1;        // units per second
-  float startSize = 0.2f;      // world units
+  float duration = 1;       // seconds of one cycle
+  int burstCount = 10;      // particles emitted at the start of each cycle
+  float rateOverTime = 0;   // particles per second while playing
+  float startLifetime = 1;  // seconds
+  float startSpeed = 1;     // units per second
+  float startSize = 0.2f;   // world units
   Color startColor = Color::White();
-  float gravityModifier = 0;   // times the world's gravity (9.81 down)
-  float spreadAngle = 25;      // degrees from +y
-  float shapeRadius = 0.1f;    // particles start within this sphere
-  float endSize = 1;           // size at the end of life, times the start size
-  bool fadeOut = true;         // alpha to 0 over life
+  float gravityModifier = 0;  // times the world's gravity (9.81 down)
+  float spreadAngle = 25;     // degrees from +y
+  float shapeRadius = 0.1f;   // particles start within this sphere
+  float endSize = 1;          // size at the end of life, times the start size
+  bool fadeOut = true;        // alpha to 0 over life
   bool additive = false;
   ParticleTexture texture = ParticleTexture::SoftDot;
   int maxParticles = 200;
   // Content asks for at most this many particles alive and per burst; the loader takes no more.
   static constexpr int kMostParticles = 1000;
-  float startRotationRange = 20;  // degrees: each particle starts turned by up to this either way
-  float startSpin = 0;            // degrees per second: each particle spins at up to this either way
-  std::vector<Color> startColors; // when set, each particle takes one of them instead of startColor
+  float startRotationRange = 20;   // degrees: each particle starts turned by up to this either way
+  float startSpin = 0;             // degrees per second: each particle spins at up to this either way
+  std::vector<Color> startColors;  // when set, each particle takes one of them instead of startColor
 
   struct Particle {
     Vector3 position, velocity;
@@ -244,7 +242,7 @@ struct ColorGrading {
 struct PostProcessProfile {
   static void Describe(TypeBuilder<PostProcessProfile>& t);
   ColorGrading colorGrading;
-  float vignette = 0;   // 0 off .. 1 strong
+  float vignette = 0;  // 0 off .. 1 strong
 };
 
 // The post-processing of the scene (the first enabled volume counts), faded in by weight.
@@ -304,7 +302,8 @@ class RenderSystem final : public System {
   friend class HighlightEffect;
   friend class ParticleEmitter;
   friend class PostProcessVolume;
-  template <class T> static void Remove(std::vector<T*>& list, T* item);
+  template <class T>
+  static void Remove(std::vector<T*>& list, T* item);
   MeshHandle MeshFor(MeshRenderer& r);
   TextureHandle TextureFor(const std::string& path);
   TextureHandle ParticleTextureFor(ParticleTexture kind);
@@ -336,7 +335,10 @@ class RenderSystem final : public System {
   };
   std::unordered_map<PrimitiveKey, MeshHandle, PrimitiveKeyHash> primitiveMeshes_;
   std::vector<MeshHandle> coarseMeshes_;  // the primitives' stand-ins for when they look small
-  struct CustomMesh { std::shared_ptr<const MeshData> data; MeshHandle mesh; };
+  struct CustomMesh {
+    std::shared_ptr<const MeshData> data;
+    MeshHandle mesh;
+  };
   std::unordered_map<const MeshData*, CustomMesh> customMeshes_;
   std::unordered_map<std::string, TextureHandle> textures_;
   std::array<TextureHandle, kParticleTextureCount> particleTextures_{};

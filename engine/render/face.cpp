@@ -59,8 +59,7 @@ Vector2 MouthPoint(int pose, float t, bool top, const FaceStyle& s) {
   const float restCentre = cy - 0.02f * (1 - t * t);
   const float restThick = 0.032f * (0.4f + 0.6f * Dome(t));
   Vector2 rest{w * t, restCentre + (top ? 0.5f : -0.5f) * restThick};
-  if (pose == Shape(FaceShape::MouthOpen))
-    return {0.7f * w * t, cy + (top ? 0.07f : -0.1f) * Dome(t)};
+  if (pose == Shape(FaceShape::MouthOpen)) return {0.7f * w * t, cy + (top ? 0.07f : -0.1f) * Dome(t)};
   if (pose == Shape(FaceShape::Smile)) {
     const float lift = 0.07f * t * t - 0.025f;
     return {1.15f * rest.x, rest.y + lift - (top ? 0.0f : 0.02f * Dome(t))};
@@ -113,7 +112,8 @@ void AddDisc(PartGeometry& g, Vector2 centre, Vector2 radius, int segments, floa
     const float a = float(k) / float(segments) * 2 * kPi;
     add({radius.x * std::cos(a), radius.y * std::sin(a)});
   }
-  for (int k = 0; k < segments; ++k) g.indices.insert(g.indices.end(), {base, base + 1 + uint32_t(k), base + 2 + uint32_t(k)});
+  for (int k = 0; k < segments; ++k)
+    g.indices.insert(g.indices.end(), {base, base + 1 + uint32_t(k), base + 2 + uint32_t(k)});
 }
 
 PartGeometry Geometry(Part part, const FaceStyle& s) {
@@ -140,8 +140,7 @@ PartGeometry Geometry(Part part, const FaceStyle& s) {
         g.lift = 1.012f;
         break;
       case Part::Mouth:
-      case Part::Count:
-        break;
+      case Part::Count: break;
     }
   }
   if (part == Part::Mouth) AddStrip(g, 16, [&](int pose, float t, bool top) { return MouthPoint(pose, t, top, s); });
@@ -162,7 +161,8 @@ void Morph(const PartGeometry& g, const Weights& weights, MeshData& mesh) {
   mesh.uvs.clear();
   for (size_t i = 0; i < g.rest.size(); ++i) {
     Vector2 p = g.rest[i];
-    for (int s = 0; s < kFaceShapeCount; ++s) p += g.deltas[size_t(s)][i] * (std::clamp(weights[size_t(s)], 0.0f, 100.0f) / 100);
+    for (int s = 0; s < kFaceShapeCount; ++s)
+      p += g.deltas[size_t(s)][i] * (std::clamp(weights[size_t(s)], 0.0f, 100.0f) / 100);
     const Vector3 q = OnSphere(p, g.lift);
     mesh.positions.push_back(q);
     mesh.normals.push_back(q.Normalized());
@@ -229,10 +229,22 @@ void FaceMesh::AppendDrawItems(const Matrix4x4& head, std::vector<DrawItem>& out
     Material& m = item.material;
     m.smoothness = 0;
     switch (Part(i)) {
-      case Part::Eyes: m.baseColor = style_.eyeColor; m.unlit = true; break;
-      case Part::Glints: m.baseColor = style_.glintColor; m.unlit = true; break;
-      case Part::Brows: m.baseColor = style_.browColor; m.unlit = true; break;
-      case Part::Mouth: m.baseColor = style_.mouthColor; m.unlit = true; break;
+      case Part::Eyes:
+        m.baseColor = style_.eyeColor;
+        m.unlit = true;
+        break;
+      case Part::Glints:
+        m.baseColor = style_.glintColor;
+        m.unlit = true;
+        break;
+      case Part::Brows:
+        m.baseColor = style_.browColor;
+        m.unlit = true;
+        break;
+      case Part::Mouth:
+        m.baseColor = style_.mouthColor;
+        m.unlit = true;
+        break;
       case Part::Cheeks:
         m.baseColor = style_.cheekColor;
         m.transparent = style_.cheekColor.a < 1;

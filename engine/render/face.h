@@ -32,9 +32,9 @@ struct FaceStyle {
   Color mouthColor = {0.45f, 0.16f, 0.2f};
   Color browColor = {0.24f, 0.17f, 0.15f};
   Color cheekColor = {1.0f, 0.55f, 0.6f, 0.55f};  // alpha < 1 blends the blush in
-  float eyeSpacing = 0.36f;   // half the distance between the eyes, head radii
-  float eyeHeight = 0.08f;    // eye centre above the head's middle, head radii
-  float eyeSize = 0.12f;      // eye radius (its width), head radii
+  float eyeSpacing = 0.36f;                       // half the distance between the eyes, head radii
+  float eyeHeight = 0.08f;                        // eye centre above the head's middle, head radii
+  float eyeSize = 0.12f;                          // eye radius (its width), head radii
 };
 
 class FaceMesh {

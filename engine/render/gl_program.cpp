@@ -50,8 +50,7 @@ GLProgram::~GLProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GLProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
-                      const std::string& defines) {
+bool GLProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, const std::string& defines) {
   GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource, defines);
   GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines);
   if (!vs || !fs) {

@@ -53,7 +53,11 @@ std::string FilteredRows(const PixelImage& image) {
       long cost = 0;
       for (size_t x = 0; x < stride; ++x) {
         const int a = x >= 4 ? row[x - 4] : 0, b = up[x], c = x >= 4 ? up[x - 4] : 0;
-        const int predicted = filter == 0 ? 0 : filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : Paeth(a, b, c);
+        const int predicted = filter == 0   ? 0
+                              : filter == 1 ? a
+                              : filter == 2 ? b
+                              : filter == 3 ? (a + b) / 2
+                                            : Paeth(a, b, c);
         candidate[x] = uint8_t(row[x] - predicted);
         cost += candidate[x] < 128 ? candidate[x] : 256 - candidate[x];
       }

@@ -91,7 +91,8 @@ void OrientToNormals(MeshData& mesh, size_t firstIndex) {
     const Vector3 a = mesh.positions[mesh.indices[i]];
     const Vector3 b = mesh.positions[mesh.indices[i + 1]];
     const Vector3 c = mesh.positions[mesh.indices[i + 2]];
-    const Vector3 n = mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] + mesh.normals[mesh.indices[i + 2]];
+    const Vector3 n =
+        mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] + mesh.normals[mesh.indices[i + 2]];
     if (Vector3::Dot(Vector3::Cross(b - a, c - a), n) < 0) std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
   }
 }
@@ -254,7 +255,8 @@ MeshData MakeCapsule(float radius, float height, Axis axis, int segments, int ca
   };
   for (int r = 0; r <= capRings; ++r) add(kPi - float(r) / float(capRings) * kPi * 0.5f, -half);  // bottom cap
   // The top cap's equator ring repeats the bottom one when there is no straight part.
-  for (int r = half > 1e-6f ? 0 : 1; r <= capRings; ++r) add(kPi * 0.5f - float(r) / float(capRings) * kPi * 0.5f, half);  // top cap
+  for (int r = half > 1e-6f ? 0 : 1; r <= capRings; ++r)
+    add(kPi * 0.5f - float(r) / float(capRings) * kPi * 0.5f, half);  // top cap
   MeshData mesh;
   Lathe(mesh, profile, segments);
   OrientToNormals(mesh, 0);
@@ -297,7 +299,8 @@ MeshData MakeRoundedBox(Vector3 size, float radius, int segments) {
   auto stopsFor = [&](float halfSide) {
     const float band = radius / (2 * halfSide);
     std::vector<float> out;
-    for (int i = 0; i <= segments; ++i) out.push_back(band * (1 - std::tan((1 - float(i) / float(segments)) * kPi * 0.25f)));
+    for (int i = 0; i <= segments; ++i)
+      out.push_back(band * (1 - std::tan((1 - float(i) / float(segments)) * kPi * 0.25f)));
     for (int i = segments; i >= 0; --i) {
       const float s = 1 - out[size_t(i)];
       if (s - out.back() > 1e-6f) out.push_back(s);

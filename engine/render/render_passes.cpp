@@ -78,7 +78,8 @@ struct Grading {
 };
 
 Grading GradingOf(const RenderFrame& f, int width, int height) {
-  return {f.colorFilter, {width * 0.5f, height * 0.5f, std::sqrt(1.5f) / float(height), std::clamp(f.vignette, 0.0f, 1.0f)}};
+  return {f.colorFilter,
+          {width * 0.5f, height * 0.5f, std::sqrt(1.5f) / float(height), std::clamp(f.vignette, 0.0f, 1.0f)}};
 }
 
 void SetGrading(const GradingUniforms& u, const Grading& g) {
@@ -188,9 +189,8 @@ void Renderer::Impl::CullItems(const Frame& frame) {
   // Near to far by the far side of the bounds, so the depth test rejects
   // hidden fragments before shading: small things in front come first and
   // big enclosing ones (floors, walls, beds) after what stands on them.
-  std::sort(opaque.begin(), opaque.end(), [](const VisibleItem& a, const VisibleItem& b) {
-    return a.viewDepth + a.radius < b.viewDepth + b.radius;
-  });
+  std::sort(opaque.begin(), opaque.end(),
+            [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth + a.radius < b.viewDepth + b.radius; });
   std::sort(transparent.begin(), transparent.end(),
             [](const VisibleItem& a, const VisibleItem& b) { return a.viewDepth > b.viewDepth; });
   for (auto* list : {&opaque, &transparent})
@@ -490,12 +490,10 @@ void Renderer::Impl::DrawBillboards(const Frame& frame) {
     const float h = b.size * 0.5f;
     const float ca = std::cos(b.rotation * kDegToRad), sa = std::sin(b.rotation * kDegToRad);
     const Vector3 ax = (right * ca + up * sa) * h, ay = (up * ca - right * sa) * h;
-    const Vector3 corner[4] = {b.position - ax - ay, b.position + ax - ay, b.position + ax + ay,
-                               b.position - ax + ay};
+    const Vector3 corner[4] = {b.position - ax - ay, b.position + ax - ay, b.position + ax + ay, b.position - ax + ay};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int k : {0, 1, 2, 0, 2, 3})
-      billboardVertices.push_back(
-          {corner[k].x, corner[k].y, corner[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+      billboardVertices.push_back({corner[k].x, corner[k].y, corner[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
   }
   glBindVertexArray(billboardVao);
   glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
@@ -549,14 +547,12 @@ void Renderer::Impl::ResolveOutput(const Frame& frame) {
     if (!gl::kEncodeOutputInShader && !Scaled()) {
       // Resolved straight into the output, in linear light.
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
-      glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
+      glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       gl::SetSrgbWrites(false);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       return;
     }
-    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   // Where the texture skips decoding (see EnsureTargets) the scene's encoded
   // bytes are filtered and written as they are: nothing is converted. Else

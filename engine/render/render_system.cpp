@@ -159,8 +159,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     scratch_.clear();
     h->GetGameObject().GetComponentsInChildren(scratch_);
     for (MeshRenderer* r : scratch_) {
-      const bool nearer = r->highlightFrame_ != passCount_ ||
-                          h->GetTransform().IsChildOf(r->highlight_->GetTransform());
+      const bool nearer = r->highlightFrame_ != passCount_ || h->GetTransform().IsChildOf(r->highlight_->GetTransform());
       if (!nearer) continue;
       r->highlight_ = h;
       r->highlightFrame_ = passCount_;
@@ -202,7 +201,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
       }
       const Transform& t = f->GetTransform();
       const Matrix4x4 head = Matrix4x4::TRS(t.Position(), t.Rotation(), t.WorldScale()) *
-                                Matrix4x4::TRS(f->center, Quaternion::Identity(), Vector3::One() * f->radius);
+                             Matrix4x4::TRS(f->center, Quaternion::Identity(), Vector3::One() * f->radius);
       const uint32_t layer = 1u << uint32_t(f->GetGameObject().Layer());
       const size_t first = frame.items.size();
       f->face_->AppendDrawItems(head, frame.items);

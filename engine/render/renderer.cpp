@@ -109,12 +109,24 @@ bool Renderer::Impl::InitGL() {
     if (v & kLitGraded) defines += "#define GRADED\n";
     GLProgram& p = lit[v];
     ok = p.Build("lit", kLitVertex, kLitFragment, defines) && ok;
-    litU[v] = {p.Uniform("uViewProj"),      p.Uniform("uWorld"),          p.Uniform("uNormalMatrix"),
-               p.Uniform("uBaseColor"),     p.Uniform("uEmission"),       p.Uniform("uSmoothness"),
-               p.Uniform("uTexture"),       p.Uniform("uShadowMap"),      p.Uniform("uLightViewProj"),
-               p.Uniform("uLightDir"),      p.Uniform("uLightColor"),     p.Uniform("uShadowStrength"),
-               p.Uniform("uShadowRadius"),  p.Uniform("uNormalOffset"),   p.Uniform("uAmbientSky"),
-               p.Uniform("uAmbientGround"), p.Uniform("uRim"),            p.Uniform("uCameraPos"),
+    litU[v] = {p.Uniform("uViewProj"),
+               p.Uniform("uWorld"),
+               p.Uniform("uNormalMatrix"),
+               p.Uniform("uBaseColor"),
+               p.Uniform("uEmission"),
+               p.Uniform("uSmoothness"),
+               p.Uniform("uTexture"),
+               p.Uniform("uShadowMap"),
+               p.Uniform("uLightViewProj"),
+               p.Uniform("uLightDir"),
+               p.Uniform("uLightColor"),
+               p.Uniform("uShadowStrength"),
+               p.Uniform("uShadowRadius"),
+               p.Uniform("uNormalOffset"),
+               p.Uniform("uAmbientSky"),
+               p.Uniform("uAmbientGround"),
+               p.Uniform("uRim"),
+               p.Uniform("uCameraPos"),
                GradingOf(p)};
   }
   const std::string batch = "#define INSTANCE_BATCH " + std::to_string(kInstanceBatch) + "\n";
@@ -126,7 +138,8 @@ bool Renderer::Impl::InitGL() {
   ok = billboard.Build("billboard", kQuadVertex, kBillboardFragment, graded) && ok;
   ok = background.Build("background", kBackgroundVertex, kFlatFragment, graded) && ok;
   ok = outputPass.Build("output", kBackgroundVertex, kOutputFragment,
-                        gl::kEncodeOutputInShader ? "#define ENCODE\n" : "") && ok;
+                        gl::kEncodeOutputInShader ? "#define ENCODE\n" : "") &&
+       ok;
   outputPassSize = outputPass.Uniform("uOutputSize");
   skipSrgbDecode = !gl::kEncodeOutputInShader && gl::CanSkipSrgbDecode();
   for (int v = 0; v < kOverlayVariants; ++v) {
@@ -139,13 +152,19 @@ bool Renderer::Impl::InitGL() {
 
   shadowU = {shadow.Uniform("uTransforms")};
   instanceScratch.resize(size_t(kInstanceBatch) * 16);
-  outlineU = {outline.Uniform("uViewProj"), outline.Uniform("uWorld"), outline.Uniform("uNormalMatrix"),
-              outline.Uniform("uViewport"), outline.Uniform("uWidth"), outline.Uniform("uColor"), GradingOf(outline)};
+  outlineU = {outline.Uniform("uViewProj"),
+              outline.Uniform("uWorld"),
+              outline.Uniform("uNormalMatrix"),
+              outline.Uniform("uViewport"),
+              outline.Uniform("uWidth"),
+              outline.Uniform("uColor"),
+              GradingOf(outline)};
   flatU = {flat.Uniform("uViewProj"), flat.Uniform("uWorld"), flat.Uniform("uColor")};
   billboardU = {billboard.Uniform("uViewProj"), billboard.Uniform("uTextured"), billboard.Uniform("uAdditive"),
                 billboard.Uniform("uTexture"), GradingOf(billboard)};
   backgroundU = {background.Uniform("uColor"), GradingOf(background)};
-  for (int i = 0; i < kOverlayVariants; ++i) overlayU[i] = {overlay[i].Uniform("uSize"), overlay[i].Uniform("uTexture")};
+  for (int i = 0; i < kOverlayVariants; ++i)
+    overlayU[i] = {overlay[i].Uniform("uSize"), overlay[i].Uniform("uTexture")};
 
   // Samplers: unit 0 colour textures, unit 1 the shadow map.
   for (int v = 0; v < kLitVariants; ++v) {
@@ -233,7 +252,8 @@ void Renderer::Impl::ReleaseTargets() {
 
 void Renderer::Impl::EnsureTargets() {
   const int w = window.Width(), h = window.Height();
-  const int sw = std::clamp(int(std::lround(w * sceneScale)), 1, w), sh = std::clamp(int(std::lround(h * sceneScale)), 1, h);
+  const int sw = std::clamp(int(std::lround(w * sceneScale)), 1, w),
+            sh = std::clamp(int(std::lround(h * sceneScale)), 1, h);
   if (w == targetWidth && h == targetHeight && sw == sceneWidth && sh == sceneHeight && sceneFbo) return;
   ReleaseTargets();
   glChecksLeft = kGLCheckFrames;
@@ -285,8 +305,8 @@ void Renderer::Impl::EnsureTargets() {
     glBindTexture(GL_TEXTURE_2D, 0);
     return;
   }
-  outputTexture = MakeTexture2D(gl::kEncodeOutputInShader ? GL_RGBA8 : GL_SRGB8_ALPHA8, w, h, GL_RGBA,
-                                GL_UNSIGNED_BYTE, GL_NEAREST);
+  outputTexture =
+      MakeTexture2D(gl::kEncodeOutputInShader ? GL_RGBA8 : GL_SRGB8_ALPHA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
   glGenFramebuffers(1, &outputFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
@@ -604,7 +624,8 @@ void Renderer::DrawQuad2D(const Quad2D& quad, TextureHandle texture) {
 
 void Renderer::Impl::QueueQuad(const QuadVertex corners[4], GLuint texture) {
   if (depthTestOn) {
-    const bool first = std::none_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
+    const bool first =
+        std::none_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
     float* box = depthTestedBounds;
     for (int i = 0; i < 4; ++i) {
       const float x = corners[i].x, y = corners[i].y;
@@ -692,7 +713,8 @@ void Renderer::Impl::FlushOverlay() {
   if (quadVertices.empty()) return;
   EnsureTargets();
   // Depth-tested quads need the scene's depth beside the output; without it they are drawn plain.
-  const bool depth = std::any_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
+  const bool depth =
+      std::any_of(overlayBatches.begin(), overlayBatches.end(), [](const OverlayBatch& b) { return b.depthTest; });
   bool depthAvailable = false;
   const GLuint depthFbo = depth ? DepthOutput(depthAvailable) : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, depthAvailable ? depthFbo : outputFbo);

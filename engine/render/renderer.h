@@ -58,11 +58,11 @@ struct TextureOptions {
 
 struct Material {
   Color baseColor = Color::White();
-  TextureHandle texture;                 // optional; multiplies baseColor (its rgb is sRGB)
+  TextureHandle texture;            // optional; multiplies baseColor (its rgb is sRGB)
   Color emission = Color::Black();  // added unlit; rgb may exceed 1
-  float smoothness = 0.3f;               // 0 matte .. 1 small bright highlight
-  bool transparent = false;              // blended by alpha, drawn after opaque, far to near
-  bool unlit = false;                    // shows baseColor (times texture) as is
+  float smoothness = 0.3f;          // 0 matte .. 1 small bright highlight
+  bool transparent = false;         // blended by alpha, drawn after opaque, far to near
+  bool unlit = false;               // shows baseColor (times texture) as is
   bool operator==(const Material&) const = default;
 };
 
@@ -70,12 +70,12 @@ struct DrawItem {
   MeshHandle mesh;
   Matrix4x4 world = Matrix4x4::Identity();
   Material material;
-  float outlineStrength = 0;             // 0 no outline .. 1 full; fades the outline
+  float outlineStrength = 0;            // 0 no outline .. 1 full; fades the outline
   Color outlineColor = Color::White();  // alpha multiplies the strength
-  bool outlineSeeThrough = false;        // outline also shows where something is in front
+  bool outlineSeeThrough = false;       // outline also shows where something is in front
   bool castShadows = true;
   bool receiveShadows = true;
-  uint32_t layer = 1;                    // drawn when it shares a bit with the camera's culling mask
+  uint32_t layer = 1;  // drawn when it shares a bit with the camera's culling mask
   bool operator==(const DrawItem&) const = default;
 };
 
@@ -84,8 +84,8 @@ struct DirectionalLight {
   Color color = Color::White();
   float intensity = 1;
   bool shadows = true;
-  float shadowStrength = 0.8f;   // 0 no shadow .. 1 direct light fully blocked
-  float shadowSoftness = 1.5f;   // PCF filter radius in shadow-map texels
+  float shadowStrength = 0.8f;  // 0 no shadow .. 1 direct light fully blocked
+  float shadowSoftness = 1.5f;  // PCF filter radius in shadow-map texels
   // Sphere the shadow map covers; a radius of 0 fits the shadow casters in view.
   Vector3 shadowCenter;
   float shadowRadius = 0;
@@ -94,11 +94,11 @@ struct DirectionalLight {
 
 struct Billboard {
   Vector3 position;
-  float size = 0.1f;       // full width and height, world units
-  float rotation = 0;      // degrees about the view direction
+  float size = 0.1f;             // full width and height, world units
+  float rotation = 0;            // degrees about the view direction
   Color color = Color::White();  // alpha fades it
-  TextureHandle texture;   // optional; empty draws a soft round dot
-  bool additive = false;   // adds light instead of covering (sparks, glows)
+  TextureHandle texture;         // optional; empty draws a soft round dot
+  bool additive = false;         // adds light instead of covering (sparks, glows)
   bool operator==(const Billboard&) const = default;
 };
 
@@ -107,16 +107,19 @@ struct RenderFrame {
   DirectionalLight light;
   Color ambientSky = {0.62f, 0.66f, 0.76f};     // ambient from above
   Color ambientGround = {0.48f, 0.42f, 0.40f};  // ambient from below
-  float rimStrength = 0.2f;                           // soft light on silhouettes, 0 off
+  float rimStrength = 0.2f;                     // soft light on silhouettes, 0 off
   Color clearColor = {0.78f, 0.84f, 0.92f};
   std::vector<DrawItem> items;
   std::vector<Billboard> billboards;
   Color colorFilter = Color::White();  // colour grading: multiplied into the image
-  float outlineWidth = 3;   // pixels
-  float vignette = 0;       // darkening towards the corners, 0 off .. 1 strong
+  float outlineWidth = 3;              // pixels
+  float vignette = 0;                  // darkening towards the corners, 0 off .. 1 strong
 
   // Empties the lists, keeping their memory for the next frame.
-  void Clear() { items.clear(); billboards.clear(); }
+  void Clear() {
+    items.clear();
+    billboards.clear();
+  }
   bool operator==(const RenderFrame&) const = default;
 };
 
@@ -131,7 +134,7 @@ struct Rect2D {
 // interpolated across them.
 struct Quad2D {
   Vector2 corners[4];
-  Vector2 uv[4];                  // texture units, v up
+  Vector2 uv[4];  // texture units, v up
   Color colors[4] = {Color::White(), Color::White(), Color::White(), Color::White()};
   // Rounded rectangle shape: shapeUv places each corner in the rectangle (0..1),
   // shapeSize is its extent; radius, border (0: filled) and falloff (edge
@@ -144,9 +147,9 @@ struct Quad2D {
 };
 
 struct RenderStats {
-  int drawCalls = 0;       // GL draw calls of the last frame, 2D quads included
-  int triangles = 0;       // triangles of lit meshes drawn in the main pass
-  int culled = 0;          // items outside the view or the culling mask
+  int drawCalls = 0;  // GL draw calls of the last frame, 2D quads included
+  int triangles = 0;  // triangles of lit meshes drawn in the main pass
+  int culled = 0;     // items outside the view or the culling mask
   int shadowCasters = 0;
   int outlined = 0;
   int billboards = 0;

@@ -30,8 +30,8 @@ struct TextureSlot {
 // An item that survived culling, with what the passes need precomputed.
 struct VisibleItem {
   const DrawItem* item;
-  MeshHandle drawn;       // the item's mesh or its coarse stand-in
-  const MeshSlot* mesh;   // drawn's slot
+  MeshHandle drawn;      // the item's mesh or its coarse stand-in
+  const MeshSlot* mesh;  // drawn's slot
   float normalMatrix[9];
   float viewDepth;  // of the bounds' centre, along the view direction
   Vector3 centre;   // world bounding sphere

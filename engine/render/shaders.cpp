@@ -16,40 +16,39 @@ namespace duvetta::shaders {
 // the vertex program as flat or folded outputs. The vertex side of the
 // grading passes its two values on (PassGrading, called by every vertex
 // program a graded fragment program follows).
-#define DUVETTA_GRADING_VERTEX_GLSL                                                     \
-  "#ifdef GRADED\n"                                                                     \
-  "uniform vec3 uFilter;\n"                                                             \
-  "uniform vec4 uVignette;\n"                                                           \
-  "flat out vec3 vFilter;\n"                                                            \
-  "flat out vec4 vVignette;\n"                                                          \
-  "void PassGrading() {\n"                                                              \
-  "  vFilter = uFilter;\n"                                                              \
-  "  vVignette = uVignette;\n"                                                          \
-  "}\n"                                                                                 \
-  "#else\n"                                                                             \
-  "void PassGrading() {}\n"                                                             \
+#define DUVETTA_GRADING_VERTEX_GLSL \
+  "#ifdef GRADED\n"                 \
+  "uniform vec3 uFilter;\n"         \
+  "uniform vec4 uVignette;\n"       \
+  "flat out vec3 vFilter;\n"        \
+  "flat out vec4 vVignette;\n"      \
+  "void PassGrading() {\n"          \
+  "  vFilter = uFilter;\n"          \
+  "  vVignette = uVignette;\n"      \
+  "}\n"                             \
+  "#else\n"                         \
+  "void PassGrading() {}\n"         \
   "#endif\n"
 
-#define DUVETTA_GRADING_GLSL                                                            \
-  "#ifdef GRADED\n"                                                                     \
-  "flat in vec3 vFilter;\n"                                                             \
-  "flat in vec4 vVignette;\n"                                                           \
-  "vec3 Graded(vec3 c) {\n"                                                             \
-  "  vec2 d = (gl_FragCoord.xy - vVignette.xy) * vVignette.z;\n"                        \
-  "  return c * vFilter * (1.0 - vVignette.w * smoothstep(0.05, 0.6, dot(d, d)));\n"    \
-  "}\n"                                                                                 \
-  "#else\n"                                                                             \
-  "#define Graded(c) (c)\n"                                                             \
+#define DUVETTA_GRADING_GLSL                                                         \
+  "#ifdef GRADED\n"                                                                  \
+  "flat in vec3 vFilter;\n"                                                          \
+  "flat in vec4 vVignette;\n"                                                        \
+  "vec3 Graded(vec3 c) {\n"                                                          \
+  "  vec2 d = (gl_FragCoord.xy - vVignette.xy) * vVignette.z;\n"                     \
+  "  return c * vFilter * (1.0 - vVignette.w * smoothstep(0.05, 0.6, dot(d, d)));\n" \
+  "}\n"                                                                              \
+  "#else\n"                                                                          \
+  "#define Graded(c) (c)\n"                                                          \
   "#endif\n"
 
 // The vertex side of kFlatFragment: its colour (uColor) and the grading.
-#define DUVETTA_FLAT_COLOR_VERTEX_GLSL \
-  "uniform vec4 uColor;\n"          \
-  "flat out vec4 vColor;\n"         \
-  DUVETTA_GRADING_VERTEX_GLSL        \
-  "void PassFlatColor() {\n"        \
-  "  vColor = uColor;\n"            \
-  "  PassGrading();\n"              \
+#define DUVETTA_FLAT_COLOR_VERTEX_GLSL                  \
+  "uniform vec4 uColor;\n"                              \
+  "flat out vec4 vColor;\n" DUVETTA_GRADING_VERTEX_GLSL \
+  "void PassFlatColor() {\n"                            \
+  "  vColor = uColor;\n"                                \
+  "  PassGrading();\n"                                  \
   "}\n"
 
 // The lit programs come in variants chosen by TEXTURED, UNLIT, SHADOWED and GRADED
@@ -67,9 +66,9 @@ namespace duvetta::shaders {
 // A pixel's colour is vBase + vLit * shadow + texture * (vTint + vDirect *
 // shadow): the base colour, the shadow's strength and the parts the texture
 // scales are folded in here, so the pixel adds what it is given.
-#define DUVETTA_LIT_VARIANT_GLSL \
+#define DUVETTA_LIT_VARIANT_GLSL              \
   "#if defined(UNLIT) && defined(SHADOWED)\n" \
-  "#undef SHADOWED\n" \
+  "#undef SHADOWED\n"                         \
   "#endif\n"
 
 const char* const kLitVertex = R"(#version 330 core

@@ -29,7 +29,10 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Register<PositionConstraint, Component>("PositionConstraint", "Engine.PositionConstraint");
   types.RegisterEnum<TangentMode>({"Free", "Linear", "Smooth", "Constant"});
   types.RegisterEnum<CurveWrap>({"Clamp", "Loop", "PingPong"});
-  types.RegisterEnum<AnimatedProperty>({"LocalPositionX", "LocalPositionY", "LocalPositionZ", "LocalEulerX", "LocalEulerY", "LocalEulerZ", "LocalScaleX", "LocalScaleY", "LocalScaleZ", "UniformScale", "LightIntensity", "LightColorR", "LightColorG", "LightColorB", "ColorFilterR", "ColorFilterG", "ColorFilterB", "Active"});
+  types.RegisterEnum<AnimatedProperty>({"LocalPositionX", "LocalPositionY", "LocalPositionZ", "LocalEulerX",
+                                        "LocalEulerY", "LocalEulerZ", "LocalScaleX", "LocalScaleY", "LocalScaleZ",
+                                        "UniformScale", "LightIntensity", "LightColorR", "LightColorG", "LightColorB",
+                                        "ColorFilterR", "ColorFilterG", "ColorFilterB", "Active"});
   // components
   types.Register<MeshRenderer, Component>("MeshRenderer", "Engine.MeshRenderer");
   types.RegisterEnum<PrimitiveKind>({"Box", "Sphere", "Capsule", "Cylinder", "Plane", "RoundedBox"});

@@ -112,18 +112,19 @@ void VirtualCamera::OnDisable() { std::erase(VirtualCameraSystem::Get().cameras_
 void CameraNoise::Sample(float t, Vector3& position, Vector3& eulerDeg) const {
   const float w = kTwoPi * frequency * frequencyGain * t;
   auto wave = [w](float phase) { return 0.6f * std::sin(w + phase) + 0.4f * std::sin(w * 2.31f + phase * 1.7f); };
-  position = Vector3{wave(0.3f) * positionAmplitude.x, wave(1.9f) * positionAmplitude.y, wave(3.1f) * positionAmplitude.z} *
-             amplitudeGain;
-  eulerDeg = Vector3{wave(4.4f) * rotationAmplitude.x, wave(5.2f) * rotationAmplitude.y, wave(0.9f) * rotationAmplitude.z} *
-             amplitudeGain;
+  position =
+      Vector3{wave(0.3f) * positionAmplitude.x, wave(1.9f) * positionAmplitude.y, wave(3.1f) * positionAmplitude.z} *
+      amplitudeGain;
+  eulerDeg =
+      Vector3{wave(4.4f) * rotationAmplitude.x, wave(5.2f) * rotationAmplitude.y, wave(0.9f) * rotationAmplitude.z} *
+      amplitudeGain;
 }
 
 void ImpulseSource::GenerateImpulse(float force) { GenerateImpulse(defaultVelocity * force); }
 
 void ImpulseSource::GenerateImpulse(Vector3 velocity) {
-  VirtualCameraSystem::Get().impulses_.push_back(
-      {velocity, Time::Now(), std::max(0.0f, attackTime), std::max(0.0f, sustainTime), std::max(0.0f, decayTime),
-       frequency});
+  VirtualCameraSystem::Get().impulses_.push_back({velocity, Time::Now(), std::max(0.0f, attackTime),
+                                                  std::max(0.0f, sustainTime), std::max(0.0f, decayTime), frequency});
 }
 
 Vector3 VirtualCameraSystem::ImpulseAt(float now) {
@@ -136,8 +137,10 @@ Vector3 VirtualCameraSystem::ImpulseAt(float now) {
     impulses_[kept++] = i;
     if (t < 0) continue;
     float envelope = 1;
-    if (t < i.attack) envelope = Math::SmoothStep(0, 1, t / i.attack);
-    else if (t >= i.attack + i.sustain) envelope = Math::SmoothStep(1, 0, (t - i.attack - i.sustain) / i.decay);
+    if (t < i.attack)
+      envelope = Math::SmoothStep(0, 1, t / i.attack);
+    else if (t >= i.attack + i.sustain)
+      envelope = Math::SmoothStep(1, 0, (t - i.attack - i.sustain) / i.decay);
     sum = sum + i.velocity * (envelope * std::cos(kTwoPi * i.frequency * t));
   }
   impulses_.resize(kept);

@@ -30,12 +30,12 @@ class Camera;
 
 struct LensSettings {
   static void Describe(TypeBuilder<LensSettings>& t);
-  float fieldOfView = 60;      // vertical, degrees
+  float fieldOfView = 60;  // vertical, degrees
   bool orthographic = false;
   float orthographicSize = 5;  // half the view height, world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
-  float aspect = 1;            // width / height of the output: set on enabling, kept current each frame
+  float aspect = 1;  // width / height of the output: set on enabling, kept current each frame
   static LensSettings Lerp(const LensSettings& a, const LensSettings& b, float t);
 };
 
@@ -54,11 +54,11 @@ class VirtualCamera : public Component {
   static void Describe(TypeBuilder<VirtualCamera>& t);
   int priority = 10;
   LensSettings lens;
-  Handle<Transform> follow;       // the camera keeps followOffset from it
-  Handle<Transform> lookAt;       // the camera turns towards it
+  Handle<Transform> follow;           // the camera keeps followOffset from it
+  Handle<Transform> lookAt;           // the camera turns towards it
   Vector3 followOffset = {0, 2, -6};  // world space
-  Vector3 damping = {1, 1, 1};    // seconds per axis to close most of the gap to the follow point; 0 snaps
-  float lookAtDamping = 0.5f;     // seconds, 0 snaps
+  Vector3 damping = {1, 1, 1};        // seconds per axis to close most of the gap to the follow point; 0 snaps
+  float lookAtDamping = 0.5f;         // seconds, 0 snaps
   // Half size per axis (world units) of a box around the point the camera tracks: a target
   // moving inside it moves neither the camera nor its aim; one that leaves it drags the
   // tracked point along by the overshoot. Zero: the target itself is tracked.
@@ -96,9 +96,9 @@ class CameraNoise : public Component {
   static void Describe(TypeBuilder<CameraNoise>& t);
   float amplitudeGain = 1;
   float frequencyGain = 1;
-  Vector3 positionAmplitude = {0.05f, 0.05f, 0};  // world units
-  Vector3 rotationAmplitude = {0.6f, 0.6f, 0.3f}; // degrees
-  float frequency = 1.2f;                         // Hz
+  Vector3 positionAmplitude = {0.05f, 0.05f, 0};   // world units
+  Vector3 rotationAmplitude = {0.6f, 0.6f, 0.3f};  // degrees
+  float frequency = 1.2f;                          // Hz
 
   // The shake at game time t: a position offset (camera space) and an Euler rotation (degrees).
   void Sample(float t, Vector3& position, Vector3& eulerDeg) const;
@@ -109,10 +109,10 @@ class ImpulseSource : public Component {
  public:
   static void Describe(TypeBuilder<ImpulseSource>& t);
   Vector3 defaultVelocity = {0, -0.25f, 0};  // direction and size of the shake, world units
-  float attackTime = 0.05f;   // seconds to full strength
+  float attackTime = 0.05f;                  // seconds to full strength
   float sustainTime = 0.1f;
-  float decayTime = 0.6f;     // seconds from full strength to nothing
-  float frequency = 12;       // Hz of the shake's wobble
+  float decayTime = 0.6f;  // seconds from full strength to nothing
+  float frequency = 12;    // Hz of the shake's wobble
 
   // Starts an impulse of defaultVelocity times force, now.
   void GenerateImpulse(float force = 1);
@@ -146,9 +146,9 @@ class CameraBrain : public Component {
   friend class VirtualCameraSystem;
   void Step(float deltaTime);
   Handle<VirtualCamera> live_;
-  CameraState from_;          // snapshot the blend started from
+  CameraState from_;  // snapshot the blend started from
   CameraState output_;
-  CameraState unshaken_;      // the blended output before noise and impulses
+  CameraState unshaken_;  // the blended output before noise and impulses
   float blendElapsed_ = 0;
   bool blending_ = false;
   bool hasOutput_ = false;

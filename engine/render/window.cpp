@@ -179,7 +179,8 @@ void RenderWindow::Resize(int width, int height) {
 }
 
 void RenderWindow::MakeCurrent() {
-  if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  if (context_ && SDL_GL_GetCurrentContext() != context_)
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
 void RenderWindow::SwapBuffers() {

@@ -26,7 +26,7 @@ enum class RenderMode { Window, Offscreen, Headless };
 
 struct RenderWindowConfig {
   RenderMode mode = RenderMode::Window;
-  int width = 540;   // pixels; the window's client size or the offscreen target's
+  int width = 540;  // pixels; the window's client size or the offscreen target's
   int height = 960;
   std::string title = "Duvetta";
   // Multisamples: -1 picks 4 on a GPU and none on a software rasterizer (where

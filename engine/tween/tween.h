@@ -84,11 +84,16 @@ float Evaluate(Ease ease, float t);
 // operators +, − and × float, or with a static LerpUnclamped or Lerp(a, b, t)
 // (colours). Integers are refused: tween a float and round it in the setter.
 template <class T>
-concept Tweenable =
-    !std::is_integral_v<T> &&
-    (requires(const T& a, const T& b, float t) { { T::LerpUnclamped(a, b, t) } -> std::convertible_to<T>; } ||
-     requires(const T& a, const T& b, float t) { { a + (b - a) * t } -> std::convertible_to<T>; } ||
-     requires(const T& a, const T& b, float t) { { T::Lerp(a, b, t) } -> std::convertible_to<T>; });
+concept Tweenable = !std::is_integral_v<T> && (
+                                                  requires(const T& a, const T& b, float t) {
+                                                    { T::LerpUnclamped(a, b, t) } -> std::convertible_to<T>;
+                                                  } ||
+                                                  requires(const T& a, const T& b, float t) {
+                                                    { a + (b - a) * t } -> std::convertible_to<T>;
+                                                  } ||
+                                                  requires(const T& a, const T& b, float t) {
+                                                    { T::Lerp(a, b, t) } -> std::convertible_to<T>;
+                                                  });
 
 // a at 0, b at 1; eased progress outside 0..1 extrapolates where the type allows.
 template <Tweenable T>
@@ -132,10 +137,8 @@ class ValueDriver final : public TweenDriver {
 
 class JumpDriver final : public TweenDriver {
  public:
-  JumpDriver(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float power,
-             int jumps)
-      : setter_(std::move(setter)), start_(end), end_(end), power_(power), jumps_(jumps),
-        getter_(std::move(getter)) {}
+  JumpDriver(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float power, int jumps)
+      : setter_(std::move(setter)), start_(end), end_(end), power_(power), jumps_(jumps), getter_(std::move(getter)) {}
   void Begin() override { start_ = getter_(); }
   void Apply(float progress, bool atEnd) override;
 
@@ -220,8 +223,8 @@ class TweenSystem {
   // Moves a position to endPosition in numJumps hops (at least 1): x, y and z
   // follow the eased progress in a straight line and the height gains a
   // parabola per hop that peaks jumpPower above that line halfway through the hop.
-  Tween JumpTo(std::function<Vector3()> getPosition, std::function<void(Vector3)> setPosition,
-               Vector3 endPosition, float jumpPower, int numJumps, float duration);
+  Tween JumpTo(std::function<Vector3()> getPosition, std::function<void(Vector3)> setPosition, Vector3 endPosition,
+               float jumpPower, int numJumps, float duration);
 
   // A scale (per axis) tween; the scene layer binds a transform's local scale.
   Tween ScaleTo(std::function<Vector3()> getScale, std::function<void(Vector3)> setScale, Vector3 endScale,
@@ -229,8 +232,7 @@ class TweenSystem {
     return To<Vector3>(std::move(getScale), std::move(setScale), endScale, duration);
   }
   // A fill-amount tween; endFill is clamped to 0..1. The scene layer binds an image's fill.
-  Tween FillTo(std::function<float()> getFill, std::function<void(float)> setFill, float endFill,
-               float duration);
+  Tween FillTo(std::function<float()> getFill, std::function<void(float)> setFill, float endFill, float duration);
 
  private:
   friend class Tween;

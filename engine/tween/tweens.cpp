@@ -35,7 +35,9 @@ Tween Tweens::ScaleTo(Transform& t, Vector3 endScale, float duration) {
 }
 
 Tween Tweens::MoveTo(Transform& t, Vector3 endPosition, float duration) {
-  return Get().To<Vector3>(Getter<&Transform::Position>(t), Setter<&Transform::SetPosition>(t), endPosition, duration).SetTarget(&t);
+  return Get()
+      .To<Vector3>(Getter<&Transform::Position>(t), Setter<&Transform::SetPosition>(t), endPosition, duration)
+      .SetTarget(&t);
 }
 
 Tween Tweens::LocalMoveTo(Transform& t, Vector3 endPosition, float duration) {

@@ -28,7 +28,8 @@ class Tweens final : public System {
   // Local position of t to endPosition over duration.
   static Tween LocalMoveTo(Transform& t, Vector3 endPosition, float duration);
   // Jumps t (world position, or local with local = true) to endPosition.
-  static Tween JumpTo(Transform& t, Vector3 endPosition, float jumpPower, int numJumps, float duration, bool local = false);
+  static Tween JumpTo(Transform& t, Vector3 endPosition, float jumpPower, int numJumps, float duration,
+                      bool local = false);
   // Kills the tweens of an object (a transform or any component or object used as target).
   static int Kill(const Object& target, bool complete = false) { return Get().Kill(&target, complete); }
 

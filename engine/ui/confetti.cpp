@@ -35,10 +35,10 @@ void UiConfetti::Play() {
     p.start = next() * std::max(0.0f, spawnTime);
     p.speed = std::max(1.0f, fallSpeed * (0.7f + 0.6f * next()));
     p.swayPhase = next() * kTwoPi;
-    p.swayRate = 1.5f + 2.0f * next();      // radians per second
+    p.swayRate = 1.5f + 2.0f * next();  // radians per second
     p.rotation = next() * 360;
     p.spin = (next() * 2 - 1) * spin;
-    p.flutterRate = 4 + 6 * next();         // radians per second of the flip
+    p.flutterRate = 4 + 6 * next();  // radians per second of the flip
     p.size = 0.75f + 0.5f * next();
     p.color = colors.empty() ? -1 : std::min(int(colors.size()) - 1, int(next() * float(colors.size())));
   }

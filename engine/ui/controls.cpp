@@ -92,7 +92,8 @@ void detail::RunPersistentCalls(const std::vector<PersistentCall>& calls, const 
 bool Selectable::IsInteractable() const {
   if (!interactable) return false;
   for (const Transform* t = &GetTransform(); t; t = t->Parent())
-    if (const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->interactable)
+    if (const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        g && g->IsActiveAndEnabled() && !g->interactable)
       return false;
   return true;
 }
@@ -135,7 +136,8 @@ void Selectable::Update() {
     to_ = target;
     fade_ = 0;
   }
-  if (fade_ < 1) fade_ = colors.fadeDuration > 0 ? std::min(1.0f, fade_ + Time::UnscaledDeltaTime() / colors.fadeDuration) : 1;
+  if (fade_ < 1)
+    fade_ = colors.fadeDuration > 0 ? std::min(1.0f, fade_ + Time::UnscaledDeltaTime() / colors.fadeDuration) : 1;
   if (Graphic* g = Target()) g->SetTint(Color::Lerp(from_, to_, fade_));
 }
 

@@ -102,8 +102,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
  public:
   static void Describe(TypeBuilder<Dropdown>& t);
   std::vector<std::string> options;
-  Handle<Text> captionText;     // shows the chosen option
-  float itemHeight = 80;        // canvas units per row of the open list
+  Handle<Text> captionText;  // shows the chosen option
+  float itemHeight = 80;     // canvas units per row of the open list
   UiEvent<int> onValueChanged;
 
   void ClearOptions();
@@ -138,7 +138,7 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
   static void Describe(TypeBuilder<Scrollbar>& t);
   Direction direction = Direction::BottomToTop;
-  float size = 0.2f;               // handle length as a fraction of the bar
+  float size = 0.2f;  // handle length as a fraction of the bar
   Handle<RectTransform> handleRect;
   UiEvent<float> onValueChanged;
 
@@ -162,12 +162,12 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
 class GridLayoutGroup final : public Component {
  public:
   static void Describe(TypeBuilder<GridLayoutGroup>& t);
-  Vector2 cellSize{100, 100};  // canvas units
-  Vector2 spacing;             // between cells, canvas units
-  int columns = 0;             // cells per row; 0: as many as fit the width
-  Vector4 padding;             // left, bottom, right, top, canvas units
+  Vector2 cellSize{100, 100};                         // canvas units
+  Vector2 spacing;                                    // between cells, canvas units
+  int columns = 0;                                    // cells per row; 0: as many as fit the width
+  Vector4 padding;                                    // left, bottom, right, top, canvas units
   TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the block of cells sits in the rect
-  bool fitHeight = false;      // the layout sets the own height to the rows (a scroll view's content)
+  bool fitHeight = false;  // the layout sets the own height to the rows (a scroll view's content)
 
   // Columns for a rect of that width (at least 1).
   int ColumnCount(float width) const;

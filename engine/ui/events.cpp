@@ -34,7 +34,8 @@ GameObject* EventSystem::RaycastAt(Vector2 screen) {
 
 void EventSystem::UpdateHover(PointerEventData& e, GameObject* hit) {
   newChain_.clear();
-  for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) newChain_.push_back(t->GetGameObject().Id());
+  for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent())
+    newChain_.push_back(t->GetGameObject().Id());
   hovered_ = IdOf(hit);
   e.pointerEnter = hit;
   for (ObjectId id : hoverChain_)

@@ -57,9 +57,12 @@ struct PersistentCall {
 namespace detail {
 // Runs the calls in order; value points to the event's value of the given kind, or is null.
 void RunPersistentCalls(const std::vector<PersistentCall>& calls, const void* value, FieldKind kind);
-template <class... Args> constexpr FieldKind EventValueKind() {
-  if constexpr (sizeof...(Args) == 1) return ::duvetta::detail::SimpleKind<std::tuple_element_t<0, std::tuple<Args...>>>();
-  else return FieldKind::Record;  // no value
+template <class... Args>
+constexpr FieldKind EventValueKind() {
+  if constexpr (sizeof...(Args) == 1)
+    return ::duvetta::detail::SimpleKind<std::tuple_element_t<0, std::tuple<Args...>>>();
+  else
+    return FieldKind::Record;  // no value
 }
 }  // namespace detail
 
@@ -122,7 +125,7 @@ class UiEvent {
 
 struct PointerEventData {
   int pointerId = 0;
-  Vector2 position;         // screen pixels
+  Vector2 position;  // screen pixels
   Vector2 delta;
   Vector2 pressPosition;
   GameObject* pointerEnter = nullptr;  // object under the pointer
@@ -130,14 +133,46 @@ struct PointerEventData {
   bool dragging = false;
 };
 
-class IPointerEnterHandler { public: virtual ~IPointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData&) = 0; };
-class IPointerExitHandler { public: virtual ~IPointerExitHandler() = default; virtual void OnPointerExit(PointerEventData&) = 0; };
-class IPointerDownHandler { public: virtual ~IPointerDownHandler() = default; virtual void OnPointerDown(PointerEventData&) = 0; };
-class IPointerUpHandler { public: virtual ~IPointerUpHandler() = default; virtual void OnPointerUp(PointerEventData&) = 0; };
-class IPointerClickHandler { public: virtual ~IPointerClickHandler() = default; virtual void OnPointerClick(PointerEventData&) = 0; };
-class IBeginDragHandler { public: virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData&) = 0; };
-class IDragHandler { public: virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData&) = 0; };
-class IEndDragHandler { public: virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData&) = 0;
+};
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData&) = 0;
+};
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData&) = 0;
+};
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData&) = 0;
+};
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData&) = 0;
+};
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData&) = 0;
+};
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData&) = 0;
+};
+class IEndDragHandler {
+ public:
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData&) = 0;
+};
 
 // The first component implementing H on the object or its nearest ancestor, or null.
 template <class H>

@@ -31,8 +31,9 @@ class Checker {
     for (uint32_t cp = first; cp < first + count; ++cp) {
       uint32_t glyph = 0;
       if (!GlyphOf(cp, glyph)) return false;
-      if (glyph >= numGlyphs_) return Fail("codepoint " + std::to_string(cp) + " maps to glyph " + std::to_string(glyph) +
-                                           " of " + std::to_string(numGlyphs_));
+      if (glyph >= numGlyphs_)
+        return Fail("codepoint " + std::to_string(cp) + " maps to glyph " + std::to_string(glyph) + " of " +
+                    std::to_string(numGlyphs_));
       if (!Glyph(glyph, 0)) return false;
     }
     return true;
@@ -75,8 +76,10 @@ class Checker {
     if (numGlyphs_ == 0) return Fail("no glyphs");
     if (loca.length < (uint64_t(numGlyphs_) + 1) * (longLoca_ ? 4 : 2)) return Fail("'loca' is too short");
     const uint32_t longMetrics = f_.U16(hhea.offset + 34);
-    if (longMetrics == 0 || longMetrics > numGlyphs_) return Fail("'hhea' gives " + std::to_string(longMetrics) + " metrics");
-    if (hmtx.length < uint64_t(longMetrics) * 4 + uint64_t(numGlyphs_ - longMetrics) * 2) return Fail("'hmtx' is too short");
+    if (longMetrics == 0 || longMetrics > numGlyphs_)
+      return Fail("'hhea' gives " + std::to_string(longMetrics) + " metrics");
+    if (hmtx.length < uint64_t(longMetrics) * 4 + uint64_t(numGlyphs_ - longMetrics) * 2)
+      return Fail("'hmtx' is too short");
     if (f_.S16(hhea.offset + 4) - f_.S16(hhea.offset + 6) <= 0) return Fail("its ascent is not above its descent");
     return true;
   }
@@ -91,7 +94,8 @@ class Checker {
     for (uint32_t i = 0; i < records; ++i) {
       const uint64_t record = cmap.offset + 4 + uint64_t(i) * 8;
       const uint32_t platform = f_.U16(record), encoding = f_.U16(record + 2);
-      if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) chosen = cmap.offset + f_.U32(record + 4);
+      if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+        chosen = cmap.offset + f_.U32(record + 4);
     }
     if (chosen == 0) return Fail("no Unicode character map");
     map_ = chosen;
@@ -107,7 +111,8 @@ class Checker {
         if (length < 6) return Fail("a short format-0 character map");
         return true;
       case 6:
-        if (length < 10 || map_ + 10 + uint64_t(f_.U16(map_ + 8)) * 2 > mapEnd_) return Fail("a short format-6 character map");
+        if (length < 10 || map_ + 10 + uint64_t(f_.U16(map_ + 8)) * 2 > mapEnd_)
+          return Fail("a short format-6 character map");
         return true;
       case 4: return Format4();
       case 12:
@@ -236,7 +241,8 @@ class Checker {
       for (uint32_t k = 0; k <= repeat && i < points; ++k) flags[i++] = flag;
     }
     uint64_t coordinates = 0;
-    for (uint8_t flag : flags) coordinates += ((flag & 2) ? 1 : (flag & 16) ? 0 : 2) + ((flag & 4) ? 1 : (flag & 32) ? 0 : 2);
+    for (uint8_t flag : flags)
+      coordinates += ((flag & 2) ? 1 : (flag & 16) ? 0 : 2) + ((flag & 4) ? 1 : (flag & 32) ? 0 : 2);
     if (!g.Has(at, coordinates)) return Fail(name + ": its points run past it");
     // A contour of one point off the curve makes stb_truetype read past its points.
     for (size_t c = 0; c < starts.size(); ++c) {

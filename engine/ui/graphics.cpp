@@ -73,8 +73,8 @@ duvetta::Rect FitAspect(const duvetta::Rect& r, Vector2 pixels) {
 float Lerpf(float a, float b, float t) { return a + (b - a) * t; }
 
 // Radial fill: up to one quad per quarter turn. Unit square coordinates in [-1, 1].
-void RadialFill(const duvetta::Rect& r, const UvRect& uv, Color c, int texture, int origin, bool clockwise, float amount,
-                std::vector<UiQuad>& out) {
+void RadialFill(const duvetta::Rect& r, const UvRect& uv, Color c, int texture, int origin, bool clockwise,
+                float amount, std::vector<UiQuad>& out) {
   static const Vector2 kStart[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
   Vector2 d0 = kStart[std::clamp(origin, 0, 3)];
   float sign = clockwise ? -1.0f : 1.0f;
@@ -117,9 +117,7 @@ void Image::Build(UiSystem& ui, const RectTransform& rt, Color c, std::vector<Ui
   duvetta::Rect r = rt.LocalRect();
   if (preserveAspect && type != ImageType::Sliced && sprite.IsSet()) r = FitAspect(r, pixels);
   switch (type) {
-    case ImageType::Simple:
-      out.push_back(MakeQuad(r, uv, c, tex));
-      return;
+    case ImageType::Simple: out.push_back(MakeQuad(r, uv, c, tex)); return;
     case ImageType::Sliced: {
       if (b.x + b.y + b.z + b.w <= 0 || tex == 0) {
         out.push_back(MakeQuad(r, uv, c, tex));
@@ -128,8 +126,16 @@ void Image::Build(UiSystem& ui, const RectTransform& rt, Color c, std::vector<Ui
       float unit = (100.0f / std::max(sprite.pixelsPerUnit, 1e-3f)) / std::max(pixelsPerUnitMultiplier, 1e-3f);
       float l = b.x * unit, bo = b.y * unit, rr = b.z * unit, t = b.w * unit;
       // Borders larger than the rect shrink together.
-      if (l + rr > r.width && l + rr > 0) { float k = r.width / (l + rr); l *= k; rr *= k; }
-      if (bo + t > r.height && bo + t > 0) { float k = r.height / (bo + t); bo *= k; t *= k; }
+      if (l + rr > r.width && l + rr > 0) {
+        float k = r.width / (l + rr);
+        l *= k;
+        rr *= k;
+      }
+      if (bo + t > r.height && bo + t > 0) {
+        float k = r.height / (bo + t);
+        bo *= k;
+        t *= k;
+      }
       float xs[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
       float ys[4] = {r.y, r.y + bo, r.y + r.height - t, r.y + r.height};
       float du = uv.u1 - uv.u0, dv = uv.v1 - uv.v0;
@@ -138,8 +144,8 @@ void Image::Build(UiSystem& ui, const RectTransform& rt, Color c, std::vector<Ui
       for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
           if (xs[x + 1] <= xs[x] || ys[y + 1] <= ys[y]) continue;
-          out.push_back(MakeQuad({xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]}, {us[x], vs[y], us[x + 1], vs[y + 1]},
-                                 c, tex));
+          out.push_back(MakeQuad({xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]},
+                                 {us[x], vs[y], us[x + 1], vs[y + 1]}, c, tex));
         }
       return;
     }

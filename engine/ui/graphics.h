@@ -56,8 +56,8 @@ struct UiTexture {
 // missing sprite (a magenta checker).
 struct Sprite {
   std::string texture;
-  Vector4 rect;         // x, y, width, height in texture pixels; zero width: the whole texture
-  Vector4 border;       // left, bottom, right, top in pixels, for sliced drawing; zero: the file's border
+  Vector4 rect;    // x, y, width, height in texture pixels; zero width: the whole texture
+  Vector4 border;  // left, bottom, right, top in pixels, for sliced drawing; zero: the file's border
   float pixelsPerUnit = 100;
   static void Describe(TypeBuilder<Sprite>& t);
   bool IsSet() const { return !texture.empty(); }
@@ -84,16 +84,16 @@ struct UiQuad {
     Glyph,    // alpha8 atlas: colour with the atlas value as alpha
   };
   Vector3 corners[4];
-  Vector2 uv[4];            // texture coordinates per corner, 0..1, v up (row 0 is the bottom)
-  Color colors[4];          // per-corner colour with alpha (already multiplied by group alphas)
-  int texture = 0;          // UiSystem texture id (0 is a white pixel)
-  Rect clip;                // clip rectangle in the canvas layer's 2D space (screen pixels, or canvas units for World)
-  bool clipped = false;     // false: no clip
+  Vector2 uv[4];         // texture coordinates per corner, 0..1, v up (row 0 is the bottom)
+  Color colors[4];       // per-corner colour with alpha (already multiplied by group alphas)
+  int texture = 0;       // UiSystem texture id (0 is a white pixel)
+  Rect clip;             // clip rectangle in the canvas layer's 2D space (screen pixels, or canvas units for World)
+  bool clipped = false;  // false: no clip
   Shape shape = Shape::Plain;
-  Vector4 shapeParams;     // see Shape
-  Vector2 size;             // the quad's rectangle size in its own units (for Rounded)
-  Vector2 shapeUv[4];       // Rounded: each corner's place in that rectangle, 0..1 (a part of a filled or clipped image)
-  int sortOrder = 0;        // draw order: lower first (canvas sort, then hierarchy order)
+  Vector4 shapeParams;  // see Shape
+  Vector2 size;         // the quad's rectangle size in its own units (for Rounded)
+  Vector2 shapeUv[4];   // Rounded: each corner's place in that rectangle, 0..1 (a part of a filled or clipped image)
+  int sortOrder = 0;    // draw order: lower first (canvas sort, then hierarchy order)
   bool operator==(const UiQuad&) const = default;
 };
 
@@ -112,7 +112,10 @@ struct UiDrawList {
   std::vector<UiLayer> layers;  // Overlay layers last: drawn above the scene; World/Camera within it
   std::vector<UiQuad> quads;
   Vector2 screenSize;
-  void Clear() { layers.clear(); quads.clear(); }
+  void Clear() {
+    layers.clear();
+    quads.clear();
+  }
   bool operator==(const UiDrawList&) const = default;
 };
 
@@ -167,9 +170,9 @@ class Image : public Graphic {
 class RoundedImage : public Image {
  public:
   static void Describe(TypeBuilder<RoundedImage>& t);
-  float cornerRadius = 20;   // canvas units
-  float borderWidth = 0;     // canvas units; 0: filled
-  float falloffDistance = 1; // canvas units of edge softening
+  float cornerRadius = 20;    // canvas units
+  float borderWidth = 0;      // canvas units; 0: filled
+  float falloffDistance = 1;  // canvas units of edge softening
   void Build(UiSystem& ui, const RectTransform& rt, Color color, std::vector<UiQuad>& out) const override;
 };
 
@@ -183,15 +186,15 @@ class UiConfetti : public Graphic {
  public:
   static void Describe(TypeBuilder<UiConfetti>& t);
   UiConfetti() { raycastTarget = false; }
-  int count = 90;                     // pieces per shower
-  float spawnTime = 1.2f;             // seconds over which the pieces set off
-  float fallSpeed = 520;              // canvas units per second, on average (each piece 70% to 130%)
-  Vector2 pieceSize = {34, 16};       // canvas units
-  float sway = 45;                    // canvas units either way
-  float spin = 240;                   // degrees per second, at most, either way
-  std::vector<Color> colors;          // empty: white
+  int count = 90;                // pieces per shower
+  float spawnTime = 1.2f;        // seconds over which the pieces set off
+  float fallSpeed = 520;         // canvas units per second, on average (each piece 70% to 130%)
+  Vector2 pieceSize = {34, 16};  // canvas units
+  float sway = 45;               // canvas units either way
+  float spin = 240;              // degrees per second, at most, either way
+  std::vector<Color> colors;     // empty: white
   bool playOnEnable = true;
-  uint32_t seed = 1;                  // the same seed drops the same shower
+  uint32_t seed = 1;  // the same seed drops the same shower
 
   void Play();
   void Stop();
@@ -243,13 +246,23 @@ class Outline : public Shadow {
   static void Describe(TypeBuilder<Outline>&) {}
 };
 
-enum class TextAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
+enum class TextAnchor {
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight
+};
 
 // A font baked into an alpha8 atlas at one pixel size (scaled for other sizes).
 class Font {
  public:
   struct Glyph {
-    float x0, y0, x1, y1;   // quad relative to the pen on the baseline, pixels at bakeSize (y up)
+    float x0, y0, x1, y1;  // quad relative to the pen on the baseline, pixels at bakeSize (y up)
     float u0, v0, u1, v1;
     float advance;
   };
@@ -268,14 +281,16 @@ class Text : public Graphic {
   static void Describe(TypeBuilder<Text>& t);
   std::string text;
   std::string font = "fonts/DejaVuSans-Bold.ttf";  // TTF in the content folder
-  int fontSize = 40;      // canvas units
+  int fontSize = 40;                               // canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;       // wrap at word boundaries to the rect width
-  bool bestFit = false;   // shrink from fontSize down to minSize until the text fits
+  bool wrap = true;      // wrap at word boundaries to the rect width
+  bool bestFit = false;  // shrink from fontSize down to minSize until the text fits
   int minSize = 10;
   float lineSpacing = 1;
 
-  void SetText(std::string s) { if (s != text) text = std::move(s); }
+  void SetText(std::string s) {
+    if (s != text) text = std::move(s);
+  }
   // Size used by the last draw list build (after best fit) and the laid-out lines' extent.
   int UsedFontSize() const { return usedSize_; }
   Vector2 PreferredSize() const { return extent_; }
@@ -283,7 +298,10 @@ class Text : public Graphic {
   void Build(UiSystem& ui, const RectTransform& rt, Color color, std::vector<UiQuad>& out) const override;
 
  private:
-  struct Placed { Vector2 pos; const Font::Glyph* g; };
+  struct Placed {
+    Vector2 pos;
+    const Font::Glyph* g;
+  };
   void Layout(const Font& font, Vector2 size) const;
   // Cache of the last layout, keyed by what shapes it.
   mutable std::vector<Placed> placed_;

@@ -92,11 +92,11 @@ struct ValueTypeOf<RectVector, void> {  // read and written as the Vector2 it is
 class RectTransform : public Component {
  public:
   static void Describe(TypeBuilder<RectTransform>& t);
-  RectVector anchorMin{0.5f, 0.5f};    // fractions of the parent rectangle
+  RectVector anchorMin{0.5f, 0.5f};  // fractions of the parent rectangle
   RectVector anchorMax{0.5f, 0.5f};
-  RectVector pivot{0.5f, 0.5f};        // fraction of the own rectangle
-  RectVector sizeDelta{100, 100};      // size minus the anchors' span, canvas units
-  RectVector anchoredPosition;         // pivot relative to the anchors' reference point, canvas units
+  RectVector pivot{0.5f, 0.5f};    // fraction of the own rectangle
+  RectVector sizeDelta{100, 100};  // size minus the anchors' span, canvas units
+  RectVector anchoredPosition;     // pivot relative to the anchors' reference point, canvas units
   bool WatchesObject() const override { return true; }
 
   // Offsets of the lower-left and upper-right corners from their anchors.
@@ -107,7 +107,10 @@ class RectTransform : public Component {
   void SetOffsets(Vector2 offsetMin, Vector2 offsetMax);
   // Anchors over the whole parent with zero offsets.
   void Stretch();
-  void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
+  void SetAnchors(Vector2 min, Vector2 max) {
+    anchorMin = min;
+    anchorMax = max;
+  }
 
   // Results of the last layout: the rectangle relative to the own pivot (canvas units),
   // the map to canvas space, the canvas-space bounds and the screen-pixel bounds.
@@ -128,7 +131,7 @@ class RectTransform : public Component {
   Affine2 toCanvas_;
   Canvas* canvas_ = nullptr;
   Vector2 writtenLocal_{Math::Infinity, 0};  // the local position the layout last wrote
-  Vector2 lastRef_;                           // the anchors' reference point it was written for
+  Vector2 lastRef_;                          // the anchors' reference point it was written for
 };
 
 // The camera a Camera-mode or World canvas is seen through (no renderer needed).
@@ -161,7 +164,7 @@ class Canvas : public Component, public ICanvasRenderMode {
   int sortingOrder = 0;
   float planeDistance = 100;  // Camera mode: distance from the camera, world units
   Handle<Camera> worldCamera;
-  bool drawOnTop = false;     // World mode: drawn over the scene instead of depth-tested against it
+  bool drawOnTop = false;  // World mode: drawn over the scene instead of depth-tested against it
   // Set by code: the camera of each layout, in place of worldCamera.
   std::function<UiCamera()> customCamera;
 

@@ -81,7 +81,8 @@ namespace {
 // The shift along one axis that brings the content inside the view: a content
 // smaller than the view sits at its start (lowStart: the low end, else the high end).
 float Overshoot(float viewMin, float viewSize, float contentMin, float contentSize, bool lowStart) {
-  if (contentSize <= viewSize) return lowStart ? viewMin - contentMin : (viewMin + viewSize) - (contentMin + contentSize);
+  if (contentSize <= viewSize)
+    return lowStart ? viewMin - contentMin : (viewMin + viewSize) - (contentMin + contentSize);
   if (contentMin > viewMin) return viewMin - contentMin;
   if (contentMin + contentSize < viewMin + viewSize) return (viewMin + viewSize) - (contentMin + contentSize);
   return 0;
@@ -137,8 +138,10 @@ void ScrollRect::BindScrollbars() {
 void ScrollRect::OnEnable() { BindScrollbars(); }
 
 void ScrollRect::OnDisable() {
-  if (auto* h = dynamic_cast<Scrollbar*>(LookupObject(boundHorizontal_))) h->onValueChanged.RemoveListener(horizontalListener_);
-  if (auto* v = dynamic_cast<Scrollbar*>(LookupObject(boundVertical_))) v->onValueChanged.RemoveListener(verticalListener_);
+  if (auto* h = dynamic_cast<Scrollbar*>(LookupObject(boundHorizontal_)))
+    h->onValueChanged.RemoveListener(horizontalListener_);
+  if (auto* v = dynamic_cast<Scrollbar*>(LookupObject(boundVertical_)))
+    v->onValueChanged.RemoveListener(verticalListener_);
   boundHorizontal_ = boundVertical_ = {};
   dragging_ = false;
   velocity_ = {};

@@ -98,8 +98,8 @@ void DrawUi(Renderer& renderer, const UiDrawList& list, const UiSystem& ui, UiTe
         Rect clip = q.clip;
         if (canvas) {  // canvas units: the screen bounds of the projected clip rectangle
           Vector2 lo{Math::Infinity, Math::Infinity}, hi = -lo;
-          for (Vector2 c : {clip.Min(), Vector2{clip.x, clip.y + clip.height}, clip.Max(),
-                            Vector2{clip.x + clip.width, clip.y}}) {
+          for (Vector2 c :
+               {clip.Min(), Vector2{clip.x, clip.y + clip.height}, clip.Max(), Vector2{clip.x + clip.width, clip.y}}) {
             Vector2 s;
             if (!world.Project(canvas->CanvasToWorld(c), s)) s = {0, 0};
             lo = Vector2::Min(lo, s);

@@ -27,8 +27,8 @@ Rect Rect::Intersect(const Rect& a, const Rect& b) {
 }
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-          a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {
@@ -42,7 +42,10 @@ namespace {
 Rect BoundsOf(const Affine2& m, const Rect& r) {
   Vector2 p[4] = {m.Apply(r.Min()), m.Apply({r.x, r.y + r.height}), m.Apply(r.Max()), m.Apply({r.x + r.width, r.y})};
   Vector2 lo = p[0], hi = p[0];
-  for (auto& q : p) { lo = Vector2::Min(lo, q); hi = Vector2::Max(hi, q); }
+  for (auto& q : p) {
+    lo = Vector2::Min(lo, q);
+    hi = Vector2::Max(hi, q);
+  }
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 }  // namespace
@@ -81,7 +84,10 @@ Rect RectTransform::ScreenRect() const {
   Vector2 c[4];
   ScreenCorners(c);
   Vector2 lo = c[0], hi = c[0];
-  for (auto& q : c) { lo = Vector2::Min(lo, q); hi = Vector2::Max(hi, q); }
+  for (auto& q : c) {
+    lo = Vector2::Min(lo, q);
+    hi = Vector2::Max(hi, q);
+  }
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
@@ -161,7 +167,6 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 
 // ---------------------------------------------------------------------------
 // UiSystem: textures.
-
 
 UiSystem::UiSystem() {
   AddTexture("white", 1, 1, PixelFormat::RGBA8, {255, 255, 255, 255});
@@ -319,8 +324,10 @@ void UiSystem::Layout() {
     }
   }
   auto before = [](const Canvas* a, const Canvas* b) {
-    bool ao = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay || (a->renderMode == CanvasRenderMode::ScreenSpaceCamera && !a->hasCamera_);
-    bool bo = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay || (b->renderMode == CanvasRenderMode::ScreenSpaceCamera && !b->hasCamera_);
+    bool ao = a->renderMode == CanvasRenderMode::ScreenSpaceOverlay ||
+              (a->renderMode == CanvasRenderMode::ScreenSpaceCamera && !a->hasCamera_);
+    bool bo = b->renderMode == CanvasRenderMode::ScreenSpaceOverlay ||
+              (b->renderMode == CanvasRenderMode::ScreenSpaceCamera && !b->hasCamera_);
     if (ao != bo) return !ao;
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->sortDepth_ > b->sortDepth_;
@@ -393,9 +400,9 @@ RectTransform* UiSystem::PlaceCanvas(Canvas& canvas) {
     float d = canvas.planeDistance;
     float halfW = (ortho ? 1 : d) / p(0, 0), halfH = (ortho ? 1 : d) / p(1, 1);
     Matrix4x4 camToWorld = Matrix4x4::Inverse(cam.view);
-    canvas.canvasToWorld_ = camToWorld * Matrix4x4::Translate({0, 0, d}) *
-                            Matrix4x4::Scale({2 * halfW / size.x, 2 * halfH / size.y, 1}) *
-                            Matrix4x4::Translate({canvas.rootOffset_.x - size.x * 0.5f, canvas.rootOffset_.y - size.y * 0.5f, 0});
+    canvas.canvasToWorld_ =
+        camToWorld * Matrix4x4::Translate({0, 0, d}) * Matrix4x4::Scale({2 * halfW / size.x, 2 * halfH / size.y, 1}) *
+        Matrix4x4::Translate({canvas.rootOffset_.x - size.x * 0.5f, canvas.rootOffset_.y - size.y * 0.5f, 0});
     canvas.viewProjection_ = p * cam.view;
     canvas.projected_ = true;
   }
@@ -472,7 +479,8 @@ void UiSystem::Walk(Transform& t, RectTransform* parent, Canvas& canvas, Rect cl
     Graphic* g = go.GetComponent<Graphic>();
     const Mask* mask = go.GetComponent<Mask>();
     const bool masking = mask && mask->IsActiveAndEnabled();
-    if (g && g->IsActiveAndEnabled()) elements_.push_back({rt, g, &canvas, clip, clipped, masking ? mask : nullptr, inner});
+    if (g && g->IsActiveAndEnabled())
+      elements_.push_back({rt, g, &canvas, clip, clipped, masking ? mask : nullptr, inner});
     Rect childClip = clip;
     bool childClipped = clipped;
     if (masking) {
@@ -521,7 +529,9 @@ bool ClipRectQuad(UiQuad& q, const Rect& clip) {
   auto at = [&](float x, float y, int i) {
     float u = x1 != x0 ? (x - x0) / (x1 - x0) : 0, v = y1 != y0 ? (y - y0) / (y1 - y0) : 0;
     // bilinear over the source corners
-    auto mix2 = [&](auto a, auto b, auto c, auto d) { return (a * (1 - v) + b * v) * (1 - u) + (d * (1 - v) + c * v) * u; };
+    auto mix2 = [&](auto a, auto b, auto c, auto d) {
+      return (a * (1 - v) + b * v) * (1 - u) + (d * (1 - v) + c * v) * u;
+    };
     q.corners[i] = {x, y, mix2(src.corners[0].z, src.corners[1].z, src.corners[2].z, src.corners[3].z)};
     q.uv[i] = mix2(src.uv[0], src.uv[1], src.uv[2], src.uv[3]);
     q.shapeUv[i] = mix2(src.shapeUv[0], src.shapeUv[1], src.shapeUv[2], src.shapeUv[3]);
@@ -571,9 +581,9 @@ void Subtract(Rect a, Rect b, std::vector<Rect>& out) {  // by value: out may ho
     return;
   }
   const float my0 = std::max(a.y, b.y), my1 = std::min(ay1, by1);
-  const Rect parts[4] = {{a.x, a.y, a.width, my0 - a.y},                // below b
-                         {a.x, my1, a.width, ay1 - my1},                // above b
-                         {a.x, my0, std::max(b.x, a.x) - a.x, my1 - my0},  // left of b
+  const Rect parts[4] = {{a.x, a.y, a.width, my0 - a.y},                                   // below b
+                         {a.x, my1, a.width, ay1 - my1},                                   // above b
+                         {a.x, my0, std::max(b.x, a.x) - a.x, my1 - my0},                  // left of b
                          {std::min(bx1, ax1), my0, ax1 - std::min(bx1, ax1), my1 - my0}};  // right of b
   for (const Rect& p : parts)
     if (p.width > 0 && p.height > 0) out.push_back(p);
@@ -646,7 +656,8 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
   }
   for (size_t qi = 0; qi < scratch_.size(); ++qi) {
     UiQuad& q = scratch_[qi];
-    if (gradient && qi >= shadowQuads && (!gradient->gradient.colorKeys.empty() || !gradient->gradient.alphaKeys.empty())) {
+    if (gradient && qi >= shadowQuads &&
+        (!gradient->gradient.colorKeys.empty() || !gradient->gradient.alphaKeys.empty())) {
       for (int i = 0; i < 4; ++i) {
         float t = gradient->direction == GradientEffect::Direction::Horizontal
                       ? (r.width > 0 ? (q.corners[i].x - r.x) / r.width : 0)
@@ -665,7 +676,10 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
         if (!ClipRectQuad(q, e.clip)) continue;
       } else {
         Vector2 lo{q.corners[0].x, q.corners[0].y}, hi = lo;
-        for (auto& p : q.corners) { lo = Vector2::Min(lo, {p.x, p.y}); hi = Vector2::Max(hi, {p.x, p.y}); }
+        for (auto& p : q.corners) {
+          lo = Vector2::Min(lo, {p.x, p.y});
+          hi = Vector2::Max(hi, {p.x, p.y});
+        }
         Rect overlap = Rect::Intersect(e.clip, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
         if (overlap.width <= 0 || overlap.height <= 0) continue;
         q.clipped = true;
@@ -673,7 +687,8 @@ void UiSystem::EmitQuads(const Element& e, int sort) {
       }
     }
     for (auto& p : q.corners)
-      p = canvas.renderMode == CanvasRenderMode::WorldSpace ? canvas.CanvasToWorld({p.x, p.y}) : canvas.CanvasToScreen({p.x, p.y});
+      p = canvas.renderMode == CanvasRenderMode::WorldSpace ? canvas.CanvasToWorld({p.x, p.y})
+                                                            : canvas.CanvasToScreen({p.x, p.y});
     q.sortOrder = sort;
     drawList_.quads.push_back(q);
   }
@@ -689,7 +704,8 @@ void UiSystem::Build() {
     UiLayer layer;
     layer.canvas = canvas->Id();
     layer.mode = canvas->renderMode;
-    if (layer.mode == CanvasRenderMode::ScreenSpaceCamera && !canvas->hasCamera_) layer.mode = CanvasRenderMode::ScreenSpaceOverlay;
+    if (layer.mode == CanvasRenderMode::ScreenSpaceCamera && !canvas->hasCamera_)
+      layer.mode = CanvasRenderMode::ScreenSpaceOverlay;
     layer.depthTested = layer.mode == CanvasRenderMode::WorldSpace && !canvas->drawOnTop;
     layer.sortingOrder = canvas->sortingOrder;
     layer.planeDistance = canvas->planeDistance;

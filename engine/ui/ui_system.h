@@ -82,12 +82,12 @@ class UiSystem final : public System {
   // is read when it is used.
   struct Element {
     RectTransform* rt;
-    Graphic* graphic;        // may be null
+    Graphic* graphic;  // may be null
     Canvas* canvas;
-    Rect clip;               // canvas space
+    Rect clip;  // canvas space
     bool clipped;
-    const Mask* mask;        // the enabled mask on the element, or null
-    int group;               // the innermost canvas group over it (groups_), or -1
+    const Mask* mask;  // the enabled mask on the element, or null
+    int group;         // the innermost canvas group over it (groups_), or -1
   };
   // An enabled canvas group and the one around it (-1: none).
   struct Group {
@@ -118,8 +118,8 @@ class UiSystem final : public System {
   std::vector<Element> elements_;
   std::vector<Group> groups_;
   std::vector<std::pair<const GridLayoutGroup*, GridLayoutGroup::Params>> grids_;  // laid out, as they were
-  bool laidOut_ = false;         // a layout was made in this system
-  uint64_t seenChanges_ = 0;     // the runtime's watched changes it was made after
+  bool laidOut_ = false;                                                           // a layout was made in this system
+  uint64_t seenChanges_ = 0;  // the runtime's watched changes it was made after
   uint64_t layouts_ = 0;
   std::vector<UiQuad> scratch_;
   std::vector<UiQuad> shadow_;

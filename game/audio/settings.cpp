@@ -7,8 +7,8 @@
 #include "engine/prefs/run_prefs.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
-#include "game/framework/run_state.h"
 #include "game/data/prefs_names.h"
+#include "game/framework/run_state.h"
 
 namespace duvetta {
 

@@ -169,11 +169,12 @@ void SoundController::SetSourceVolume(eSoundType soundType, float volume, float 
     return;
   }
   Handle<AudioSource> target = source;
-  tweens.To<float>([target] { return target ? target->Volume() : 0.0f; },
-                              [target](float v) {
-                                if (AudioSource* s = target.Get()) s->SetVolume(v);
-                              },
-                              volume, blendTime)
+  tweens
+      .To<float>([target] { return target ? target->Volume() : 0.0f; },
+                 [target](float v) {
+                   if (AudioSource* s = target.Get()) s->SetVolume(v);
+                 },
+                 volume, blendTime)
       .SetTarget(source);
 }
 

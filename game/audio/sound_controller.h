@@ -33,8 +33,8 @@ class InGameSoundConfig : public Asset {
 
   eSoundType soundType = eSoundType::none;
   std::vector<AudioClip> clips;
-  Vector2 randomPitchRange{0, 0};  // low, high; both ends included
-  float defaultVolume = 0.5f;      // volume at force 0
+  Vector2 randomPitchRange{0, 0};    // low, high; both ends included
+  float defaultVolume = 0.5f;        // volume at force 0
   float volumeForceMultiplayer = 0;  // volume added per unit of force
 };
 

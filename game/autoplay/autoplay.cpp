@@ -13,11 +13,11 @@
 #include "game/characters/limbs.h"
 #include "game/control/player_movement.h"
 #include "game/control/player_movement_joystick.h"
+#include "game/data/save_manager.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
-#include "game/data/save_manager.h"
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/reach_xpos_rules.h"
 #include "game/rules/time_level_rules.h"
@@ -27,18 +27,18 @@ namespace duvetta {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kFinger = 7;          // the bot's pointer id
-constexpr int kHoldFrames = 8;      // frames the finger rests at the end of a drag
-constexpr float kFingerSpeed = 7;   // m/s over the bed: a drag takes at least its length at this pace
-constexpr float kStrayShare = 0.6f; // hips farther from the middle than this share of the bed: drag them back
-constexpr float kPushBeyond = 1.5f; // how far past a partner (away from the middle) a drag aims
+constexpr int kFinger = 7;             // the bot's pointer id
+constexpr int kHoldFrames = 8;         // frames the finger rests at the end of a drag
+constexpr float kFingerSpeed = 7;      // m/s over the bed: a drag takes at least its length at this pace
+constexpr float kStrayShare = 0.6f;    // hips farther from the middle than this share of the bed: drag them back
+constexpr float kPushBeyond = 1.5f;    // how far past a partner (away from the middle) a drag aims
 constexpr float kObjectBeyond = 0.6f;  // things on the bed are light: a shorter push,
 constexpr float kObjectEdge = 0.85f;   // and the finger stays this share of the bed from its middle
-constexpr float kHomeShare = 0.4f;  // on a time level the hips go back sooner
-constexpr float kTooClose = 0.9f;   // on a time level a partner's hips this near get a shove
+constexpr float kHomeShare = 0.4f;     // on a time level the hips go back sooner
+constexpr float kTooClose = 0.9f;      // on a time level a partner's hips this near get a shove
 
 // A person's finger, as measured on phones: reaction before each new press, aim, drag speed.
-constexpr int kReactionFramesMin = 15, kReactionFramesMax = 25;  // 250 to 400 ms (upper end excluded)
+constexpr int kReactionFramesMin = 15, kReactionFramesMax = 25;   // 250 to 400 ms (upper end excluded)
 constexpr float kAimErrorShare = 0.02f;                           // of the screen's width, one sigma
 constexpr float kDragSpeedMin = 0.3f, kDragSpeedMax = 1.5f;       // screen heights a second
 constexpr int kHumanHoldFramesMin = 3, kHumanHoldFramesMax = 12;  // the rest at the end of a drag
@@ -106,8 +106,8 @@ Joystick* ShownStick() {
 
 std::string FormatAutoplayResult(const AutoplayResult& r) {
   char line[256];
-  std::snprintf(line, sizeof line, "level %d %s %s %.2f s %lld steps %.0f ms", r.level, r.ruleKind.c_str(), r.result.c_str(),
-                r.gameSeconds, static_cast<long long>(r.physicsSteps), r.wallMilliseconds);
+  std::snprintf(line, sizeof line, "level %d %s %s %.2f s %lld steps %.0f ms", r.level, r.ruleKind.c_str(),
+                r.result.c_str(), r.gameSeconds, static_cast<long long>(r.physicsSteps), r.wallMilliseconds);
   return line;
 }
 
@@ -155,7 +155,8 @@ bool AutoplayBot::ChooseMove(Move& move) {
   PlayerMovementBase* movement = PlayerMovement();
   Vector3 middle;
   Vector2 half;
-  if (!movement || !movement->PlayerHips() || movement->AffectedChains().empty() || !BedArea(middle, half)) return false;
+  if (!movement || !movement->PlayerHips() || movement->AffectedChains().empty() || !BedArea(middle, half))
+    return false;
   const std::vector<LimbsChain*>& chains = movement->AffectedChains();
   const Vector3 hips = movement->PlayerHips()->Position();
   const Vector2 offset = Xz(hips) - Xz(middle);
@@ -189,8 +190,7 @@ bool AutoplayBot::ChooseMove(Move& move) {
   } else if (dynamic_cast<TimeLevelRules*>(rule)) {
     // Hold out: a shove at a partner that comes close, otherwise keep still once the clock runs.
     Character* partner = Character::NearestPartner(hips);
-    const bool close =
-        partner && (Xz(partner->HipsBone()->GetTransform().Position()) - Xz(hips)).Magnitude() < kTooClose;
+    const bool close = partner && (Xz(partner->HipsBone()->GetTransform().Position()) - Xz(hips)).Magnitude() < kTooClose;
     if (close && random_.Value() < 0.6f)
       PushOff(partner->HipsBone()->GetTransform().Position(), kPushBeyond, 1, middle, half, move);
     else if (running)
@@ -275,7 +275,8 @@ void AutoplayBot::Think() {
       break;
     case Phase::Dragging:
       // Out to the end point, then rest there (on the stick: held for several impulses).
-      if (frame_ <= dragFrames_) Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
+      if (frame_ <= dragFrames_)
+        Input::PointerMove(kFinger, Vector2::Lerp(from_, to_, float(frame_) / float(dragFrames_)));
       if (frame_ > dragFrames_ + holdFrames_) {
         Release();
         phase_ = Phase::Waiting;
@@ -325,8 +326,12 @@ std::vector<AutoplayResult> RunAutoplay(Runtime& runtime, const AutoplayOptions&
 
     std::string outcome;
     int listener = 0;
-    EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_DONE, [&] { if (outcome.empty()) outcome = "won"; });
-    EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_FAIL, [&] { if (outcome.empty()) outcome = "lost"; });
+    EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_DONE, [&] {
+      if (outcome.empty()) outcome = "won";
+    });
+    EventisObjectExtension::Subscribe(&listener, EventID::LEVEL_FAIL, [&] {
+      if (outcome.empty()) outcome = "lost";
+    });
     const double start = Time::PreciseNow();
     const int64_t steps = counter.steps;
     const auto wall = std::chrono::steady_clock::now();

@@ -107,7 +107,7 @@ class AutoplayBot {
   RandomSource random_;
   AutoplayPace pace_;
   Phase phase_ = Phase::Idle;
-  int frame_ = 0;      // frames into the current phase
+  int frame_ = 0;       // frames into the current phase
   int dragFrames_ = 0;  // frames the finger takes to its end point
   int holdFrames_ = 0;  // frames it rests there before lifting
   Vector2 from_, to_;

@@ -77,7 +77,9 @@ struct MarkSetterSlot {
 };
 }  // namespace
 
-MarkPlayerController::TargetBoneSetter& MarkPlayerController::SetTargetBone() { return RunState<MarkSetterSlot>().setter; }
+MarkPlayerController::TargetBoneSetter& MarkPlayerController::SetTargetBone() {
+  return RunState<MarkSetterSlot>().setter;
+}
 
 void MarkPlayerController::SetMarkOnPlayer(Transform* playerHead, HighlightEffect* highlightOnPlayer) {
   playerHighlightEffect = highlightOnPlayer;

@@ -16,7 +16,8 @@ void RegisterGameCameraTypes(TypeRegistry& types) {
   types.RegisterPlain<CanvasCameraSetter, Component>("CanvasCameraSetter", "_Scripts.Camera.CanvasCameraSetter");
   types.Register<ScreenWrapper, Component>("ScreenWrapper", "_Scripts.Camera.ScreenWrapper");
   // highlight
-  types.Register<HighlightEffectController, Component>("HighlightEffectController", "_Scripts.Camera.HighlightEffectController");
+  types.Register<HighlightEffectController, Component>("HighlightEffectController",
+                                                       "_Scripts.Camera.HighlightEffectController");
   types.Register<MarkPlayerController, Component>("MarkPlayerController", "_Scripts.Camera.MarkPlayerController");
 }
 

@@ -14,8 +14,8 @@ namespace duvetta {
 
 struct BlendShapeAndWeight {
   static void Describe(TypeBuilder<BlendShapeAndWeight>& t);
-  int index = 0;       // at least 0
-  float weight = 0;    // 0 to 100
+  int index = 0;     // at least 0
+  float weight = 0;  // 0 to 100
 };
 
 class CharacterBlendShapesController : public Component {

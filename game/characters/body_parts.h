@@ -112,7 +112,7 @@ class CharacterBodyPart : public Component {
   bool LevelInProgress() const { return levelInProgress; }
 
   eSoundType playSoundType = eSoundType::none;  // none: silent
-  const float impulseMagnitudeToEffects = 2;     // the least impulse that counts
+  const float impulseMagnitudeToEffects = 2;    // the least impulse that counts
 
  private:
   void SetSiblings();

@@ -6,10 +6,10 @@
 #include "game/camera/highlight.h"
 #include "game/characters/blend_shapes.h"
 #include "game/characters/partner_body.h"
-#include "game/framework/entities.h"
-#include "game/framework/event_bus.h"
 #include "game/data/level_config.h"
 #include "game/data/level_flow.h"
+#include "game/framework/entities.h"
+#include "game/framework/event_bus.h"
 
 namespace duvetta {
 
@@ -143,7 +143,8 @@ void Character::ConnectToBed() {
     return;
   }
   Rigidbody* bed = EntitiesManager::GetAs<Rigidbody>(EntityID::BED_JOINT);
-  if (!bed) Log::Error("No BED_JOINT rigid body in the scene: " + GetGameObject().Name() + " is tied to the world", this);
+  if (!bed)
+    Log::Error("No BED_JOINT rigid body in the scene: " + GetGameObject().Name() + " is tied to the world", this);
   joint->SetConnectedBody(bed);
 }
 

@@ -4,16 +4,16 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/prefs/run_prefs.h"
-#include "game/data/character_type.h"
-#include "game/characters/characters_set.h"
-#include "game/data/enum_name.h"
-#include "game/data/partner_params.h"
 #include "game/characters/bone_tracker.h"
-#include "game/framework/event_bus.h"
-#include "game/framework/utilities.h"
+#include "game/characters/characters_set.h"
+#include "game/data/character_type.h"
+#include "game/data/enum_name.h"
 #include "game/data/level_config.h"
+#include "game/data/partner_params.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
+#include "game/framework/event_bus.h"
+#include "game/framework/utilities.h"
 
 namespace duvetta {
 

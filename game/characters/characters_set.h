@@ -51,7 +51,9 @@ class CharactersSetSO : public SingletonScriptableObject<CharactersSetSO> {
   // The player picked a character: store it (CharactersController::ChangePlayerCharacter
   // also replaces the level's player).
   void ChangeSavedCharacter(const std::string& characterID);
-  void SetDebugNextCharacter(int characterIndexInDebugDictionary) { debugCharacterIndex = characterIndexInDebugDictionary; }
+  void SetDebugNextCharacter(int characterIndexInDebugDictionary) {
+    debugCharacterIndex = characterIndexInDebugDictionary;
+  }
   BoneTracker* GetBoneTrackerPrefab() const;
   // The sorted unlock table (the same list as CharacterAndLevelToOpen).
   std::vector<duvetta::CharacterAndLevelToOpen>& CharactersAndLevelsToOpen() { return CharacterAndLevelToOpen; }

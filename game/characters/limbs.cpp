@@ -105,8 +105,7 @@ void ConfigurableJointExtensions::SetTargetRotationLocal(ConfigurableJoint& join
         "SetTargetRotationLocal should not be used with joints that are configured in world space. For world space "
         "joints, use SetTargetRotation.",
         &joint);
-  joint.SetTargetRotation(
-      TargetRotationLocal(joint.axis, joint.secondaryAxis, targetLocalRotation, startLocalRotation));
+  joint.SetTargetRotation(TargetRotationLocal(joint.axis, joint.secondaryAxis, targetLocalRotation, startLocalRotation));
 }
 
 void ActiveRagdoll::Describe(TypeBuilder<ActiveRagdoll>& t) {

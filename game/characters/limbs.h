@@ -28,9 +28,9 @@ struct CharacterBone {
   static void Describe(TypeBuilder<CharacterBone>& t);
 
   Handle<Rigidbody> bone;
-  float forcePortion = 0;   // share of a force spread over the chain
-  bool trackBone = false;   // carries an on-screen limb tracker
-  bool mainTracker = false; // that tracker is the main one (with trackBone only)
+  float forcePortion = 0;    // share of a force spread over the chain
+  bool trackBone = false;    // carries an on-screen limb tracker
+  bool mainTracker = false;  // that tracker is the main one (with trackBone only)
 
   // World centre of the bone collider's bounds (zero without a collider).
   Vector3 position() const;

@@ -127,13 +127,12 @@ Routine PartnerBodyController::SetupAttacks() {
         break;
       }
     params[i] = config->GetParams(type);
-    const char* missing = !targets[i] ? "no partner chain target"
+    const char* missing = !targets[i]                                  ? "no partner chain target"
                           : chainIndexes[i] == chains->chains().size() ? "no limbs chain"
-                          : !params[i] ? "no attack parameters"
-                                       : nullptr;
+                          : !params[i]                                 ? "no attack parameters"
+                                                                       : nullptr;
     if (missing) {
-      Log::Error(GetGameObject().Name() + ": " + missing + " for chain type " + EnumName(type) +
-                     ": it does not attack",
+      Log::Error(GetGameObject().Name() + ": " + missing + " for chain type " + EnumName(type) + ": it does not attack",
                  this);
       co_return;
     }

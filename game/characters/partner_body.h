@@ -41,8 +41,7 @@ class PartnerBodyController : public Component {
   // One chain with its attack parameters and its target.
   class ChainAndParams {
    public:
-    ChainAndParams(const AttackParamsForChain& attackParams, ChainController* owner, size_t chainIndex,
-                   Transform* target)
+    ChainAndParams(const AttackParamsForChain& attackParams, ChainController* owner, size_t chainIndex, Transform* target)
         : attackParams_(attackParams), owner_(owner), chainIndex_(chainIndex), target_(target) {}
     const AttackParamsForChain& attackParams() const { return attackParams_; }
     // The chain inside the bot's ChainController (null once that is gone).

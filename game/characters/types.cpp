@@ -13,12 +13,14 @@ namespace duvetta {
 void RegisterGameCharactersTypes(TypeRegistry& types) {
   // blend_shapes
   types.Register<BlendShapeAndWeight, void>("BlendShapeAndWeight", "_Scripts.Characters.BlendShapeAndWeight");
-  types.Register<CharacterBlendShapesController, Component>("CharacterBlendShapesController", "_Scripts.Characters.CharacterBlendShapesController");
+  types.Register<CharacterBlendShapesController, Component>("CharacterBlendShapesController",
+                                                            "_Scripts.Characters.CharacterBlendShapesController");
   // body_parts
   types.Register<BalanceConfigSO, Asset>("BalanceConfigSO", "_Scripts.Characters.BalanceConfigSO");
   types.Register<CharacterBodyPart, Component>("CharacterBodyPart", "_Scripts.Characters.CharacterBodyPart");
   types.RegisterPlain<LoseCollider, Component>("LoseCollider", "_Scripts.Characters.LoseCollider");
-  types.Register<CharacterVisualDamageController, Component>("CharacterVisualDamageController", "_Scripts.Characters.CharacterVisualDamageController");
+  types.Register<CharacterVisualDamageController, Component>("CharacterVisualDamageController",
+                                                             "_Scripts.Characters.CharacterVisualDamageController");
   // bone_tracker
   types.Register<BoneTracker, Component>("BoneTracker", "_Scripts.Control.BoneTracker");
   // character
@@ -26,7 +28,8 @@ void RegisterGameCharactersTypes(TypeRegistry& types) {
   types.Register<NonPlayerCharacter, Character>("NonPlayerCharacter", "_Scripts.Characters.NonPlayerCharacter");
   types.RegisterPlain<Player, Component>("Player", "_Scripts.Characters.Player");
   // characters_set
-  types.Register<CharacterAndLevelToOpen, void>("CharacterAndLevelToOpen", "_Scripts.Characters.CharacterAndLevelToOpen");
+  types.Register<CharacterAndLevelToOpen, void>("CharacterAndLevelToOpen",
+                                                "_Scripts.Characters.CharacterAndLevelToOpen");
   types.Register<CharactersSetSO, Asset>("CharactersSetSO", "_Scripts.Characters.CharactersSetSO");
   // limbs
   types.Register<CharacterBone, void>("CharacterBone", "_Scripts.Characters.CharacterBone");
@@ -35,8 +38,10 @@ void RegisterGameCharactersTypes(TypeRegistry& types) {
   types.Register<ActiveRagdoll, Component>("ActiveRagdoll", "_Scripts.Characters.ActiveRagdoll");
   types.RegisterPlain<AnimatedBone, Component>("AnimatedBone", "_Scripts.Characters.AnimatedBone");
   // partner_body
-  types.Register<PartnerBodyChainTarget, Component>("PartnerBodyChainTarget", "_Scripts.Characters.PartnerBodyChainTarget");
-  types.Register<PartnerBodyController, Component>("PartnerBodyController", "_Scripts.Characters.PartnerBodyController");
+  types.Register<PartnerBodyChainTarget, Component>("PartnerBodyChainTarget",
+                                                    "_Scripts.Characters.PartnerBodyChainTarget");
+  types.Register<PartnerBodyController, Component>("PartnerBodyController",
+                                                   "_Scripts.Characters.PartnerBodyController");
 }
 
 }  // namespace duvetta

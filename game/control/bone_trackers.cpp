@@ -5,8 +5,8 @@
 #include "engine/ui/ui.h"
 #include "game/characters/characters_set.h"
 #include "game/characters/limbs.h"
-#include "game/data/colors_config.h"
 #include "game/control/player_movement_swipes.h"
+#include "game/data/colors_config.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {
@@ -17,7 +17,8 @@ void BoneTrackersController::InitTrackers(PlayerMovementSwipes* playerMovement) 
   ChainController* controller = GetComponent<ChainController>();
   const CharactersSetSO* roster = CharactersSetSO::Instance();
   const BoneTracker* prefab = roster ? roster->GetBoneTrackerPrefab() : nullptr;
-  if (controller && !prefab) Log::Error("CharactersSetSO has no bone tracker template: the player gets no trackers", this);
+  if (controller && !prefab)
+    Log::Error("CharactersSetSO has no bone tracker template: the player gets no trackers", this);
   if (controller && prefab) {
     for (LimbsChain& chain : controller->chains())
       for (CharacterBone& bone : chain.chain) {

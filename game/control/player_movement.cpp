@@ -3,9 +3,9 @@
 #include "engine/physics/components.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
+#include "game/data/level_flow.h"
 #include "game/data/player_config.h"
 #include "game/framework/event_bus.h"
-#include "game/data/level_flow.h"
 
 namespace duvetta {
 

@@ -53,7 +53,8 @@ void PlayerMovementJoystick::AnchorHips(bool fingerDown) {
   const bool anchor = fingerDown && _movementAllowed && config && config->JoystickHipsDrag() > 0;
   if (anchor == _hipsAnchored) return;
   _hipsAnchored = anchor;
-  if (Rigidbody* body = _hipsBody.Get()) body->SetDrag(anchor ? std::max(_hipsDrag, config->JoystickHipsDrag()) : _hipsDrag);
+  if (Rigidbody* body = _hipsBody.Get())
+    body->SetDrag(anchor ? std::max(_hipsDrag, config->JoystickHipsDrag()) : _hipsDrag);
 }
 
 void PlayerMovementJoystick::ProcessInput() {
@@ -89,7 +90,8 @@ void PlayerMovementJoystick::ProcessInput() {
     body->SetVelocity({});
     body->AddForce(Vector3{s * direction.x * fp, (s * lift + std::min(by, 0.0f) * -kDepthLift) * fp, s * direction.y * fp},
                    ForceMode::VelocityChange);
-    body->AddRelativeTorque({torqueX, direction.x * config->ForceMultJoystick() * kTurnTorque, torqueZ}, ForceMode::Force);
+    body->AddRelativeTorque({torqueX, direction.x * config->ForceMultJoystick() * kTurnTorque, torqueZ},
+                            ForceMode::Force);
   }
 }
 

@@ -57,7 +57,7 @@ class PlayerMovementJoystick : public PlayerMovementBase {
 
   Handle<Joystick> _joystick;
   Handle<Rigidbody> _hipsBody;
-  float _hipsDrag = 0;   // the hips' own drag, as found at Init
+  float _hipsDrag = 0;  // the hips' own drag, as found at Init
   bool _hipsAnchored = false;
   std::vector<CharacterBone*> _currentBones;
   float _lastImpulseTime = 0;

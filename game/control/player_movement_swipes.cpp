@@ -6,8 +6,8 @@
 #include "engine/ui/ui.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "game/data/player_config.h"
 #include "game/control/touch_input.h"
+#include "game/data/player_config.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {
@@ -70,11 +70,8 @@ void PlayerMovementSwipes::HandleInput(const InputData& data) {
       }
       break;
     }
-    case EInputState::Start:
-      SetCurrentChain(GetHit(data.StartPoint));
-      break;
-    case EInputState::None:
-      break;
+    case EInputState::Start: SetCurrentChain(GetHit(data.StartPoint)); break;
+    case EInputState::None: break;
   }
 }
 

@@ -27,8 +27,7 @@ void TouchInputHandler::PhysicsUpdate() {
       EndPoint = point;
       break;
     case TouchPhase::Stationary:
-    case TouchPhase::Canceled:
-      break;
+    case TouchPhase::Canceled: break;
   }
   if (State == EInputState::None) return;
   InputData::ProcessInput(*this);

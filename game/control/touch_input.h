@@ -45,7 +45,7 @@ struct InputData {
   EInputState State = EInputState::None;
   Vector3 StartPoint;
   Vector3 EndPoint;
-  Vector3 Direction;  // unit, start to end; zero when they are equal or in Start
+  Vector3 Direction;   // unit, start to end; zero when they are equal or in Start
   float Distance = 0;  // pixels; 0 in Start
 
   // The run's shared record.

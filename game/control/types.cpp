@@ -10,12 +10,15 @@ namespace duvetta {
 
 void RegisterGameControlTypes(TypeRegistry& types) {
   // bone_trackers
-  types.RegisterPlain<BoneTrackersController, Component>("BoneTrackersController", "_Scripts.Control.BoneTrackersController");
+  types.RegisterPlain<BoneTrackersController, Component>("BoneTrackersController",
+                                                         "_Scripts.Control.BoneTrackersController");
   // player_movement_joystick
-  types.RegisterPlain<PlayerMovementJoystick, PlayerMovementBase>("PlayerMovementJoystick", "_Scripts.Control.PlayerMovementJoystick");
+  types.RegisterPlain<PlayerMovementJoystick, PlayerMovementBase>("PlayerMovementJoystick",
+                                                                  "_Scripts.Control.PlayerMovementJoystick");
   // player_movement_swipes
   types.RegisterPlain<PlayerMovementBase, Component>("PlayerMovementBase", "_Scripts.Control.PlayerMovementBase");
-  types.Register<PlayerMovementSwipes, PlayerMovementBase>("PlayerMovementSwipes", "_Scripts.Control.PlayerMovementSwipes");
+  types.Register<PlayerMovementSwipes, PlayerMovementBase>("PlayerMovementSwipes",
+                                                           "_Scripts.Control.PlayerMovementSwipes");
   // touch_input
   types.RegisterEnum<EInputState>({"None", "Start", "Continue", "End"});
   types.RegisterPlain<TouchInputHandler, Component>("TouchInputHandler", "_Scripts.Control.TouchInputHandler");

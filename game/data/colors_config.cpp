@@ -58,8 +58,9 @@ void CheckPalettes(ColorsConfig& config, ValidateContext& context) {
     return;
   }
   for (size_t i : config.CopiedPaletteIndexes())
-    context.Problem("levelPalettes", "palette " + std::to_string(i) + " repeats the scene '" +
-                                         config.levelPalettes[i]->SceneName() + "' of an earlier one",
+    context.Problem("levelPalettes",
+                    "palette " + std::to_string(i) + " repeats the scene '" + config.levelPalettes[i]->SceneName() +
+                        "' of an earlier one",
                     true);
 }
 }  // namespace

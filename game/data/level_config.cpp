@@ -5,11 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/run_prefs.h"
-#include "game/data/player_config.h"
-#include "game/framework/utilities.h"
 #include "game/data/level_flow.h"
-#include "game/data/prefs_names.h"
 #include "game/data/level_rules.h"
+#include "game/data/player_config.h"
+#include "game/data/prefs_names.h"
+#include "game/framework/utilities.h"
 
 namespace duvetta {
 
@@ -40,8 +40,7 @@ void BaseLevelConfig::Describe(TypeBuilder<BaseLevelConfig>& t) {
   t.Field("partnerConfigs", &BaseLevelConfig::partnerConfigs).AtMost(kMaxBotsOfAKind);
 }
 
-const PartnerParams& BaseLevelConfig::NextOf(const std::vector<PartnerParams>& list, int& cursor,
-                                             const char* listName) {
+const PartnerParams& BaseLevelConfig::NextOf(const std::vector<PartnerParams>& list, int& cursor, const char* listName) {
   if (list.empty()) {
     static const PartnerParams kDefault;
     Log::Error(AssetName() + ": " + listName + " is empty (a default entry is used)");
@@ -55,7 +54,9 @@ const PartnerParams& BaseLevelConfig::NextOf(const std::vector<PartnerParams>& l
 const PartnerParams& BaseLevelConfig::GetNextPartnerConfig() {
   return NextOf(partnerConfigs, currentEnemyConfigIndex, "partnerConfigs");
 }
-const PartnerParams& BaseLevelConfig::GetNextCatConfig() { return NextOf(catConfigs, currentCatConfigIndex, "catConfigs"); }
+const PartnerParams& BaseLevelConfig::GetNextCatConfig() {
+  return NextOf(catConfigs, currentCatConfigIndex, "catConfigs");
+}
 const PartnerParams& BaseLevelConfig::GetNextBabyConfig() {
   return NextOf(babyConfigs, currentBabyConfigIndex, "babyConfigs");
 }
@@ -80,8 +81,9 @@ std::vector<std::string> BaseLevelConfig::ApplyEditingRule() {
   const RulesInfoBase* heldInfo = _RulesInfo.Get();
   const TypeInfo* held = heldInfo ? TypeRegistry::Find(typeid(*heldInfo)) : nullptr;
   if (expected && held != expected) {
-    edits.push_back("/RulesInfo: " + std::string(held ? "a " + held->name : "no record") + " where the rules template reads a " +
-                    expected->name + ", so it becomes a default " + expected->name);
+    edits.push_back("/RulesInfo: " + std::string(held ? "a " + held->name : "no record") +
+                    " where the rules template reads a " + expected->name + ", so it becomes a default " +
+                    expected->name);
     _RulesInfo.Reset(expected->create ? static_cast<RulesInfoBase*>(expected->create()) : nullptr);
   }
   if (RulesInfoBase* info = _RulesInfo.Get(); info && rulesTemplate->ruleConfig) {
@@ -95,8 +97,9 @@ std::vector<std::string> BaseLevelConfig::ApplyEditingRule() {
       inStep = !modifier || recordType == modifier->modifierInfoType();
     }
     if (!inStep) {
-      edits.push_back("/RulesInfo/RuleModifiersInfo: not one record of each modifier's kind per modifier, so the "
-                      "records are brought in step with RuleModifiers");
+      edits.push_back(
+          "/RulesInfo/RuleModifiersInfo: not one record of each modifier's kind per modifier, so the "
+          "records are brought in step with RuleModifiers");
       info->OnModifiersChanged();
     }
   }

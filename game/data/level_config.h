@@ -15,10 +15,10 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "game/data/character_type.h"
-#include "game/data/partner_params.h"
-#include "game/framework/singleton.h"
 #include "game/data/level_rules.h"
+#include "game/data/partner_params.h"
 #include "game/data/rules_info.h"
+#include "game/framework/singleton.h"
 
 namespace duvetta {
 

@@ -20,8 +20,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "game/framework/shared_data.h"
 #include "game/data/rules_info.h"
+#include "game/framework/shared_data.h"
 
 namespace duvetta {
 

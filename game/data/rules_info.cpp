@@ -42,7 +42,9 @@ void RulesInfoBase::OnModifiersChanged() {
   }
 }
 
-void TimeRuleInfo::Describe(TypeBuilder<TimeRuleInfo>& t) { t.Field("levelDuration", &TimeRuleInfo::levelDuration).Positive(); }
+void TimeRuleInfo::Describe(TypeBuilder<TimeRuleInfo>& t) {
+  t.Field("levelDuration", &TimeRuleInfo::levelDuration).Positive();
+}
 
 void ReachXPosRuleInfo::Describe(TypeBuilder<ReachXPosRuleInfo>& t) {
   t.Field("xPosToReach", &ReachXPosRuleInfo::xPosToReach).Finite();

@@ -131,8 +131,8 @@ class PartnersJumpsToBedRuleInfo : public RuleModifierInfoBase {
   float targetY = 1;
   float targetRandomness = 0.5f;
   float jumpForce = 1;
-  Vector2 waitBeforeJumpRange{2, 4};  // seconds (min, max)
-  float jumpDuration = 2;             // seconds
+  Vector2 waitBeforeJumpRange{2, 4};   // seconds (min, max)
+  float jumpDuration = 2;              // seconds
   PartnerParams jumpingPartnerConfig;  // how each jumping partner is set up
 };
 

@@ -9,9 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/json/json.h"
 #include "engine/prefs/run_prefs.h"
+#include "game/data/prefs_names.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/run_state.h"
-#include "game/data/prefs_names.h"
 
 namespace duvetta {
 
@@ -89,8 +89,8 @@ SaveManager::SavedData ParseSavedData(const std::string& key, const std::string&
     record.LevelForPlayer = 1;
   }
   if (record.PlayerMoney < 0) {
-    problems += std::string(problems.empty() ? "" : ", ") + "PlayerMoney " + std::to_string(record.PlayerMoney) +
-                " below 0";
+    problems +=
+        std::string(problems.empty() ? "" : ", ") + "PlayerMoney " + std::to_string(record.PlayerMoney) + " below 0";
     record.PlayerMoney = 0;
   }
   if (!problems.empty())

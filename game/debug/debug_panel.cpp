@@ -6,14 +6,14 @@
 #include "engine/prefs/run_prefs.h"
 #include "game/characters/character.h"
 #include "game/characters/characters_set.h"
-#include "game/data/player_config.h"
-#include "game/framework/run_state.h"
-#include "game/framework/utilities.h"
 #include "game/data/level_config.h"
-#include "game/level/level_manager.h"
-#include "game/level/loader.h"
+#include "game/data/player_config.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
+#include "game/framework/run_state.h"
+#include "game/framework/utilities.h"
+#include "game/level/level_manager.h"
+#include "game/level/loader.h"
 
 namespace duvetta {
 
@@ -50,7 +50,9 @@ void ScrollLevelButton::OnClick() {
 // ---------------------------------------------------------------------------
 // Control mode
 
-void SwitchControlButton::Describe(TypeBuilder<SwitchControlButton>& t) { t.Field("label", &SwitchControlButton::label); }
+void SwitchControlButton::Describe(TypeBuilder<SwitchControlButton>& t) {
+  t.Field("label", &SwitchControlButton::label);
+}
 
 const char* SwitchControlButton::LabelFor(bool swipes) { return swipes ? "JOYSTICK" : "SWIPES"; }
 

@@ -12,12 +12,18 @@ void RegisterGameDebugTypes(TypeRegistry& types) {
   types.Register<SwitchControlButton, BaseDebugButton>("SwitchControlButton", "_Scripts.Debug.SwitchControlButton");
   types.RegisterPlain<HideCanvasButton, BaseDebugButton>("HideCanvasButton", "_Scripts.Debug.HideCanvasButton");
   types.RegisterPlain<SaveReplayButton, BaseDebugButton>("SaveReplayButton", "_Scripts.Debug.SaveReplayButton");
-  types.Register<ResetPlayerConfigsButton, BaseDebugButton>("ResetPlayerConfigsButton", "_Scripts.Debug.ResetPlayerConfigsButton");
-  types.Register<BaseDebugWindowButton, BaseDebugButton>("BaseDebugWindowButton", "_Scripts.Debug.BaseDebugWindowButton");
-  types.RegisterPlain<OpenGlimwiseButton, BaseDebugWindowButton>("OpenGlimwiseButton", "_Scripts.Debug.OpenGlimwiseButton");
-  types.RegisterPlain<ChooseCharAndLocButton, BaseDebugWindowButton>("ChooseCharAndLocButton", "_Scripts.Debug.ChooseCharAndLocButton");
-  types.RegisterPlain<DebugLoadLevelDropdown, Component>("DebugLoadLevelDropdown", "_Scripts.Debug.DebugLoadLevelDropdown");
-  types.RegisterPlain<DebugChooseCharacterDropdown, Component>("DebugChooseCharacterDropdown", "_Scripts.Debug.DebugChooseCharacterDropdown");
+  types.Register<ResetPlayerConfigsButton, BaseDebugButton>("ResetPlayerConfigsButton",
+                                                            "_Scripts.Debug.ResetPlayerConfigsButton");
+  types.Register<BaseDebugWindowButton, BaseDebugButton>("BaseDebugWindowButton",
+                                                         "_Scripts.Debug.BaseDebugWindowButton");
+  types.RegisterPlain<OpenGlimwiseButton, BaseDebugWindowButton>("OpenGlimwiseButton",
+                                                                 "_Scripts.Debug.OpenGlimwiseButton");
+  types.RegisterPlain<ChooseCharAndLocButton, BaseDebugWindowButton>("ChooseCharAndLocButton",
+                                                                     "_Scripts.Debug.ChooseCharAndLocButton");
+  types.RegisterPlain<DebugLoadLevelDropdown, Component>("DebugLoadLevelDropdown",
+                                                         "_Scripts.Debug.DebugLoadLevelDropdown");
+  types.RegisterPlain<DebugChooseCharacterDropdown, Component>("DebugChooseCharacterDropdown",
+                                                               "_Scripts.Debug.DebugChooseCharacterDropdown");
   types.Register<GlimwiseController, Component>("GlimwiseController", "_Scripts.Debug.GlimwiseController");
 }
 

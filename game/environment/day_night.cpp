@@ -32,7 +32,8 @@ bool DayNightController::RunsUnder(const BaseLevelRules* rules) {
 }
 
 void DayNightController::Apply(float p) {
-  if (ColorGrading* grading = _postProcessColorGrading; grading && postProcessVolume) grading->colorFilter = FilterAt(p);
+  if (ColorGrading* grading = _postProcessColorGrading; grading && postProcessVolume)
+    grading->colorFilter = FilterAt(p);
   if (Animator* animator = lightAnimator.Get()) animator->SetFloat(levelProgressId, p);
 }
 

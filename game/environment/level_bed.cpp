@@ -6,9 +6,7 @@
 
 namespace duvetta {
 
-void LevelBed::Describe(TypeBuilder<LevelBed>& t) {
-  t.Field("alwaysParentedChilds", &LevelBed::alwaysParentedChilds);
-}
+void LevelBed::Describe(TypeBuilder<LevelBed>& t) { t.Field("alwaysParentedChilds", &LevelBed::alwaysParentedChilds); }
 
 void LevelBed::Awake() { defaultScale = GetTransform().LocalScale(); }
 

@@ -207,8 +207,7 @@ void Floater::Awake() {
 
 float Floater::GetWaveHeight(Vector3 point, float speed, float height, float frequency) {
   const float t = Time::TimeSinceSceneLoad();
-  return point.y +
-         0.5f * height * std::sin(frequency * point.x * vsw_offsets.x + speed * t * vsw_ph_offsets.x) +
+  return point.y + 0.5f * height * std::sin(frequency * point.x * vsw_offsets.x + speed * t * vsw_ph_offsets.x) +
          0.5f * height * std::sin(frequency * point.z * vsw_offsets.z + speed * t * vsw_ph_offsets.z);
 }
 

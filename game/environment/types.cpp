@@ -16,7 +16,8 @@ void RegisterGameEnvironmentTypes(TypeRegistry& types) {
   types.Register<RoadFloor, Floor>("RoadFloor", "_Scripts.Environment.RoadFloor");
   types.RegisterPlain<FallingProp, Component>("FallingProp", "_Scripts.Environment.FallingProp");
   types.RegisterPlain<FloorDustSpawner, Component>("FloorDustSpawner", "_Scripts.Environment.FloorDustSpawner");
-  types.Register<SpawnParticlesOnTriggerEnter, Component>("SpawnParticlesOnTriggerEnter", "_Scripts.Environment.SpawnParticlesOnTriggerEnter");
+  types.Register<SpawnParticlesOnTriggerEnter, Component>("SpawnParticlesOnTriggerEnter",
+                                                          "_Scripts.Environment.SpawnParticlesOnTriggerEnter");
   // level_bed
   types.Register<LevelBed, Component>("LevelBed", "_Scripts.Environment.LevelBed");
   types.Register<LavaLevelBed, LevelBed>("LavaLevelBed", "_Scripts.Environment.LavaLevelBed");
@@ -27,9 +28,11 @@ void RegisterGameEnvironmentTypes(TypeRegistry& types) {
   types.Register<EnvironmentCars, Component>("EnvironmentCars", "_Scripts.Environment.EnvironmentCars");
   types.Register<Floater, Component>("Floater", "_Scripts.Environment.Floater");
   // triggers
-  types.RegisterPlain<BaseTriggerReactingOnPlayer, Component>("BaseTriggerReactingOnPlayer", "_Scripts.Environment.BaseTriggerReactingOnPlayer");
+  types.RegisterPlain<BaseTriggerReactingOnPlayer, Component>("BaseTriggerReactingOnPlayer",
+                                                              "_Scripts.Environment.BaseTriggerReactingOnPlayer");
   types.RegisterPlain<WinTrigger, BaseTriggerReactingOnPlayer>("WinTrigger", "_Scripts.Environment.WinTrigger");
-  types.RegisterPlain<SafeZoneTrigger, BaseTriggerReactingOnPlayer>("SafeZoneTrigger", "_Scripts.Environment.SafeZoneTrigger");
+  types.RegisterPlain<SafeZoneTrigger, BaseTriggerReactingOnPlayer>("SafeZoneTrigger",
+                                                                    "_Scripts.Environment.SafeZoneTrigger");
   types.Register<WarningCanvasController, Component>("WarningCanvasController", "_Scripts.UI.WarningCanvasController");
 }
 

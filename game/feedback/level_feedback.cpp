@@ -87,9 +87,7 @@ void LevelFeedback::OnDestroy() {
   EndSlowMotion();
 }
 
-float LevelFeedback::ShakeFor(float strength) const {
-  return std::clamp(strength * shakePerImpulse, 0.0f, maxShake);
-}
+float LevelFeedback::ShakeFor(float strength) const { return std::clamp(strength * shakePerImpulse, 0.0f, maxShake); }
 
 void LevelFeedback::OnBlow(const CharacterBodyPart::Blow& blow) {
   CharacterBodyPart& part = *blow.part;
@@ -132,8 +130,9 @@ void LevelFeedback::Flash(MeshRenderer& renderer) {
   TweenSystem& tweens = Tweens::Get();
   tweens.Kill(&f);
   SetFlashLevel(slot, 1);
-  tweens.To<float>([this, slot] { return flashes_[size_t(slot)].level; }, [this, slot](float v) { SetFlashLevel(slot, v); },
-                   0.0f, flashSeconds)
+  tweens
+      .To<float>([this, slot] { return flashes_[size_t(slot)].level; },
+                 [this, slot](float v) { SetFlashLevel(slot, v); }, 0.0f, flashSeconds)
       .SetEase(Ease::OutQuad)
       .SetTarget(&f);
 }
@@ -143,8 +142,8 @@ void LevelFeedback::SetFlashLevel(int slot, float level) {
   f.level = level;
   if (MeshRenderer* mesh = f.renderer.Get()) {
     const Color own = f.own;
-    mesh->emission = Color{own.r + flashEmission.r * level, own.g + flashEmission.g * level,
-                           own.b + flashEmission.b * level, own.a};
+    mesh->emission =
+        Color{own.r + flashEmission.r * level, own.g + flashEmission.g * level, own.b + flashEmission.b * level, own.a};
   }
   if (level <= 0) f.renderer = Handle<MeshRenderer>();
 }

@@ -50,10 +50,10 @@ class LevelFeedback : public Component {
  public:
   static void Describe(TypeBuilder<LevelFeedback>& t);
 
-  Color flashEmission = {1.0f, 0.9f, 0.85f, 1}; // added to the struck meshes' emission at the flash's peak
-  float flashSeconds = 0.2f;                      // game seconds back to the mesh's own emission
+  Color flashEmission = {1.0f, 0.9f, 0.85f, 1};  // added to the struck meshes' emission at the flash's peak
+  float flashSeconds = 0.2f;                     // game seconds back to the mesh's own emission
   std::string hitPoolName = "FX_Hit";
-  float sparksLift = 0.2f;         // world units above the contact, so bodies around it do not hide the sparks
+  float sparksLift = 0.2f;  // world units above the contact, so bodies around it do not hide the sparks
   std::string starsPoolName = "FX_Stars";
   float shakePerImpulse = 0.003f;  // world units of camera shake per unit of impulse
   float maxShake = 0.03f;          // world units: the strongest shake
@@ -77,8 +77,8 @@ class LevelFeedback : public Component {
  private:
   struct FlashSlot {
     Handle<MeshRenderer> renderer;
-    Color own;         // the mesh's emission without the flash
-    float level = 0;   // 1 at the peak, 0 when done
+    Color own;        // the mesh's emission without the flash
+    float level = 0;  // 1 at the peak, 0 when done
   };
 
   void OnBlow(const CharacterBodyPart::Blow& blow);

@@ -69,11 +69,16 @@ void Apply(T& component, R (T::*method)(), const ActionCall&) {
 template <class T, class R, class A>
 void Apply(T& component, R (T::*method)(A), const ActionCall& call) {
   using Arg = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<Arg, bool>) (component.*method)(call.boolArgument);
-  else if constexpr (std::is_same_v<Arg, int>) (component.*method)(call.intArgument);
-  else if constexpr (std::is_same_v<Arg, float>) (component.*method)(call.floatArgument);
-  else if constexpr (std::is_same_v<Arg, std::string>) (component.*method)(call.stringArgument);
-  else static_assert(sizeof(Arg) == 0, "action arguments are bool, int, float or std::string");
+  if constexpr (std::is_same_v<Arg, bool>)
+    (component.*method)(call.boolArgument);
+  else if constexpr (std::is_same_v<Arg, int>)
+    (component.*method)(call.intArgument);
+  else if constexpr (std::is_same_v<Arg, float>)
+    (component.*method)(call.floatArgument);
+  else if constexpr (std::is_same_v<Arg, std::string>)
+    (component.*method)(call.stringArgument);
+  else
+    static_assert(sizeof(Arg) == 0, "action arguments are bool, int, float or std::string");
 }
 }  // namespace detail
 
@@ -99,7 +104,7 @@ bool Register(const char* typeName, const char* operationName, M method) {
 
 // Registers a test's own component operation from a static initialiser (the game's are
 // registered by the folders' Register...Types).
-#define DUVETTA_ACTION(T, Operation)                                                      \
+#define DUVETTA_ACTION(T, Operation)                                                  \
   [[maybe_unused]] static const bool DUVETTA_REGISTER_CAT(duvettaAction_, __LINE__) = \
       ::duvetta::ActionRegistry::Register<T>(#T, #Operation, &T::Operation)
 

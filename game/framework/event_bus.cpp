@@ -8,14 +8,15 @@
 namespace duvetta {
 
 std::vector<std::string> EventID::GetAllEventsNames() {
-  return {"LEVEL_START",          "LEVEL_FAIL",        "LEVEL_DONE",
-          "INPUT",                "SHADED_DATA_REQUEST", "PLAYER_MONEY_CHANGED",
-          "PLAYER_START_MOVE",    "UPGRADE_WINDOW_OPENED", "UPGRADE_WINDOW_CLOSED"};
+  return {"LEVEL_START",          "LEVEL_FAIL",           "LEVEL_DONE",        "INPUT",
+          "SHADED_DATA_REQUEST",  "PLAYER_MONEY_CHANGED", "PLAYER_START_MOVE", "UPGRADE_WINDOW_OPENED",
+          "UPGRADE_WINDOW_CLOSED"};
 }
 
 namespace detail {
 void ReportPayloadMismatch(const std::type_info& sent, const std::type_info& expected) {
-  std::string what = sent == typeid(void) ? "a raise without payload" : "an event payload of type " + QualifiedTypeName(sent);
+  std::string what =
+      sent == typeid(void) ? "a raise without payload" : "an event payload of type " + QualifiedTypeName(sent);
   Log::Error(what + " reached a callback that takes " + QualifiedTypeName(expected) + "; the callback was skipped");
 }
 }  // namespace detail

@@ -80,7 +80,9 @@ struct EventParam {
   const std::type_info* type = nullptr;
 
   template <class T>
-  static EventParam Of(const T& v) { return {&v, &typeid(T)}; }
+  static EventParam Of(const T& v) {
+    return {&v, &typeid(T)};
+  }
   bool HasValue() const { return value != nullptr; }
 };
 
@@ -116,7 +118,7 @@ class EventCallbackData final : public BaseCallbackData {
 namespace detail {
 // sent is typeid(void) for a raise without payload.
 void ReportPayloadMismatch(const std::type_info& sent, const std::type_info& expected);
-}
+}  // namespace detail
 
 // A callback taking the payload as T. A raise without payload passes T{} (an
 // empty reference for handles, pointers and callbacks); a payload of another
@@ -250,8 +252,8 @@ class EventisInternalManager {
 
   std::unordered_map<std::string, std::unique_ptr<EventController>, Hash, std::equal_to<>> _eventControllers;
   // What was removed during a raise is freed when the outermost raise ends.
-  const ObjectTable* objects_;   // of the run the bus belongs to
-  const uint64_t* freedCount_;   // that run's ObjectFreeCounter
+  const ObjectTable* objects_;  // of the run the bus belongs to
+  const uint64_t* freedCount_;  // that run's ObjectFreeCounter
   int dispatchDepth_ = 0;
   // The controller found last: raises of one identifier in a row skip the hashing.
   mutable EventController* lastFound_ = nullptr;
@@ -286,7 +288,10 @@ class EventisManager : public Singleton<EventisManager>, public AutoCreateSingel
   }
 
   EventisInternalManager& Bus();
-  const std::shared_ptr<EventisInternalManager>& SharedBus() { Bus(); return _manager; }
+  const std::shared_ptr<EventisInternalManager>& SharedBus() {
+    Bus();
+    return _manager;
+  }
 
  private:
   std::shared_ptr<EventisInternalManager> _manager;
@@ -319,7 +324,8 @@ class EventisObjectExtension {
   // The run's bus, fetched from Singleton<EventisManager> on first use and never refreshed.
   static EventisInternalManager& manager() {
     Slot& slot = RunState<Slot>();
-    if (slot.bus) [[likely]] return *slot.bus;
+    if (slot.bus) [[likely]]
+      return *slot.bus;
     return FetchManager(slot);
   }
   // The bus if it was made in this run, else null (makes nothing).

@@ -9,7 +9,9 @@ namespace duvetta {
 
 // --- EventisEventCaller ----------------------------------------------------------
 
-void EventisEventCaller::Describe(TypeBuilder<EventisEventCaller>& t) { t.Field("eventId", &EventisEventCaller::eventId); }
+void EventisEventCaller::Describe(TypeBuilder<EventisEventCaller>& t) {
+  t.Field("eventId", &EventisEventCaller::eventId);
+}
 void EventisEventCaller::CallEventisEvent() { EventisObjectExtension::OnEvent(this, eventId); }
 std::vector<std::string> EventisEventCaller::GetAllEventsNames() { return EventID::GetAllEventsNames(); }
 
@@ -43,7 +45,8 @@ void CanvasSetRenderModeOnEvent::Awake() {
       canvas = c;
       break;
     }
-  if (!canvas) Log::Warning("CanvasSetRenderModeOnEvent: no canvas on this object; the event will change nothing", this);
+  if (!canvas)
+    Log::Warning("CanvasSetRenderModeOnEvent: no canvas on this object; the event will change nothing", this);
   EventisObjectExtension::Subscribe(this, eventId, [this] { ApplyRenderMode(); });
 }
 
@@ -58,7 +61,9 @@ std::vector<std::string> CanvasSetRenderModeOnEvent::GetAllEventsNames() { retur
 // --- OnTalvoEventBase and kinds ---------------------------------------------------
 
 OnTalvoEventBase::~OnTalvoEventBase() = default;
-void OnTalvoEventBase::Describe(TypeBuilder<OnTalvoEventBase>& t) { t.Field("eventToCall", &OnTalvoEventBase::eventToCall); }
+void OnTalvoEventBase::Describe(TypeBuilder<OnTalvoEventBase>& t) {
+  t.Field("eventToCall", &OnTalvoEventBase::eventToCall);
+}
 
 // --- ActiveAfterEnable ------------------------------------------------------------
 

@@ -120,7 +120,8 @@ void EasyObjectPool::Awake() {
     if (poolInfo[i].poolName.empty()) Log::Error("Pool " + std::to_string(i) + " does not have a name!", this);
     for (size_t j = i + 1; j < poolInfo.size(); ++j)
       if (poolInfo[j].poolName == poolInfo[i].poolName)
-        Log::Error("Pool " + std::to_string(i) + " & " + std::to_string(j) + " have the same name. Assign different names.",
+        Log::Error("Pool " + std::to_string(i) + " & " + std::to_string(j) +
+                       " have the same name. Assign different names.",
                    this);
   }
 }

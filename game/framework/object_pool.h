@@ -113,9 +113,9 @@ struct PoolInfo {
   static void Describe(TypeBuilder<PoolInfo>& t);
 
   std::string poolName;
-  Handle<GameObject> prefab;  // template whose root carries an IPooled component
-  int poolSize = 0;           // objects made in advance, at most kMostObjects
-  bool fixedSize = false;     // never grow
+  Handle<GameObject> prefab;                // template whose root carries an IPooled component
+  int poolSize = 0;                         // objects made in advance, at most kMostObjects
+  bool fixedSize = false;                   // never grow
   static constexpr int kMostObjects = 100;  // the loader takes no larger poolSize
   Handle<Transform> parentForPoolParent;
 };

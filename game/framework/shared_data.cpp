@@ -75,8 +75,10 @@ void SharedDataUserBehaviour::SwapData(const SharedDataPtr& newData) {
 // --- SharedDataProvider ----------------------------------------------------------
 
 void SharedDataProvider::Subscribe(const Object* owner) {
-  EventisObjectExtension::Subscribe<SharedDataCallback>(
-      owner, EventID::SHADED_DATA_REQUEST, [this](const SharedDataCallback& callback) { HandleSharedDataRequest(callback); });
+  EventisObjectExtension::Subscribe<SharedDataCallback>(owner, EventID::SHADED_DATA_REQUEST,
+                                                        [this](const SharedDataCallback& callback) {
+                                                          HandleSharedDataRequest(callback);
+                                                        });
 }
 
 void SharedDataProvider::Unsubscribe(const Object* owner) {

@@ -17,7 +17,8 @@ namespace duvetta {
 
 void RegisterGameFrameworkTypes(TypeRegistry& types) {
   // event_components: the operation content action lists call
-  ActionRegistry::Register<EventisEventCaller>("EventisEventCaller", "CallEventisEvent", &EventisEventCaller::CallEventisEvent);
+  ActionRegistry::Register<EventisEventCaller>("EventisEventCaller", "CallEventisEvent",
+                                               &EventisEventCaller::CallEventisEvent);
   // action_list
   types.Register<ActionCall, void>("ActionCall", "_Scripts.Events.ActionCall");
   types.Register<ActionList, void>("ActionList", "_Scripts.Events.ActionList");
@@ -32,7 +33,8 @@ void RegisterGameFrameworkTypes(TypeRegistry& types) {
   types.RegisterEnum<EnableOnLevel::eCheckLevelRule>({"equals", "lessOrEqualsThen", "moreOrEqualsThen", "notEquals"});
   types.Register<EventisEventCaller, Component>("EventisEventCaller", "_Scripts.Events.EventisEventCaller");
   types.Register<TalvoEventFromEventis, Component>("TalvoEventFromEventis", "_Scripts.Events.TalvoEventFromEventis");
-  types.Register<CanvasSetRenderModeOnEvent, Component>("CanvasSetRenderModeOnEvent", "_Scripts.Events.CanvasSetRenderModeOnEvent");
+  types.Register<CanvasSetRenderModeOnEvent, Component>("CanvasSetRenderModeOnEvent",
+                                                        "_Scripts.Events.CanvasSetRenderModeOnEvent");
   types.Register<OnTalvoEventBase, Component>("OnTalvoEventBase", "_Scripts.Events.OnTalvoEventBase");
   types.RegisterPlain<OnAwake, OnTalvoEventBase>("OnAwake", "_Scripts.Events.OnAwake");
   types.RegisterPlain<EventOnDisable, OnTalvoEventBase>("EventOnDisable", "_Scripts.Events.EventOnDisable");
@@ -43,9 +45,11 @@ void RegisterGameFrameworkTypes(TypeRegistry& types) {
   types.Register<PoolInfo, void>("PoolInfo", "_Scripts.Pool.PoolInfo");
   types.Register<EasyObjectPool, Component>("EasyObjectPool", "_Scripts.Pool.EasyObjectPool");
   // shared_data
-  types.RegisterPlain<SharedDataUserBehaviour, Component>("SharedDataUserBehaviour", "_Scripts.Level.SharedDataUserBehaviour");
+  types.RegisterPlain<SharedDataUserBehaviour, Component>("SharedDataUserBehaviour",
+                                                          "_Scripts.Level.SharedDataUserBehaviour");
   // singleton
-  types.RegisterPlain<DontdestroyOnLoadAccessor, Component>("DontdestroyOnLoadAccessor", "_Scripts.Services.DontdestroyOnLoadAccessor");
+  types.RegisterPlain<DontdestroyOnLoadAccessor, Component>("DontdestroyOnLoadAccessor",
+                                                            "_Scripts.Services.DontdestroyOnLoadAccessor");
   types.Register<FindDontDestroyOnLoad, Component>("FindDontDestroyOnLoad", "_Scripts.Services.FindDontDestroyOnLoad");
 }
 

@@ -13,8 +13,10 @@ struct ShuffleRngSlot {
   RandomSource random;
   ShuffleRngSlot() {
     uint64_t seed = Runtime::Current().Options().seed;
-    if (seed == 0) seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    else seed ^= 0xA5A5A5A55A5A5A5Aull;  // a stream of its own, apart from the runtime's
+    if (seed == 0)
+      seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    else
+      seed ^= 0xA5A5A5A55A5A5A5Aull;  // a stream of its own, apart from the runtime's
     random.Seed(seed);
   }
 };

@@ -16,7 +16,9 @@ void CharacterSetuperData::TransformData::Describe(TypeBuilder<TransformData>& t
   t.Field("soundType", &TransformData::soundType);
 }
 
-void CharacterSetuperData::Describe(TypeBuilder<CharacterSetuperData>& t) { t.Field("data", &CharacterSetuperData::data); }
+void CharacterSetuperData::Describe(TypeBuilder<CharacterSetuperData>& t) {
+  t.Field("data", &CharacterSetuperData::data);
+}
 
 void CharacterSetuperData::AddTransformData(const Transform& transform) {
   const GameObject& go = transform.GetGameObject();
@@ -66,7 +68,9 @@ void CharacterSetuper::ConfigureChildTransforms(Transform* parent) {
   }
 }
 
-void SetChildRbMass::Describe(TypeBuilder<SetChildRbMass>& t) { t.Method("SetChildRbsMass", &SetChildRbMass::SetChildRbsMass); }
+void SetChildRbMass::Describe(TypeBuilder<SetChildRbMass>& t) {
+  t.Method("SetChildRbsMass", &SetChildRbMass::SetChildRbsMass);
+}
 
 void SetChildRbMass::SetChildRbsMass(float mass) {
   std::vector<Rigidbody*> bodies;

@@ -81,9 +81,12 @@ void CharactersController::SetupCharacters(BaseLevelConfig* config) {
   if (!charactersConfig) return;  // the asset loader reported the missing roster
   const int enemiesCount = std::min(config->PartnersCount(), 2);
   SpotsSet* spots = &singleHumanoidSpots;
-  if (enemiesCount == 2) spots = &threeHumanoidsSpots;
-  else if (enemiesCount == 1) spots = &twoHumanoidsSpots;
-  else if (enemiesCount != 0) Log::Error("Error finding correct spots set, enemies count: " + std::to_string(enemiesCount), this);
+  if (enemiesCount == 2)
+    spots = &threeHumanoidsSpots;
+  else if (enemiesCount == 1)
+    spots = &twoHumanoidsSpots;
+  else if (enemiesCount != 0)
+    Log::Error("Error finding correct spots set, enemies count: " + std::to_string(enemiesCount), this);
 
   playerSpot = spots->GetSpotFromList(spots->playerSpots);
   SpawnPlayer(charactersConfig->GetPlayerForLevel());

@@ -2,13 +2,13 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/run_prefs.h"
-#include "game/level/characters_controller.h"
 #include "game/control/player_movement.h"
-#include "game/environment/level_bed.h"
-#include "game/framework/event_bus.h"
 #include "game/data/level_config.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
+#include "game/environment/level_bed.h"
+#include "game/framework/event_bus.h"
+#include "game/level/characters_controller.h"
 
 namespace duvetta {
 
@@ -66,7 +66,8 @@ void LevelManager::CreateRules() {
         Log::Error(levelConfig->AssetName() + ": RuleModifiers[" + std::to_string(i) + "] is empty (left out)", this);
         continue;
       }
-      RuleModifierInfoBase* modifierInfo = i < info->RuleModifiersInfo.size() ? info->RuleModifiersInfo[i].Get() : nullptr;
+      RuleModifierInfoBase* modifierInfo =
+          i < info->RuleModifiersInfo.size() ? info->RuleModifiersInfo[i].Get() : nullptr;
       if (!modifierInfo)
         Log::Error(levelConfig->AssetName() + ": RuleModifiersInfo[" + std::to_string(i) +
                        "] is missing (the modifier gets no parameters)",

@@ -18,11 +18,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "game/data/level_flow.h"
+#include "game/data/level_rules.h"
 #include "game/framework/run_state.h"
 #include "game/framework/shared_data.h"
 #include "game/framework/singleton.h"
-#include "game/data/level_flow.h"
-#include "game/data/level_rules.h"
 
 namespace duvetta {
 

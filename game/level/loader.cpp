@@ -6,9 +6,9 @@
 #include "engine/platform/haptics.h"
 #include "engine/prefs/run_prefs.h"
 #include "game/data/level_config.h"
-#include "game/level/level_manager.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
+#include "game/level/level_manager.h"
 
 namespace duvetta {
 

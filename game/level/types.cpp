@@ -9,13 +9,15 @@ namespace duvetta {
 
 void RegisterGameLevelTypes(TypeRegistry& types) {
   // character_setuper
-  types.Register<CharacterSetuperData::TransformData, void>("CharacterSetuperData::TransformData", "_Scripts.Characters.CharacterSetuperData.TransformData");
+  types.Register<CharacterSetuperData::TransformData, void>("CharacterSetuperData::TransformData",
+                                                            "_Scripts.Characters.CharacterSetuperData.TransformData");
   types.Register<CharacterSetuperData, Asset>("CharacterSetuperData", "_Scripts.Characters.CharacterSetuperData");
   types.Register<CharacterSetuper, Component>("CharacterSetuper", "_Scripts.Characters.CharacterSetuper");
   types.Register<SetChildRbMass, Component>("SetChildRbMass", "_Scripts.Characters.SetChildRbMass");
   // characters_controller
   types.RegisterEnum<CharactersController::eSpotType>({"player", "enemy", "cat", "baby"});
-  types.Register<CharactersController::SpotsSet, void>("CharactersController::SpotsSet", "_Scripts.Characters.CharactersController.SpotsSet");
+  types.Register<CharactersController::SpotsSet, void>("CharactersController::SpotsSet",
+                                                       "_Scripts.Characters.CharactersController.SpotsSet");
   types.Register<CharactersController, Component>("CharactersController", "_Scripts.Characters.CharactersController");
   // level_manager
   types.RegisterPlain<LevelManager, Component>("LevelManager", "_Scripts.Level.LevelManager");

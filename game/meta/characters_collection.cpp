@@ -6,8 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/level/characters_controller.h"
 #include "game/data/save_manager.h"
+#include "game/level/characters_controller.h"
 #include "game/ui/ui_manager.h"
 
 namespace duvetta {
@@ -61,8 +61,10 @@ void CharactersCollectionController::InitItems() {
     const std::string id = character->GetGameObject().Name();
     CharactersCollectionItem& item = *items[size_t(i)];
     item.Init(character->CharacterShopSprite, id, this);
-    if (level < entry.LevelToOpen) item.SetLocked(entry.LevelToOpen);
-    else item.SetUnlocked();
+    if (level < entry.LevelToOpen)
+      item.SetLocked(entry.LevelToOpen);
+    else
+      item.SetUnlocked();
     if (id == current) {
       item.SetSelected();
       lastSelectedItem = &item;
@@ -145,8 +147,8 @@ void CharactersCollectionItem::SelectThisItem() {
 
 // --- the unlock progress -----------------------------------------------------------------
 
-NewCharacterProgressUI::Progress NewCharacterProgressUI::ComputeProgress(
-    const std::vector<CharacterAndLevelToOpen>& table, int L) {
+NewCharacterProgressUI::Progress NewCharacterProgressUI::ComputeProgress(const std::vector<CharacterAndLevelToOpen>& table,
+                                                                         int L) {
   Progress out;
   if (table.empty()) {
     out.allUnlocked = true;

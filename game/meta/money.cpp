@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "engine/core/time.h"
-#include "game/framework/event_bus.h"
 #include "game/data/save_manager.h"
+#include "game/framework/event_bus.h"
 
 namespace duvetta {
 

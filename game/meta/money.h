@@ -25,7 +25,7 @@ class MoneyDisplayFormat {
  public:
   enum class CharInsert { Prepend = 0, Append = 1 };
   static constexpr std::array<const char*, 3> shortChars = {"k", "m", "b"};  // thousands, millions, billions
-  static constexpr int PRUNING_LENGHT = 3;  // digits per group
+  static constexpr int PRUNING_LENGHT = 3;                                   // digits per group
 
   // Plain digits up to 999 (and down to -99); above, the value in thousands, millions or
   // billions cut (never rounded) to one decimal, with its suffix: 1999 -> "1.9K" (upper).

@@ -6,8 +6,8 @@
 #include "engine/input/input.h"
 #include "engine/prefs/run_prefs.h"
 #include "engine/tween/tweens.h"
-#include "game/framework/action_list.h"
 #include "game/data/save_manager.h"
+#include "game/framework/action_list.h"
 #include "game/meta/room_upgrades.h"
 #include "game/ui/ui_manager.h"
 
@@ -124,7 +124,9 @@ void RoomUpgradeButton::ShowNotEnoughMoney() {
     const Vector2 rest = rect->anchoredPosition;
     Tweens::Get()
         .To<float>([] { return 0.0f; },
-                   [rect, rest](float p) { rect->anchoredPosition = rest + Vector2{18 * std::sin(p * 6 * Math::PI) * (1 - p), 0}; },
+                   [rect, rest](float p) {
+                     rect->anchoredPosition = rest + Vector2{18 * std::sin(p * 6 * Math::PI) * (1 - p), 0};
+                   },
                    1.0f, kShakeSeconds)
         .SetEase(Ease::Linear)
         .SetTarget(static_cast<const Object*>(rect));

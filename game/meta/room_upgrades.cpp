@@ -12,9 +12,9 @@
 #include "engine/core/time.h"
 #include "engine/json/json.h"
 #include "engine/prefs/run_prefs.h"
+#include "game/data/prefs_names.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/run_state.h"
-#include "game/data/prefs_names.h"
 #include "game/meta/room_buttons.h"
 
 namespace duvetta {
@@ -107,9 +107,7 @@ void RoomUpgradesConfig::LoadSaveData() {
   FromRecordJson(text, *record, key);
 }
 
-void RoomUpgradesConfig::SaveRoomsData() {
-  Prefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, ToRecordJson(saveData()));
-}
+void RoomUpgradesConfig::SaveRoomsData() { Prefs::SetString(PrefsNames::ROOMS_UPGRADE_DATA, ToRecordJson(saveData())); }
 
 RoomUpgradesSave& RoomUpgradesConfig::saveData() {
   std::optional<RoomUpgradesSave>& record = LoadedRecord();
@@ -230,7 +228,8 @@ void RoomsController::Awake() {
   if (unknown > 0 && !std::exchange(RunState<UnknownIdsSaid>().said, true))
     Log::Warning(std::string("saved data \"") + PrefsNames::ROOMS_UPGRADE_DATA + "\": " + std::to_string(unknown) +
                  (unknown == 1 ? " identifier names" : " identifiers name") + " no prop of its slot (the first, '" +
-                 bought[first].substr(0, 64) + "', in slot " + std::to_string(first) + "); the slot shows its second prop");
+                 bought[first].substr(0, 64) + "', in slot " + std::to_string(first) +
+                 "); the slot shows its second prop");
   if (indexOfBedUpgrade >= 0 && indexOfBedUpgrade < int(_upgradeVariants.size())) {
     const UpgradeVariants& bed = _upgradeVariants[size_t(indexOfBedUpgrade)];
     for (int side = 0; side < 2; ++side) {
@@ -244,7 +243,8 @@ void RoomsController::OnEnable() {
   if (enabledOnce) return;
   enabledOnce = true;
   if (_upgradeVariants.empty()) {
-    Log::Warning("RoomsController '" + GetGameObject().Name() + "': the room has no upgrade slots (nothing to preview or buy)");
+    Log::Warning("RoomsController '" + GetGameObject().Name() +
+                 "': the room has no upgrade slots (nothing to preview or buy)");
     return;
   }
   RoomPreviewButton::OnPressPreviewRoomButton().Add(this, [this](const std::string& id) { PreviewNextLevelUpgrade(id); });

@@ -38,7 +38,9 @@ void OpenShopButton::Describe(TypeBuilder<OpenShopButton>& t) {
   t.Field("attentionObject", &OpenShopButton::attentionObject);
 }
 
-void OpenShopButton::OnEnable() { _playerOpenShopFirstTime = StartAttention(kShopOpenedKey, _animator.Get(), attentionObject.Get()); }
+void OpenShopButton::OnEnable() {
+  _playerOpenShopFirstTime = StartAttention(kShopOpenedKey, _animator.Get(), attentionObject.Get());
+}
 
 void OpenShopButton::OnClick() {
   BaseButton::OnClick();

@@ -3,8 +3,8 @@
 #include "engine/core/time.h"
 #include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
-#include "game/framework/event_bus.h"
 #include "game/data/save_manager.h"
+#include "game/framework/event_bus.h"
 #include "game/sdk/brightmoor_sdk.h"
 
 namespace duvetta {

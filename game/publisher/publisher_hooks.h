@@ -27,10 +27,10 @@ class SorrelAds : public Singleton<SorrelAds> {
   // banner when asked to and ads are not off.
   void Start() override;
 
-  bool hideAds = false;     // ads off for this build: the banner is hidden and never shown
-  bool showBanner = false;  // show the banner at start-up
-  float lastShownAd = 0;    // game time at start-up
-  bool firstLaunch = false; // this run is the installation's first launch
+  bool hideAds = false;      // ads off for this build: the banner is hidden and never shown
+  bool showBanner = false;   // show the banner at start-up
+  float lastShownAd = 0;     // game time at start-up
+  bool firstLaunch = false;  // this run is the installation's first launch
 };
 
 class SorrelAnalytics : public Component {

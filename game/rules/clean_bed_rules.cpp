@@ -184,7 +184,8 @@ void CleanBedFromObjectRules::SetRules(RulesInfoBase* rulesInfo) {
 
 CleanBedFromObjectsConfig* CleanBedFromObjectRules::Config() {
   auto* config = dynamic_cast<CleanBedFromObjectsConfig*>(ruleConfig);
-  if (!config) Log::Error("CleanBedFromObjectRules: ruleConfig is no CleanBedFromObjectsConfig: nothing is spawned", this);
+  if (!config)
+    Log::Error("CleanBedFromObjectRules: ruleConfig is no CleanBedFromObjectsConfig: nothing is spawned", this);
   return config;
 }
 
@@ -235,8 +236,8 @@ void CleanBedFromObjectRules::SpawnObjects() {
 void CleanBedFromObjectRules::SetLevelProgressInfo() {
   float linear = 0;
   if (objectsToCleanInitialCount != 0)
-    linear = Math::Clamp01(float(objectsToCleanInitialCount - int(objectsToClean.size())) /
-                              float(objectsToCleanInitialCount));
+    linear =
+        Math::Clamp01(float(objectsToCleanInitialCount - int(objectsToClean.size())) / float(objectsToCleanInitialCount));
   progress().SetLinearProgress(linear);
 }
 

@@ -104,13 +104,11 @@ Routine PartnersJumpsToBedRuleModifier::Jumps() {
     co_await WaitForSeconds(_waitBeforeJump);
     CharacterBodyPart* hips = jumper ? jumper->HipsBone() : nullptr;
     if (hips && bedJointHandle) {
-      const Vector3 aim = bedJointHandle->GetTransform().Position() + Vector3{0, targetY, 0} +
-                          Random::OnUnitSphere() * targetRandomness;
-      Tweens::JumpTo(hips->GetTransform(), aim, jumpForce, 1, jumpDuration)
-          .SetEase(Ease::InQuad)
-          .OnComplete([jumper] {
-            if (Character* c = jumper.Get()) c->SetLoseCollidersState(true);
-          });
+      const Vector3 aim =
+          bedJointHandle->GetTransform().Position() + Vector3{0, targetY, 0} + Random::OnUnitSphere() * targetRandomness;
+      Tweens::JumpTo(hips->GetTransform(), aim, jumpForce, 1, jumpDuration).SetEase(Ease::InQuad).OnComplete([jumper] {
+        if (Character* c = jumper.Get()) c->SetLoseCollidersState(true);
+      });
     }
     co_await WaitForSeconds(_waitAfterJump);
   }

@@ -18,8 +18,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
-#include "game/data/partner_params.h"
 #include "game/data/level_rules.h"
+#include "game/data/partner_params.h"
 #include "game/data/rules_info.h"
 
 namespace duvetta {

@@ -13,8 +13,8 @@ void TimeLevelRules::SetRules(RulesInfoBase* info) {
     return;
   }
   _levelDuration = TimeRuleInfo().levelDuration;
-  Log::Error("TimeLevelRules needs a TimeRuleInfo: the level lasts the default " +
-                 std::to_string(int(_levelDuration)) + " s",
+  Log::Error("TimeLevelRules needs a TimeRuleInfo: the level lasts the default " + std::to_string(int(_levelDuration)) +
+                 " s",
              this);
 }
 

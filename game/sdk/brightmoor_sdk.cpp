@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <functional>
-#include <chrono>
-#include <cstdio>
-#include <climits>
-#include <ctime>
 #include <sstream>
 
 #include <fcntl.h>
@@ -71,8 +71,8 @@ bool ParseEvent(const std::string& line, ProgressionEvent& out) {
   const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
   if (!j.is_object()) return false;
   auto time = j.find("time"), level = j.find("level"), event = j.find("event");
-  if (time == j.end() || !time->is_string() || level == j.end() || !level->is_number_integer() ||
-      event == j.end() || !event->is_string())
+  if (time == j.end() || !time->is_string() || level == j.end() || !level->is_number_integer() || event == j.end() ||
+      !event->is_string())
     return false;
   const std::string kind = event->get<std::string>();
   if (kind != "start" && kind != "fail" && kind != "complete") return false;
@@ -99,7 +99,7 @@ struct LogScan {
 // that starts inside the file drops the partial line it starts in.
 LogScan ScanLog(int fd, int maxLines, const std::function<void(int64_t lineNumber, const std::string* line)>& onLine) {
   LogScan scan;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return scan.ok = false, scan;
   const int64_t cap = int64_t(std::max(1, maxLines)) * int64_t(kMaxLineBytes);
   const int64_t from = st.st_size > cap ? st.st_size - cap : 0;
@@ -120,8 +120,10 @@ LogScan ScanLog(int fd, int maxLines, const std::function<void(int64_t lineNumbe
       last = c;
       if (c != '\n') {
         if (dropping) continue;
-        if (line.size() < kMaxLineBytes) line.push_back(c);
-        else tooLong = true;
+        if (line.size() < kMaxLineBytes)
+          line.push_back(c);
+        else
+          tooLong = true;
         continue;
       }
       if (dropping) {
@@ -237,10 +239,10 @@ ILevel* BrightmoorAnalytics::GetLevel(int levelNumber) {
 }
 
 void BrightmoorAnalytics::Send(int level, const char* event) {
-  const int64_t now = clock ? clock()
-                            : std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
+  const int64_t now =
+      clock
+          ? clock()
+          : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   ProgressionEvent sent{UtcText(now), level, event};
   sent_.push_back(sent);
   if (logPath_.empty()) return;
@@ -316,10 +318,12 @@ std::vector<ProgressionEvent> ReadProgressionLog(const std::filesystem::path& pa
   ::close(fd);
   if (!scan.ok) Log::Warning(path.string() + ": could not be read to its end");
   if (scan.skippedBytes > 0)
-    Log::Warning(path.string() + ": longer than its " + std::to_string(maxLines) + "-line cap; only its newest lines are read");
+    Log::Warning(path.string() + ": longer than its " + std::to_string(maxLines) +
+                 "-line cap; only its newest lines are read");
   if (damaged > 0)
     Log::Warning(path.string() + ": " + std::to_string(damaged) + (damaged == 1 ? " damaged line" : " damaged lines") +
-                 " skipped (the first at line " + std::to_string(firstDamaged) + (scan.skippedBytes > 0 ? " of those read" : "") + ")");
+                 " skipped (the first at line " + std::to_string(firstDamaged) +
+                 (scan.skippedBytes > 0 ? " of those read" : "") + ")");
   events.assign(std::make_move_iterator(newest.begin()), std::make_move_iterator(newest.end()));
   return events;
 }
@@ -331,9 +335,12 @@ std::string ProgressionReport(const std::vector<ProgressionEvent>& events) {
   std::map<int, Row> rows;
   for (const ProgressionEvent& e : events) {
     Row& row = rows[e.level];
-    if (e.event == "start") ++row.starts;
-    else if (e.event == "fail") ++row.failures;
-    else ++row.completions;
+    if (e.event == "start")
+      ++row.starts;
+    else if (e.event == "fail")
+      ++row.failures;
+    else
+      ++row.completions;
   }
   std::ostringstream out;
   char line[96];

@@ -94,7 +94,7 @@ class BrightmoorAnalytics {
   std::map<int, std::unique_ptr<ILevel>> levels_;
   std::vector<ProgressionEvent> sent_;
   std::filesystem::path logPath_;
-  int logLines_ = -1;  // lines in the log file, counted on the first append
+  int logLines_ = -1;          // lines in the log file, counted on the first append
   bool needsNewline_ = false;  // the log ends in a line cut short
 };
 

@@ -9,8 +9,8 @@
 #include "game/characters/character.h"
 #include "game/feedback/level_feedback.h"
 #include "game/level/level_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/tours/window_screenshots.h"
+#include "game/ui/ui_manager.h"
 
 namespace duvetta {
 
@@ -33,7 +33,10 @@ bool HitPartner(OffscreenDriver& driver, Character& player, Character& partner, 
   Rigidbody* target = PartNamed(partner, "Chest").Rigidbody();
   Rigidbody* left = PartNamed(player, "LowerArm.L").Rigidbody();
   Rigidbody* right = PartNamed(player, "LowerArm.R").Rigidbody();
-  Rigidbody* arm = (left->Position() - target->Position()).SqrMagnitude() < (right->Position() - target->Position()).SqrMagnitude() ? left : right;
+  Rigidbody* arm =
+      (left->Position() - target->Position()).SqrMagnitude() < (right->Position() - target->Position()).SqrMagnitude()
+          ? left
+          : right;
   for (int frame = 0; frame < 120 && blows == before; ++frame) {
     const Vector3 to = target->Position() + Vector3{0, 0.1f, 0} - arm->Position();
     arm->SetVelocity(to.Normalized() * 7.0f);
@@ -91,7 +94,8 @@ int ShootFeedback(OffscreenDriver& driver, const std::string& folder) {
   // and the win when it lands.
   driver.runFrames(30);
   LevelFeedback* feedback = FindObjectOfType<LevelFeedback>();
-  const float away = partner->HipsBone()->Rigidbody()->Position().x < player->HipsBone()->Rigidbody()->Position().x ? -1.0f : 1.0f;
+  const float away =
+      partner->HipsBone()->Rigidbody()->Position().x < player->HipsBone()->Rigidbody()->Position().x ? -1.0f : 1.0f;
   std::vector<Rigidbody*> bodies;
   partner->GetComponentsInChildren(bodies);
   for (Rigidbody* body : bodies) body->SetVelocity({away * 6.0f, 3.0f, 0});

@@ -7,11 +7,10 @@
 #include "engine/core/scene.h"
 #include "game/data/save_manager.h"
 #include "game/meta/room_upgrades.h"
-#include "game/ui/ui_manager.h"
 #include "game/tours/window_screenshots.h"
+#include "game/ui/ui_manager.h"
 
 namespace duvetta {
-
 
 int ShootRooms(OffscreenDriver& driver, const std::string& folder) {
   std::error_code ec;

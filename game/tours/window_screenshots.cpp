@@ -36,7 +36,9 @@ bool TapInterfaceObject(GameObject* object, const RunFrames& runFrames) {
   return true;
 }
 
-bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) { return TapInterfaceObject(object, driver.runFrames); }
+bool TapInterfaceObject(GameObject* object, OffscreenDriver& driver) {
+  return TapInterfaceObject(object, driver.runFrames);
+}
 
 bool WaitForWindow(const RunFrames& runFrames, eWindowType type) {
   for (int frame = 0; frame < 600; ++frame) {
@@ -70,7 +72,8 @@ bool PickAnotherCharacter(OffscreenDriver& driver) {
 
 }  // namespace
 
-ScreenshotFolder::ScreenshotFolder(OffscreenDriver& driver, const std::string& folder) : driver_(driver), folder_(folder) {
+ScreenshotFolder::ScreenshotFolder(OffscreenDriver& driver, const std::string& folder)
+    : driver_(driver), folder_(folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
 }

@@ -9,11 +9,11 @@
 #include "game/audio/vibration_controller.h"
 #include "game/characters/character.h"
 #include "game/characters/characters_set.h"
+#include "game/data/level_config.h"
+#include "game/data/save_manager.h"
 #include "game/framework/delay_action.h"
 #include "game/framework/event_bus.h"
-#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "game/data/save_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace duvetta {
@@ -41,7 +41,9 @@ void BaseButton::Awake() {
 
 void BaseButton::OnClick() { ClickFeedback(); }
 
-void NextLevelButton::Describe(TypeBuilder<NextLevelButton>& t) { t.Method("SetNextLevel", &NextLevelButton::SetNextLevel); }
+void NextLevelButton::Describe(TypeBuilder<NextLevelButton>& t) {
+  t.Method("SetNextLevel", &NextLevelButton::SetNextLevel);
+}
 
 void NextLevelButton::OnClick() {
   BaseButton::OnClick();

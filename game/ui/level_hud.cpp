@@ -14,11 +14,11 @@
 #include "engine/render/components.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "game/data/colors_config.h"
 #include "game/control/player_movement_joystick.h"
+#include "game/data/colors_config.h"
 #include "game/data/level_config.h"
-#include "game/level/level_manager.h"
 #include "game/data/save_manager.h"
+#include "game/level/level_manager.h"
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/reach_xpos_rules.h"
 #include "game/rules/throw_partners_rules.h"
@@ -72,7 +72,9 @@ void LevelProgessBar::SetProgress() {
 
 // --- seconds counter ----------------------------------------------------------------------
 
-void SecondsTimerText::Describe(TypeBuilder<SecondsTimerText>& t) { t.Field("secondsText", &SecondsTimerText::secondsText); }
+void SecondsTimerText::Describe(TypeBuilder<SecondsTimerText>& t) {
+  t.Field("secondsText", &SecondsTimerText::secondsText);
+}
 
 // The time rule is the one rule whose progress record counts seconds.
 bool SecondsTimerText::CheckIsRightWinCondition() { return dynamic_cast<TimeLevelProgressInfo*>(LevelProgress()); }
@@ -96,7 +98,9 @@ void GoalTextSetter::Start() {
 
 // --- tutorial hint ------------------------------------------------------------------------
 
-void TutorController::Describe(TypeBuilder<TutorController>& t) { t.Field("timeToDisable", &TutorController::timeToDisable).NonNegative(); }
+void TutorController::Describe(TypeBuilder<TutorController>& t) {
+  t.Field("timeToDisable", &TutorController::timeToDisable).NonNegative();
+}
 
 void TutorController::Awake() {
   if (OtherSettingsSO* settings = OtherSettingsSO::Instance()) timeToDisable = settings->TutorialDuration();
@@ -182,7 +186,8 @@ void TutorHand::LateUpdate() {
   Vector3 from, to;
   Camera* camera = Camera::Main();
   RectTransform* rect = GetComponent<RectTransform>();
-  RectTransform* parent = GetTransform().Parent() ? GetTransform().Parent()->GetGameObject().GetComponent<RectTransform>() : nullptr;
+  RectTransform* parent =
+      GetTransform().Parent() ? GetTransform().Parent()->GetGameObject().GetComponent<RectTransform>() : nullptr;
   const bool shown = camera && rect && parent && DragPoints(from, to);
   Vector2 local;
   if (shown) {
@@ -194,7 +199,8 @@ void TutorHand::LateUpdate() {
   // In over the press (coming down from a little larger), out over most of the rest after the
   // drag, then a quarter second unseen before the next round.
   const float press = Math::Clamp01(time_ / pressSeconds);
-  const float restEnd = cycleSeconds - 0.25f, fadeStart = pressSeconds + dragSeconds + (restEnd - pressSeconds - dragSeconds) * 0.4f;
+  const float restEnd = cycleSeconds - 0.25f,
+              fadeStart = pressSeconds + dragSeconds + (restEnd - pressSeconds - dragSeconds) * 0.4f;
   const float alpha = std::min(press, 1 - Math::Clamp01((time_ - fadeStart) / (restEnd - fadeStart)));
   if (CanvasGroup* g = group.Get()) g->alpha = shown ? alpha : 0;
   const float scale = 1.25f - 0.25f * SmoothStep01(press);
@@ -324,7 +330,8 @@ void PositionScrollbar::Update() {
       smoothingToZero = true;
       lastMoveFactor = moveFactorY;
     }
-    if (smoothingToZero) moveFactorY = lastMoveFactor * (1 - Math::Clamp01((now - startSmoothingTime) / smoothingDuration));
+    if (smoothingToZero)
+      moveFactorY = lastMoveFactor * (1 - Math::Clamp01((now - startSmoothingTime) / smoothingDuration));
     bar->SetValue(Math::Clamp01(bar->Value() + moveFactorY));
   }
   Transform& t = GetTransform();

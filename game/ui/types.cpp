@@ -13,10 +13,13 @@ void RegisterGameUiTypes(TypeRegistry& types) {
   types.Register<NextLevelButton, BaseButton>("NextLevelButton", "_Scripts.UI.Buttons.NextLevelButton");
   types.RegisterPlain<RestartButton, BaseButton>("RestartButton", "_Scripts.UI.Buttons.RestartButton");
   types.RegisterPlain<SettingsButton, BaseButton>("SettingsButton", "_Scripts.UI.Buttons.SettingsButton");
-  types.RegisterPlain<CloseSettingsButton, BaseButton>("CloseSettingsButton", "_Scripts.UI.Buttons.CloseSettingsButton");
-  types.RegisterPlain<OpenPreviousWindowButton, BaseButton>("OpenPreviousWindowButton", "_Scripts.UI.Buttons.OpenPreviousWindowButton");
+  types.RegisterPlain<CloseSettingsButton, BaseButton>("CloseSettingsButton",
+                                                       "_Scripts.UI.Buttons.CloseSettingsButton");
+  types.RegisterPlain<OpenPreviousWindowButton, BaseButton>("OpenPreviousWindowButton",
+                                                            "_Scripts.UI.Buttons.OpenPreviousWindowButton");
   types.Register<PlayButton, Component>("PlayButton", "_Scripts.UI.Buttons.PlayButton");
-  types.Register<CurrentCharacterSpriteSetter, Component>("CurrentCharacterSpriteSetter", "_Scripts.UI.CurrentCharacterSpriteSetter");
+  types.Register<CurrentCharacterSpriteSetter, Component>("CurrentCharacterSpriteSetter",
+                                                          "_Scripts.UI.CurrentCharacterSpriteSetter");
   // landscape_layout
   types.Register<LandscapeLayout, Component>("LandscapeLayout", "_Scripts.UI.LandscapeLayout");
   // level_hud
@@ -38,7 +41,9 @@ void RegisterGameUiTypes(TypeRegistry& types) {
   types.Register<CanvasConfig, Asset>("CanvasConfig", "_Scripts.UI.CanvasConfig");
   types.Register<UIWindow, Component>("UIWindow", "_Scripts.UI.UIWindow");
   types.Register<WinWindow, UIWindow>("WinWindow", "_Scripts.UI.WinWindow");
-  types.Register<UIManager::LevelNumberTextAndPrefix, void>( "LevelNumberTextAndPrefix", "_Scripts.UI.UIManager.LevelNumberTextAndPrefix", &UIManager::LevelNumberTextAndPrefix::Describe);
+  types.Register<UIManager::LevelNumberTextAndPrefix, void>("LevelNumberTextAndPrefix",
+                                                            "_Scripts.UI.UIManager.LevelNumberTextAndPrefix",
+                                                            &UIManager::LevelNumberTextAndPrefix::Describe);
   types.Register<UIManager, Component>("UIManager", "_Scripts.UI.UIManager");
 }
 

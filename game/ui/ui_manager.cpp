@@ -4,16 +4,16 @@
 #include "engine/render/components.h"
 #include "engine/render/virtual_camera.h"
 #include "game/audio/vibration_controller.h"
+#include "game/data/save_manager.h"
 #include "game/framework/delay_action.h"
 #include "game/framework/event_bus.h"
-#include "game/data/save_manager.h"
 
 namespace duvetta {
 
 namespace {
-const std::vector<std::string> kWindowTypeNames = {"Menu",         "Game",    "Win",     "Lost",
-                                                   "Shop",         "SecondChance", "ItemsUI", "Settings",
-                                                   "MenuWithoutTitle"};
+const std::vector<std::string> kWindowTypeNames = {"Menu",    "Game",     "Win",
+                                                   "Lost",    "Shop",     "SecondChance",
+                                                   "ItemsUI", "Settings", "MenuWithoutTitle"};
 // What a manager or window without its configuration asset goes by.
 const CanvasConfig& ConfigOrDefaults(const CanvasConfig* config) {
   static const CanvasConfig defaults;
@@ -78,7 +78,8 @@ void UIManager::Awake() {
   RegisterWindows();
   ShowWindow(ConfigOrDefaults(config).StartingWindow());
   for (const LevelNumberTextAndPrefix& entry : levelNumberTextAndPrefix)
-    if (Text* label = entry.text.Get()) label->SetText(entry.prefix + " " + std::to_string(SaveManager::LevelForPlayer()));
+    if (Text* label = entry.text.Get())
+      label->SetText(entry.prefix + " " + std::to_string(SaveManager::LevelForPlayer()));
 }
 
 void UIManager::RegisterWindows() {

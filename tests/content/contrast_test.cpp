@@ -32,11 +32,11 @@
 #include "engine/render/image.h"
 #include "game/camera/highlight.h"
 #include "game/characters/character.h"
-#include "game/level/characters_controller.h"
 #include "game/characters/limbs.h"
 #include "game/control/bone_trackers.h"
 #include "game/environment/level_bed.h"
 #include "game/game.h"
+#include "game/level/characters_controller.h"
 #include "game/ui/ui_manager.h"
 #include "tests/engine/render/gl_driver.h"
 
@@ -58,14 +58,16 @@ float PatchLuminance(const PixelImage& image, int x, int y) {
   std::vector<float> values;
   for (int dy = -kPatch; dy <= kPatch; ++dy)
     for (int dx = -kPatch; dx <= kPatch; ++dx)
-      values.push_back(Luminance(image.Pixel(std::clamp(x + dx, 0, image.width - 1), std::clamp(y + dy, 0, image.height - 1))));
+      values.push_back(
+          Luminance(image.Pixel(std::clamp(x + dx, 0, image.width - 1), std::clamp(y + dy, 0, image.height - 1))));
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
   return values[values.size() / 2];
 }
 
 void Box(PixelImage& image, int x, int y, uint8_t shade) {
   for (int d = -kPatch - 2; d <= kPatch + 2; ++d)
-    for (auto [px, py] : {std::pair{x + d, y - kPatch - 2}, {x + d, y + kPatch + 2}, {x - kPatch - 2, y + d}, {x + kPatch + 2, y + d}}) {
+    for (auto [px, py] :
+         {std::pair{x + d, y - kPatch - 2}, {x + d, y + kPatch + 2}, {x - kPatch - 2, y + d}, {x + kPatch + 2, y + d}}) {
       if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
       uint8_t* p = &image.rgba[(size_t(py) * size_t(image.width) + size_t(px)) * 4];
       p[0] = p[1] = p[2] = shade;
@@ -133,8 +135,8 @@ bool SheetAt(const Camera& camera, const Transform& bed, const std::vector<Footp
 // patch of sheet pixels kClear pixels past the character. False when something else comes
 // first (the bed's edge, another character, a pillow).
 constexpr int kClear = 10;  // past the outline, its soft edge and a hand beyond the collider
-bool SheetBeside(const Camera& camera, const Transform& bed, const Transform& character, int x, int yUp, int step, int width,
-                 int& sheetX) {
+bool SheetBeside(const Camera& camera, const Transform& bed, const Transform& character, int x, int yUp, int step,
+                 int width, int& sheetX) {
   const std::vector<Footprint> pillows = PillowsOn(bed);
   int clear = 0;
   for (int px = x; px >= 0 && px < width && std::abs(px - x) < width / 3; px += step) {
@@ -160,7 +162,8 @@ void HideMarkers() {
 
 // Measures the characters of the picture (only the player when onlyPlayer) into out; false when
 // the picture could not be taken.
-bool MeasurePicture(OffscreenDriver& driver, const std::filesystem::path& file, bool onlyPlayer, std::vector<Measure>& out) {
+bool MeasurePicture(OffscreenDriver& driver, const std::filesystem::path& file, bool onlyPlayer,
+                    std::vector<Measure>& out) {
   HideMarkers();
   driver.runFrames(2);
   if (!driver.savePng(file.string())) return false;
@@ -185,12 +188,15 @@ bool MeasurePicture(OffscreenDriver& driver, const std::filesystem::path& file, 
         int sheetX = 0, down = 0;
         bool found = false;
         for (; down <= 48 && IsUnder(HitAt(*camera, float(x), float(yUp - down)), c->GetTransform()); down += 6)
-          if ((found = SheetBeside(*camera, bed->GetTransform(), c->GetTransform(), x, yUp - down, step, image.width, sheetX))) break;
+          if ((found = SheetBeside(*camera, bed->GetTransform(), c->GetTransform(), x, yUp - down, step, image.width,
+                                   sheetX)))
+            break;
         if (!found) continue;
         const float sheet = PatchLuminance(image, sheetX, row + down);
         Box(marked, sheetX, row + down, 0);
         // The sample where the character stands out least.
-        if (worst.ratio == 0 || ContrastRatio(body, sheet) < worst.ratio) worst = {worst.who, body, sheet, ContrastRatio(body, sheet)};
+        if (worst.ratio == 0 || ContrastRatio(body, sheet) < worst.ratio)
+          worst = {worst.who, body, sheet, ContrastRatio(body, sheet)};
       }
     }
     if (worst.ratio > 0) out.push_back(worst);
@@ -221,7 +227,8 @@ std::vector<Measure> MeasureScene(const std::string& levelConfig, const std::fil
       if (!person.Get() || person->GetGameObject().Name() == first) continue;
       roster->SpawnPlayer(person.Get());
       driver.runFrames(30);
-      if (!MeasurePicture(driver, folder / (scene + "_" + person->GetGameObject().Name() + ".png"), true, out)) return 1;
+      if (!MeasurePicture(driver, folder / (scene + "_" + person->GetGameObject().Name() + ".png"), true, out))
+        return 1;
     }
     return 0;
   });

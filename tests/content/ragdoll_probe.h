@@ -31,7 +31,7 @@ struct JointProbe {
   Quaternion basis;                // the joint frame in the bone's frame
   float lowX = 0, highX = 0, y = 0, z = 0;
   bool angularLimited = false;
-  float reach = 0;                 // pivot to the collider's far end (m)
+  float reach = 0;  // pivot to the collider's far end (m)
 };
 
 // Euler angles (radians) of a rotation as Bullet's matrixToEulerXYZ reads them.

@@ -37,7 +37,7 @@ struct Worst {
   std::string jointName;
   float lowestTop = 1e9f;     // lowest collider top over the floor (m): below 0, a body went through it
   float lowestCentre = 1e9f;  // lowest collider centre over the floor (m): how far a pressed limb sinks in
-  float sunk = -1;          // deepest body centre below the mattress top, over the mattress (m)
+  float sunk = -1;            // deepest body centre below the mattress top, over the mattress (m)
   std::string sunkName;
 };
 
@@ -124,8 +124,9 @@ TEST_P(RagdollStability, UntouchedLevelLiesStillThenTheFastestDragKeepsEveryJoin
       creep = std::max(creep, Vector3::Distance(bones[i]->GetTransform().Position(), settled[i]));
     }
   }
-  std::printf("at rest: worst joint %.4f m (%s), lowest centre %.3f m, sunk %.3f m, fastest %.4f m/s (%s), creep %.4f m\n",
-              rest.joint, rest.jointName.c_str(), rest.lowestCentre, rest.sunk, fastest, fastestName.c_str(), creep);
+  std::printf(
+      "at rest: worst joint %.4f m (%s), lowest centre %.3f m, sunk %.3f m, fastest %.4f m/s (%s), creep %.4f m\n",
+      rest.joint, rest.jointName.c_str(), rest.lowestCentre, rest.sunk, fastest, fastestName.c_str(), creep);
   EXPECT_TRUE(events.empty());
   EXPECT_LE(rest.joint, kTolerance) << rest.jointName;
   EXPECT_GT(rest.lowestCentre, 0.5f);  // all on the bed
@@ -169,7 +170,7 @@ TEST_P(RagdollStability, UntouchedLevelLiesStillThenTheFastestDragKeepsEveryJoin
   std::printf("\n");
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0], EventID::LEVEL_START);  // the drag really moved the player
-  EXPECT_LT(drag.lowestCentre, 0.2f);         // and threw it onto the floor
+  EXPECT_LT(drag.lowestCentre, 0.2f);          // and threw it onto the floor
   EXPECT_LE(drag.joint, kTolerance) << drag.jointName;
   EXPECT_GT(drag.lowestTop, 0.0f);
   EXPECT_LE(drag.sunk, 0.0f);

@@ -11,8 +11,8 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
-#include "tests/engine/assets/fixture_types.h"
 #include "engine/platform/engine_types.h"
+#include "tests/engine/assets/fixture_types.h"
 
 using namespace duvetta;
 using namespace duvetta::fixtures;

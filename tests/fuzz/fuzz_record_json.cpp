@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/json/json.h"
-#include "tests/engine/json/fixture_types.h"
 #include "engine/platform/engine_types.h"
+#include "tests/engine/json/fixture_types.h"
 
 using namespace duvetta;
 using namespace duvetta::fixtures;

@@ -11,10 +11,10 @@
 #include "engine/ui/ui.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
-#include "game/game.h"
 #include "game/data/level_config.h"
-#include "game/level/level_manager.h"
 #include "game/data/save_manager.h"
+#include "game/game.h"
+#include "game/level/level_manager.h"
 #include "tests/engine/assets/temp_content.h"
 #include "tools/watch/content_watch.h"
 
@@ -42,7 +42,8 @@ struct ContentWatchFixture : testing::Test {
     text << std::ifstream(path, std::ios::binary).rdbuf();
     std::string s = text.str();
     ASSERT_NE(s.find(from), std::string::npos) << file << " holds no " << from;
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+      s.replace(at, from.size(), to);
     const fs::file_time_type before = fs::last_write_time(path);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << s;
     fs::last_write_time(path, before + std::chrono::seconds(1));
@@ -68,8 +69,9 @@ TEST_F(ContentWatchFixture, AnEditedPartnerHealthRestartsTheLevelWithItAndKeepsT
   ASSERT_GT(shipped, 0);
   ASSERT_NE(shipped, 45);
   const std::vector<std::string> files = watch.Files();
-  for (const char* file : {"levels/Level_02.asset.json", "control/PlayerConfig.asset.json", "partners/PartnerAttack_Calm.asset.json",
-                           "rules/ThrowPartnersRules.template.json", "scenes/Bedroom.scene.json", "config/BalanceConfigSO.asset.json"})
+  for (const char* file :
+       {"levels/Level_02.asset.json", "control/PlayerConfig.asset.json", "partners/PartnerAttack_Calm.asset.json",
+        "rules/ThrowPartnersRules.template.json", "scenes/Bedroom.scene.json", "config/BalanceConfigSO.asset.json"})
     EXPECT_NE(std::find(files.begin(), files.end(), file), files.end()) << file;
 
   Edit("levels/Level_05.asset.json", "\"levelMoneyReward\"", "\"levelMoneyReward\"");

@@ -15,9 +15,9 @@
 #include "engine/physics/components.h"
 #include "game/audio/sound_controller.h"
 #include "game/characters/limbs.h"
-#include "game/data/partner_params.h"
 #include "game/data/colors_config.h"
 #include "game/data/level_config.h"
+#include "game/data/partner_params.h"
 #include "game/data/rules_info.h"
 #include "tests/engine/assets/temp_content.h"
 #include "tools/content/checks.h"
@@ -45,13 +45,18 @@ std::string Many(const std::string& item, int n) {
   return "[" + list + "]";
 }
 
-template <class C> C* Component(AssetDatabase& db) {
+template <class C>
+C* Component(AssetDatabase& db) {
   GameObject* root = db.LoadTemplate("B");
   return root ? root->GetComponent<C>() : nullptr;
 }
-template <class A> A* Asset(AssetDatabase& db, const char* path) { return dynamic_cast<A*>(db.LoadPath(path)); }
+template <class A>
+A* Asset(AssetDatabase& db, const char* path) {
+  return dynamic_cast<A*>(db.LoadPath(path));
+}
 BaseLevelConfig* LevelOf(AssetDatabase& db) { return Asset<BaseLevelConfig>(db, "L.asset.json"); }
-template <class Info> Info* RulesOf(AssetDatabase& db) {
+template <class Info>
+Info* RulesOf(AssetDatabase& db) {
   BaseLevelConfig* level = LevelOf(db);
   return level ? dynamic_cast<Info*>(level->RulesInfo()) : nullptr;
 }
@@ -159,8 +164,7 @@ std::vector<Case> Cases() {
        "/levelMoneyReward: -100 is not a number of at least 0 (0 used instead)", "0",
        [](auto& db) { return std::to_string(LevelOf(db)->LevelMoneyReward()); }},
       {"L.asset.json",
-       Level(
-           R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectAmounts": [{"size": "small", "amount": -3}]})"),
+       Level(R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectAmounts": [{"size": "small", "amount": -3}]})"),
        "/RulesInfo/objectAmounts/0/amount: -3 is not a number in 0 .. 32 (0 used instead)", "0",
        [](auto& db) { return std::to_string(RulesOf<CleanBedFromObjectsRuleInfo>(db)->objectAmounts[0].amount); }},
       {"L.asset.json", Level(R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectsMassScale": "NaN"})"),
@@ -179,9 +183,9 @@ std::vector<Case> Cases() {
        "/RulesInfo/levelDuration: NaN is not a positive number (30 used instead)", "30",
        [](auto& db) { return Text(RulesOf<TimeRuleInfo>(db)->levelDuration); }},
       {"C.asset.json", R"({"$type": "ColorsConfig", "partnerHighlightColor": ["NaN", 0.5, 2, 1]})",
-       "/partnerHighlightColor: (NaN, 0.5, 2, 1) has a component that is not a number in 0 .. 1 ((0, 0.5, 1, 1) used instead)",
-       "(0, 0.5, 1, 1)",
-       [](auto& db) { return Text(Asset<ColorsConfig>(db, "C.asset.json")->PartnerHighlightColor()); }},
+       "/partnerHighlightColor: (NaN, 0.5, 2, 1) has a component that is not a number in 0 .. 1 ((0, 0.5, 1, 1) used "
+       "instead)",
+       "(0, 0.5, 1, 1)", [](auto& db) { return Text(Asset<ColorsConfig>(db, "C.asset.json")->PartnerHighlightColor()); }},
       {"C.asset.json",
        R"({"$type": "LevelColorPaletteSO", "progressbarBackgroundGradient": {"colorKeys": [{"color": ["NaN", 0, 0], "time": 0}]}})",
        "/progressbarBackgroundGradient: a key's colour, alpha or time is not a number in 0 .. 1 (left at its default)",
@@ -204,8 +208,7 @@ std::vector<Case> Cases() {
        R"({"$type": "PartnerConfigSO", "chainsParams": [{"chainType": "l_arm", "attackDelay": ["NaN", 2]}]})",
        "/chainsParams/0/attackDelay: (NaN, 2) has a component that is not a number of at least 0 ((0, 2) used instead)",
        "(0, 2)", [=](auto& db) { return Text(attack(db)->attackDelay); }},
-      {"P.asset.json",
-       R"({"$type": "PartnerConfigSO", "chainsParams": [{"chainType": "l_arm", "attackDelay": [-1, 2]}]})",
+      {"P.asset.json", R"({"$type": "PartnerConfigSO", "chainsParams": [{"chainType": "l_arm", "attackDelay": [-1, 2]}]})",
        "/chainsParams/0/attackDelay: (-1, 2) has a component that is not a number of at least 0 ((0, 2) used instead)",
        "(0, 2)", [=](auto& db) { return Text(attack(db)->attackDelay); }},
       // Counts past their caps: the rest is not read.
@@ -213,8 +216,7 @@ std::vector<Case> Cases() {
        "/catConfigs: 10000 items, more than the 4 the game takes (the first 4 read)", "4",
        [](auto& db) { return std::to_string(LevelOf(db)->CatsCount()); }},
       {"L.asset.json",
-       Level(
-           R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectAmounts": [{"size": "small", "amount": 1000000}]})"),
+       Level(R"("RulesInfo": {"$type": "CleanBedFromObjectsRuleInfo", "objectAmounts": [{"size": "small", "amount": 1000000}]})"),
        "/RulesInfo/objectAmounts/0/amount: 1000000 is not a number in 0 .. 32 (32 used instead)", "32",
        [](auto& db) { return std::to_string(RulesOf<CleanBedFromObjectsRuleInfo>(db)->objectAmounts[0].amount); }},
   };
@@ -240,7 +242,7 @@ TEST(DamagedContent, EachValueGivesOneLineFromTheLoaderAndAnErrorFromValidate) {
       EXPECT_TRUE(log.Contains(line)) << (log.Lines().empty() ? "no line" : log.Lines()[0].text);
       EXPECT_EQ(used, c.used);
     }
-    {  // duvetta-content validate: an error line (so exit 1)
+    {                    // duvetta-content validate: an error line (so exit 1)
       CaptureLog loads;  // the checks that load the file again write the loader's line again
       content::CheckContext ctx;
       ctx.root = content.Root();

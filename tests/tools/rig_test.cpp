@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/json/convert.h"
-#include "tools/content/rig.h"
 #include "tests/unexpected_errors.h"
+#include "tools/content/rig.h"
 
 namespace duvetta::content {
 namespace {
@@ -64,7 +64,8 @@ TEST_F(RigFixture, TheCommittedRecordingIsBoyLeosRigToday) {
   ASSERT_TRUE(RigRecord(root, "characters/Boy_Leo", "characters/Fresh", result, error)) << error;
   EXPECT_EQ(result.written, "characters/Fresh.asset.json");
   EXPECT_GT(result.records, 20);
-  EXPECT_EQ(Read(root / result.written), Read(fs::path(DUVETTA_CONTENT_DIR) / "characters/CharacterSetuperData.asset.json"))
+  EXPECT_EQ(Read(root / result.written),
+            Read(fs::path(DUVETTA_CONTENT_DIR) / "characters/CharacterSetuperData.asset.json"))
       << "run duvetta-content rig-record characters/Boy_Leo";
 }
 

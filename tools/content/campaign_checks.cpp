@@ -42,7 +42,8 @@ std::string AssetName(const Json& ref) {
 }
 
 float Number(const Json& record, const char* field, float fallback) {
-  return record.is_object() && record.contains(field) && record[field].is_number() ? record[field].get<float>() : fallback;
+  return record.is_object() && record.contains(field) && record[field].is_number() ? record[field].get<float>()
+                                                                                   : fallback;
 }
 
 // The short names of the build list's scenes ("scenes/Bedroom" gives "Bedroom"); none in a
@@ -70,7 +71,9 @@ void EachObject(const Json& object, F&& f) {
 // has `partners` partners: the single set without partners, the two-humanoid set with one,
 // the three-humanoid set with two or more.
 std::vector<float> PlayerStartXs(const Json& scene, size_t partners) {
-  const char* setName = partners == 0 ? "singleHumanoidSpots" : partners == 1 ? "twoHumanoidsSpots" : "threeHumanoidsSpots";
+  const char* setName = partners == 0   ? "singleHumanoidSpots"
+                        : partners == 1 ? "twoHumanoidsSpots"
+                                        : "threeHumanoidsSpots";
   std::map<int, float> xOfId;
   std::vector<int> playerSpots;
   EachObject(scene, [&](const Json& o) {
@@ -83,7 +86,8 @@ std::vector<float> PlayerStartXs(const Json& scene, size_t partners) {
       const Json& set = c[setName];
       if (!set.is_object() || !set.contains("playerSpots") || !set["playerSpots"].is_array()) continue;
       for (const Json& ref : set["playerSpots"])
-        if (ref.is_object() && ref.contains("ref") && ref["ref"].is_number_integer()) playerSpots.push_back(ref["ref"].get<int>());
+        if (ref.is_object() && ref.contains("ref") && ref["ref"].is_number_integer())
+          playerSpots.push_back(ref["ref"].get<int>());
     }
   });
   std::vector<float> xs;
@@ -95,7 +99,8 @@ std::vector<float> PlayerStartXs(const Json& scene, size_t partners) {
 void CheckLevel(CheckContext& ctx, const std::string& file, const std::set<std::string>& scenes) {
   const std::optional<Json> level = ReadJson(ctx.root / file);
   if (!level || level->value("$type", "") != "BaseLevelConfig") return;
-  const std::string scene = level->contains("scene") && (*level)["scene"].is_string() ? (*level)["scene"].get<std::string>() : "";
+  const std::string scene =
+      level->contains("scene") && (*level)["scene"].is_string() ? (*level)["scene"].get<std::string>() : "";
   if (!scene.empty() && !scenes.empty() && !scenes.count(scene)) {
     ctx.errors.push_back(file + ": /scene: '" + scene + "' is not a scene of build.json (the level cannot start)");
     return;
@@ -105,7 +110,8 @@ void CheckLevel(CheckContext& ctx, const std::string& file, const std::set<std::
   const std::optional<Json> sceneJson = ReadJson(ctx.root / ("scenes/" + scene + ".scene.json"));
   if (!sceneJson) return;
   const float goal = Number(info, "xPosToReach", 0), gap = Number(info, "gapToPosToWin", 0);
-  const size_t partners = level->contains("partnerConfigs") && (*level)["partnerConfigs"].is_array() ? (*level)["partnerConfigs"].size() : 0;
+  const size_t partners =
+      level->contains("partnerConfigs") && (*level)["partnerConfigs"].is_array() ? (*level)["partnerConfigs"].size() : 0;
   for (float start : PlayerStartXs(*sceneJson, partners)) {
     if (std::abs(goal - start) > gap) continue;
     char line[256];
@@ -124,7 +130,8 @@ void CheckCampaign(CheckContext& ctx) {
   for (auto it = std::filesystem::recursive_directory_iterator(ctx.root, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.ends_with(".asset.json")) CheckLevel(ctx, it->path().lexically_relative(ctx.root).generic_string(), scenes);
+    if (name.ends_with(".asset.json"))
+      CheckLevel(ctx, it->path().lexically_relative(ctx.root).generic_string(), scenes);
   }
 
   const std::string orderFile = "config/LevelOrder.asset.json";
@@ -133,7 +140,8 @@ void CheckCampaign(CheckContext& ctx) {
   if (order && order->contains("_levelConfigs") && (*order)["_levelConfigs"].is_array()) {
     const Json& list = (*order)["_levelConfigs"];
     levels = int(list.size());
-    if (list.empty()) ctx.errors.push_back(orderFile + ": /_levelConfigs: no levels (the campaign has nothing to play)");
+    if (list.empty())
+      ctx.errors.push_back(orderFile + ": /_levelConfigs: no levels (the campaign has nothing to play)");
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string where = orderFile + ": /_levelConfigs/" + std::to_string(i) + ": level " + std::to_string(i + 1);
       const std::string asset = AssetName(list[i]);
@@ -149,8 +157,8 @@ void CheckCampaign(CheckContext& ctx) {
                         ? (*order)["levelToStartOnSecondLap"].get<int>()
                         : 1;
     if (!list.empty() && (lap < 1 || lap > levels))
-      ctx.errors.push_back(orderFile + ": /levelToStartOnSecondLap: " + std::to_string(lap) + " is not a level of the order (1 to " +
-                           std::to_string(levels) + ")");
+      ctx.errors.push_back(orderFile + ": /levelToStartOnSecondLap: " + std::to_string(lap) +
+                           " is not a level of the order (1 to " + std::to_string(levels) + ")");
   }
 
   const std::string colorsFile = "config/ColorsConfig.asset.json";
@@ -163,7 +171,8 @@ void CheckCampaign(CheckContext& ctx) {
       if (!palette || !palette->contains("sceneName") || !(*palette)["sceneName"].is_string()) continue;
       const std::string scene = (*palette)["sceneName"];
       if (!scenes.empty() && !scenes.count(scene))
-        ctx.errors.push_back(AssetFile(asset) + ": /sceneName: '" + scene + "' is not a scene of build.json (the palette is never used)");
+        ctx.errors.push_back(AssetFile(asset) + ": /sceneName: '" + scene +
+                             "' is not a scene of build.json (the palette is never used)");
     }
   }
 
@@ -174,8 +183,9 @@ void CheckCampaign(CheckContext& ctx) {
     for (size_t i = 0; i < list.size(); ++i) {
       const int at = int(Number(list[i], "LevelToOpen", 1));
       if (at > levels)
-        ctx.errors.push_back(setFile + ": /CharacterAndLevelToOpen/" + std::to_string(i) + "/LevelToOpen: level " + std::to_string(at) +
-                             " is past the order's " + std::to_string(levels) + " levels (the character never opens)");
+        ctx.errors.push_back(setFile + ": /CharacterAndLevelToOpen/" + std::to_string(i) + "/LevelToOpen: level " +
+                             std::to_string(at) + " is past the order's " + std::to_string(levels) +
+                             " levels (the character never opens)");
     }
   }
 }
@@ -185,8 +195,9 @@ void CheckCampaign(CheckContext& ctx) {
 ContentCheck CampaignCheck() {
   ContentCheck check;
   check.name = "campaign";
-  check.summary = "the level order names existing levels, levels play scenes of the build list, a reach level's star "
-                  "lies beyond the player's start, palettes and unlocks point at scenes and levels that exist";
+  check.summary =
+      "the level order names existing levels, levels play scenes of the build list, a reach level's star "
+      "lies beyond the player's start, palettes and unlocks point at scenes and levels that exist";
   check.validate = CheckCampaign;
   return check;
 }

@@ -13,11 +13,7 @@ namespace duvetta::content {
 
 const std::vector<ContentCheck>& ContentChecks() {
   static const std::vector<ContentCheck> checks = {
-      LoadCheck(),
-      LevelConfigCheck(),
-      PicturesCheck(),
-      HooksCheck(),
-      CampaignCheck(),
+      LoadCheck(), LevelConfigCheck(), PicturesCheck(), HooksCheck(), CampaignCheck(),
   };
   return checks;
 }
@@ -53,8 +49,10 @@ void CheckLevelConfigs(CheckContext& ctx, bool rewrite) {
     }
     std::ofstream out(ctx.root / config->AssetPath(), std::ios::binary | std::ios::trunc);
     out << db.WriteAssetJson(*config);
-    if (!out) ctx.errors.push_back(config->AssetPath() + ": /: could not be written (left as it was)");
-    else ++ctx.filesFixed;
+    if (!out)
+      ctx.errors.push_back(config->AssetPath() + ": /: could not be written (left as it was)");
+    else
+      ++ctx.filesFixed;
   }
 }
 
@@ -87,8 +85,9 @@ ContentCheck PicturesCheck() {
 ContentCheck LevelConfigCheck() {
   ContentCheck check;
   check.name = "level-config";
-  check.summary = "level configurations keep the editing rule: a scene only with a rules template, the template's "
-                  "parameter record kind, one modifier record of each modifier's kind";
+  check.summary =
+      "level configurations keep the editing rule: a scene only with a rules template, the template's "
+      "parameter record kind, one modifier record of each modifier's kind";
   check.validate = [](CheckContext& ctx) { CheckLevelConfigs(ctx, false); };
   check.fix = [](CheckContext& ctx) { CheckLevelConfigs(ctx, true); };
   return check;
@@ -101,8 +100,9 @@ namespace {
 void RunHooks(CheckContext& ctx, bool fix) {
   std::error_code ec;
   std::vector<std::string> files;
-  for (auto it = std::filesystem::recursive_directory_iterator(
-           ctx.root, std::filesystem::directory_options::skip_permission_denied, ec);
+  for (auto it =
+           std::filesystem::recursive_directory_iterator(ctx.root,
+                                                         std::filesystem::directory_options::skip_permission_denied, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     for (const char* suffix : {".asset.json", ".template.json", ".scene.json"})

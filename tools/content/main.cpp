@@ -18,9 +18,9 @@
 
 #include "engine/assets/assets.h"
 #include "engine/core/log.h"
+#include "game/game.h"
 #include "tools/content/checks.h"
 #include "tools/content/rig.h"
-#include "game/game.h"
 
 namespace {
 

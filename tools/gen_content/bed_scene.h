@@ -106,7 +106,7 @@ struct BedScene {
   bool dayNight = false;
   Json filterNight = Color3(0.4f, 0.45f, 0.75f);
   Json lightBindings = Json::array();
-  int sunId = 0;  // the light's object id, when bindings name it; 0: one is made
+  int sunId = 0;              // the light's object id, when bindings name it; 0: one is made
   bool roomUpgrades = false;  // the room-upgrade props (indoors, in the kRoom frame)
 };
 

@@ -44,63 +44,91 @@ Json BedroomDecor(const BedroomLook& look, Json window, Json lampShade) {
     d.push_back(Obj("Stripe", Vec(i * 1.0f + 0.5f, kRoom.wallHeight / 2 + 0.1f, kRoom.backWallZ - 0.005f),
                     Json::array({Mesh("Box", Vec(0.32f, kRoom.wallHeight - 0.2f, 0.01f), look.stripe)})));
   for (Json& w : window) d.push_back(std::move(w));
-  d.push_back(Obj("Picture", Vec(-2.5f, 2.4f, kRoom.backWallZ - 0.02f),
-                  Json::array({Mesh("RoundedBox", Vec(0.9f, 0.7f, 0.05f), look.woodDark, 0.03f)}),
-                  Json::array({Obj("Canvas", Vec(0, 0, -0.02f), Json::array({Mesh("RoundedBox", Vec(0.76f, 0.56f, 0.03f), Color3(0.74f, 0.88f, 0.8f), 0.02f)})),
-                               Sphere("Sun", Vec(0.18f, 0.1f, -0.04f), 0.09f, Color3(1, 0.83f, 0.4f)),
-                               Sphere("Hill", Vec(-0.08f, -0.22f, -0.035f), 0.3f, Color3(0.45f, 0.7f, 0.5f))})));
+  d.push_back(
+      Obj("Picture", Vec(-2.5f, 2.4f, kRoom.backWallZ - 0.02f),
+          Json::array({Mesh("RoundedBox", Vec(0.9f, 0.7f, 0.05f), look.woodDark, 0.03f)}),
+          Json::array({Obj("Canvas", Vec(0, 0, -0.02f),
+                           Json::array({Mesh("RoundedBox", Vec(0.76f, 0.56f, 0.03f), Color3(0.74f, 0.88f, 0.8f), 0.02f)})),
+                       Sphere("Sun", Vec(0.18f, 0.1f, -0.04f), 0.09f, Color3(1, 0.83f, 0.4f)),
+                       Sphere("Hill", Vec(-0.08f, -0.22f, -0.035f), 0.3f, Color3(0.45f, 0.7f, 0.5f))})));
   d.back()["children"].back()["scale"] = Vec(1, 0.45f, 0.1f);
   // Rug under the foot of the bed.
-  d.push_back(Obj("Rug", Vec(0, 0.008f, -2.3f), Json::array({Mesh("RoundedBox", Vec(4.2f, 0.016f, 2.4f), look.rug, 0.008f)}),
-                  Json::array({Obj("Rug Border", Vec(0, 0.002f, 0), Json::array({Mesh("RoundedBox", Vec(3.8f, 0.016f, 2.0f), look.rugBorder, 0.008f)}))})));
+  d.push_back(
+      Obj("Rug", Vec(0, 0.008f, -2.3f), Json::array({Mesh("RoundedBox", Vec(4.2f, 0.016f, 2.4f), look.rug, 0.008f)}),
+          Json::array({Obj("Rug Border", Vec(0, 0.002f, 0),
+                           Json::array({Mesh("RoundedBox", Vec(3.8f, 0.016f, 2.0f), look.rugBorder, 0.008f)}))})));
   // Nightstands with a lamp and a book; touching them counts as the floor.
   for (float side : {-1.0f, 1.0f}) {
     const float x = side * B::kNightstandX, h = B::kNightstandTop;
-    Json stand{{"name", "Nightstand"}, {"tag", "Floor"}, {"position", Vec(x, h / 2, B::kNightstandZ)},
-               {"components", Json::array({Mesh("RoundedBox", Vec(0.75f, h, 0.6f), look.wood, 0.06f), Box(0.75f, h, 0.6f),
+    Json stand{{"name", "Nightstand"},
+               {"tag", "Floor"},
+               {"position", Vec(x, h / 2, B::kNightstandZ)},
+               {"components", Json::array({Mesh("RoundedBox", Vec(0.75f, h, 0.6f), look.wood, 0.06f),
+                                           Box(0.75f, h, 0.6f),
                                            {{"$type", "Floor"}, {"spawnDust", true}}})},
-               {"children", Json::array({Obj("Drawer", Vec(0, 0.02f, -0.305f), Json::array({Mesh("RoundedBox", Vec(0.6f, 0.22f, 0.02f), look.woodDark, 0.01f)})),
-                                         Sphere("Knob", Vec(0, 0.02f, -0.33f), 0.03f, look.room.trim)})}};
+               {"children",
+                Json::array({Obj("Drawer", Vec(0, 0.02f, -0.305f),
+                                 Json::array({Mesh("RoundedBox", Vec(0.6f, 0.22f, 0.02f), look.woodDark, 0.01f)})),
+                             Sphere("Knob", Vec(0, 0.02f, -0.33f), 0.03f, look.room.trim)})}};
     d.push_back(stand);
   }
   const float lampX = -B::kNightstandX, lampZ = B::kNightstandZ;
   Json lamp = Obj("Lamp", Vec(lampX, B::kNightstandTop, lampZ), Json::array(),
-                  Json::array({Obj("Base", Vec(0, 0.03f, 0), Json::array({Mesh("Cylinder", Vec(0.12f, 0.06f, 0), Color3(0.95f, 0.95f, 0.9f))})),
-                               Obj("Stem", Vec(0, 0.22f, 0), Json::array({Mesh("Cylinder", Vec(0.025f, 0.36f, 0), Color3(0.85f, 0.7f, 0.45f))}))}));
+                  Json::array({Obj("Base", Vec(0, 0.03f, 0),
+                                   Json::array({Mesh("Cylinder", Vec(0.12f, 0.06f, 0), Color3(0.95f, 0.95f, 0.9f))})),
+                               Obj("Stem", Vec(0, 0.22f, 0),
+                                   Json::array({Mesh("Cylinder", Vec(0.025f, 0.36f, 0), Color3(0.85f, 0.7f, 0.45f))}))}));
   for (Json& shade : lampShade) lamp["children"].push_back(std::move(shade));
   d.push_back(lamp);
-  d.push_back(Obj("Book", Vec(-lampX, 0.63f, lampZ), Json::array({Mesh("RoundedBox", Vec(0.3f, 0.06f, 0.22f), look.book, 0.015f)})));
-  d.push_back(Obj("Mug", Vec(-lampX + 0.18f, 0.66f, lampZ + 0.12f), Json::array({Mesh("Cylinder", Vec(0.05f, 0.12f, 0), look.mug)})));
+  d.push_back(Obj("Book", Vec(-lampX, 0.63f, lampZ),
+                  Json::array({Mesh("RoundedBox", Vec(0.3f, 0.06f, 0.22f), look.book, 0.015f)})));
+  d.push_back(Obj("Mug", Vec(-lampX + 0.18f, 0.66f, lampZ + 0.12f),
+                  Json::array({Mesh("Cylinder", Vec(0.05f, 0.12f, 0), look.mug)})));
   // A plant in the corner and a toy box by the rug.
-  d.push_back(Obj("Plant Pot", Vec(3.7f, 0.25f, kRoom.backWallZ - 0.4f), Json::array({Mesh("Cylinder", Vec(0.26f, 0.5f, 0), Color3(0.88f, 0.55f, 0.4f))}),
+  d.push_back(Obj("Plant Pot", Vec(3.7f, 0.25f, kRoom.backWallZ - 0.4f),
+                  Json::array({Mesh("Cylinder", Vec(0.26f, 0.5f, 0), Color3(0.88f, 0.55f, 0.4f))}),
                   Json::array({Sphere("Leaves", Vec(0, 0.55f, 0), 0.42f, Color3(0.42f, 0.7f, 0.44f)),
                                Sphere("Leaves Top", Vec(0.1f, 0.95f, -0.05f), 0.28f, Color3(0.5f, 0.78f, 0.5f))})));
-  d.push_back(Obj("Toy Box", Vec(-3.5f, 0.3f, -1.2f), Json::array({Mesh("RoundedBox", Vec(0.9f, 0.6f, 0.7f), look.toyBox, 0.08f)}),
-                  Json::array({Sphere("Ball", Vec(0.15f, 0.42f, 0.05f), 0.16f, Color3(0.95f, 0.4f, 0.42f)),
-                               Obj("Block", Vec(-0.2f, 0.36f, -0.1f), Json::array({Mesh("RoundedBox", Vec(0.2f, 0.2f, 0.2f), Color3(0.45f, 0.7f, 0.95f), 0.03f)}))})));
+  d.push_back(Obj(
+      "Toy Box", Vec(-3.5f, 0.3f, -1.2f), Json::array({Mesh("RoundedBox", Vec(0.9f, 0.6f, 0.7f), look.toyBox, 0.08f)}),
+      Json::array({Sphere("Ball", Vec(0.15f, 0.42f, 0.05f), 0.16f, Color3(0.95f, 0.4f, 0.42f)),
+                   Obj("Block", Vec(-0.2f, 0.36f, -0.1f),
+                       Json::array({Mesh("RoundedBox", Vec(0.2f, 0.2f, 0.2f), Color3(0.45f, 0.7f, 0.95f), 0.03f)}))})));
   return d;
 }
 
 Json Shade(const std::string& name, Json emission) {
-  return Obj(name, Vec(0, 0.48f, 0), Json::array({Glow("Cylinder", Vec(0.2f, 0.26f, 0), Color3(1.0f, 0.9f, 0.68f), std::move(emission))}));
+  return Obj(name, Vec(0, 0.48f, 0),
+             Json::array({Glow("Cylinder", Vec(0.2f, 0.26f, 0), Color3(1.0f, 0.9f, 0.68f), std::move(emission))}));
 }
 
 }  // namespace
 
 void WriteBedroom(Writer& writer) {
   BeginScene();
-  const BedroomLook look{{Color3(0.96f, 0.86f, 0.78f), Color3(0.86f, 0.72f, 0.58f), Color3(0.78f, 0.63f, 0.5f), Color3(0.99f, 0.97f, 0.93f)},
-                         Color3(0.98f, 0.9f, 0.84f), Color3(0.98f, 0.72f, 0.7f), Color3(0.95f, 0.55f, 0.55f),
-                         Color3(0.55f, 0.72f, 0.86f), Color3(0.68f, 0.82f, 0.93f), Color3(0.78f, 0.58f, 0.42f), Color3(0.62f, 0.43f, 0.3f),
-                         Color3(0.45f, 0.62f, 0.88f), Color3(0.98f, 0.64f, 0.52f), Color3(0.98f, 0.8f, 0.45f)};
+  const BedroomLook look{{Color3(0.96f, 0.86f, 0.78f), Color3(0.86f, 0.72f, 0.58f), Color3(0.78f, 0.63f, 0.5f),
+                          Color3(0.99f, 0.97f, 0.93f)},
+                         Color3(0.98f, 0.9f, 0.84f),
+                         Color3(0.98f, 0.72f, 0.7f),
+                         Color3(0.95f, 0.55f, 0.55f),
+                         Color3(0.55f, 0.72f, 0.86f),
+                         Color3(0.68f, 0.82f, 0.93f),
+                         Color3(0.78f, 0.58f, 0.42f),
+                         Color3(0.62f, 0.43f, 0.3f),
+                         Color3(0.45f, 0.62f, 0.88f),
+                         Color3(0.98f, 0.64f, 0.52f),
+                         Color3(0.98f, 0.8f, 0.45f)};
   // A moon in the window for the evening.
-  Json moon = Obj("Moon", Vec(0.32f, 0.28f, -0.01f),
-                  Json::array({Glow("Sphere", Vec(0.11f, 0.22f, 0), Color3(1, 0.97f, 0.82f), Color3(0.6f, 0.58f, 0.45f))}));
-  Json window = WindowWithCurtains(look, Mesh("RoundedBox", Vec(1.3f, 1.2f, 0.05f), Color3(0.62f, 0.78f, 0.96f), 0.03f), Json::array({moon}));
+  Json moon =
+      Obj("Moon", Vec(0.32f, 0.28f, -0.01f),
+          Json::array({Glow("Sphere", Vec(0.11f, 0.22f, 0), Color3(1, 0.97f, 0.82f), Color3(0.6f, 0.58f, 0.45f))}));
+  Json window = WindowWithCurtains(look, Mesh("RoundedBox", Vec(1.3f, 1.2f, 0.05f), Color3(0.62f, 0.78f, 0.96f), 0.03f),
+                                   Json::array({moon}));
   BedScene scene;
   scene.name = "Bedroom";
   scene.background = Color3(0.96f, 0.86f, 0.78f);
-  scene.surroundings = Json::array({RoomShell(look.room, BedroomDecor(look, window, Json::array({Shade("Shade", Color3(0.55f, 0.42f, 0.2f))})))});
+  scene.surroundings = Json::array(
+      {RoomShell(look.room, BedroomDecor(look, window, Json::array({Shade("Shade", Color3(0.55f, 0.42f, 0.2f))})))});
   scene.roomUpgrades = true;
   WriteBedScene(writer, scene);
 }
@@ -108,32 +136,47 @@ void WriteBedroom(Writer& writer) {
 void WriteNightBedroom(Writer& writer) {
   BeginScene();
   // Lavender walls, a teal rug, a grey-blue bed: colours that stay pleasant under the night filter.
-  const BedroomLook look{{Color3(0.84f, 0.8f, 0.94f), Color3(0.7f, 0.6f, 0.52f), Color3(0.6f, 0.5f, 0.43f), Color3(0.97f, 0.96f, 1.0f)},
-                         Color3(0.89f, 0.86f, 0.98f), Color3(0.55f, 0.5f, 0.85f), Color3(0.98f, 0.8f, 0.45f),
-                         Color3(0.36f, 0.66f, 0.66f), Color3(0.5f, 0.78f, 0.74f), Color3(0.62f, 0.47f, 0.38f), Color3(0.48f, 0.35f, 0.28f),
-                         Color3(0.95f, 0.55f, 0.45f), Color3(0.7f, 0.8f, 0.98f), Color3(0.55f, 0.8f, 0.62f)};
+  const BedroomLook look{{Color3(0.84f, 0.8f, 0.94f), Color3(0.7f, 0.6f, 0.52f), Color3(0.6f, 0.5f, 0.43f),
+                          Color3(0.97f, 0.96f, 1.0f)},
+                         Color3(0.89f, 0.86f, 0.98f),
+                         Color3(0.55f, 0.5f, 0.85f),
+                         Color3(0.98f, 0.8f, 0.45f),
+                         Color3(0.36f, 0.66f, 0.66f),
+                         Color3(0.5f, 0.78f, 0.74f),
+                         Color3(0.62f, 0.47f, 0.38f),
+                         Color3(0.48f, 0.35f, 0.28f),
+                         Color3(0.95f, 0.55f, 0.45f),
+                         Color3(0.7f, 0.8f, 0.98f),
+                         Color3(0.55f, 0.8f, 0.62f)};
   // The window's sky in three panes, night, dawn and day, one shown at a time; the moon sets as the sun rises.
   const int night = NewId(), dawn = NewId(), day = NewId(), moon = NewId(), sun = NewId(), stars = NewId();
   const int lampOn = NewId(), lampOff = NewId(), light = NewId();
   auto pane = [](int id, const std::string& name, Json color) {
-    Json p = Obj(name, Vec(0, 0, -0.005f), Json::array({Mesh("RoundedBox", Vec(1.28f, 1.18f, 0.05f), std::move(color), 0.03f)}));
+    Json p = Obj(name, Vec(0, 0, -0.005f),
+                 Json::array({Mesh("RoundedBox", Vec(1.28f, 1.18f, 0.05f), std::move(color), 0.03f)}));
     p["id"] = id;
     return p;
   };
-  Json sky = Json::array({pane(night, "Night Sky", Color3(0.1f, 0.13f, 0.32f)), pane(dawn, "Dawn Sky", Color3(0.98f, 0.66f, 0.55f)),
+  Json sky = Json::array({pane(night, "Night Sky", Color3(0.1f, 0.13f, 0.32f)),
+                          pane(dawn, "Dawn Sky", Color3(0.98f, 0.66f, 0.55f)),
                           pane(day, "Day Sky", Color3(0.6f, 0.82f, 1.0f))});
-  Json moonObj = Obj("Moon", Vec(-0.3f, 0.3f, -0.04f),
-                     Json::array({Glow("Sphere", Vec(0.12f, 0.24f, 0), Color3(1, 0.97f, 0.84f), Color3(0.75f, 0.72f, 0.55f))}));
+  Json moonObj =
+      Obj("Moon", Vec(-0.3f, 0.3f, -0.04f),
+          Json::array({Glow("Sphere", Vec(0.12f, 0.24f, 0), Color3(1, 0.97f, 0.84f), Color3(0.75f, 0.72f, 0.55f))}));
   moonObj["id"] = moon;
   sky.push_back(moonObj);
   Json starObj = Obj("Stars", Vec(0, 0, -0.04f));
   starObj["id"] = stars;
   starObj["children"] = Json::array();
-  for (auto [x, y] : std::vector<std::pair<float, float>>{{0.3f, 0.35f}, {0.45f, -0.05f}, {-0.45f, -0.3f}, {0.15f, -0.35f}})
-    starObj["children"].push_back(Obj("Star", Vec(x, y, 0), Json::array({Glow("Sphere", Vec(0.02f, 0.04f, 0), Color3(1, 1, 0.9f), Color3(0.8f, 0.8f, 0.7f))})));
+  for (auto [x, y] :
+       std::vector<std::pair<float, float>>{{0.3f, 0.35f}, {0.45f, -0.05f}, {-0.45f, -0.3f}, {0.15f, -0.35f}})
+    starObj["children"].push_back(
+        Obj("Star", Vec(x, y, 0),
+            Json::array({Glow("Sphere", Vec(0.02f, 0.04f, 0), Color3(1, 1, 0.9f), Color3(0.8f, 0.8f, 0.7f))})));
   sky.push_back(starObj);
-  Json sunObj = Obj("Sun", Vec(0.25f, -0.7f, -0.04f),
-                    Json::array({Glow("Sphere", Vec(0.15f, 0.3f, 0), Color3(1, 0.85f, 0.4f), Color3(0.8f, 0.55f, 0.15f))}));
+  Json sunObj =
+      Obj("Sun", Vec(0.25f, -0.7f, -0.04f),
+          Json::array({Glow("Sphere", Vec(0.15f, 0.3f, 0), Color3(1, 0.85f, 0.4f), Color3(0.8f, 0.55f, 0.15f))}));
   sunObj["id"] = sun;
   sky.push_back(sunObj);
   Json window = WindowWithCurtains(look, Mesh("RoundedBox", Vec(1.3f, 1.2f, 0.04f), look.room.trim, 0.03f), sky);

@@ -40,8 +40,8 @@ struct Mesh {
   std::string primitive;  // Sphere, Capsule, Cylinder, RoundedBox
   V3 size;                // as MeshRenderer reads it
   std::string axis = "Y";
-  V3 position;            // in the bone's frame
-  V3 rotation;            // Euler degrees
+  V3 position;  // in the bone's frame
+  V3 rotation;  // Euler degrees
   Rgb color;
   float corner = 0.05f;
   float smoothness = 0.25f;
@@ -60,11 +60,11 @@ struct Drive {
 struct Bone {
   std::string name;
   int parent = -1;
-  V3 pivot;         // root frame
-  float yaw = 0;    // root frame, degrees about y
+  V3 pivot;       // root frame
+  float yaw = 0;  // root frame, degrees about y
   Shape shape = Shape::Sphere;
   float radius = 0.1f, height = 0;  // capsule: end to end
-  V3 center;        // collider centre in the bone's frame
+  V3 center;                        // collider centre in the bone's frame
   float mass = 1;
   Limits limits{};
   Drive drive{};
@@ -98,9 +98,9 @@ struct Rig {
   std::vector<Bone> bones;
   std::vector<Chain> chains;
   int head = 0;
-  V3 faceRotation;      // Euler degrees of the face in the head's frame, or
-  bool faceUp = true;   // the face looks up (+y) with its top towards +z
-  V3 sleepFx;           // root frame
+  V3 faceRotation;     // Euler degrees of the face in the head's frame, or
+  bool faceUp = true;  // the face looks up (+y) with its top towards +z
+  V3 sleepFx;          // root frame
   Rgb outline;
 };
 
@@ -155,17 +155,17 @@ void AddHair(Bone& head, const PersonLook& look) {
     case Hair::Tuft:
       head.meshes.push_back(CapsuleMesh("Tuft", r * 0.2f, r * 0.9f, "Z", c + V3{0, r * 0.45f, r * 1.02f}, look.hair));
       head.meshes.back().rotation = {-30, 0, 0};
-      head.meshes.push_back(BoxMesh("Fringe", {r * 1.5f, r * 0.45f, r * 0.4f}, r * 0.2f,
-                                    c + V3{0, r * 0.5f, r * 0.72f}, look.hair, {-40, 0, 0}));
+      head.meshes.push_back(BoxMesh("Fringe", {r * 1.5f, r * 0.45f, r * 0.4f}, r * 0.2f, c + V3{0, r * 0.5f, r * 0.72f},
+                                    look.hair, {-40, 0, 0}));
       break;
     case Hair::Long:
       // Spread over the pillow above the head and down both sides.
       head.meshes.push_back(BoxMesh("Hair Spread", {r * 2.9f, r * 0.32f, r * 1.6f}, r * 0.15f,
                                     c + V3{0, -r * 0.75f, r * 0.75f}, look.hair));
-      head.meshes.push_back(CapsuleMesh("Lock L", r * 0.28f, r * 2.0f, "Z", c + V3{r * 1.0f, -r * 0.45f, -r * 0.25f},
-                                        look.hair));
-      head.meshes.push_back(CapsuleMesh("Lock R", r * 0.28f, r * 2.0f, "Z", c + V3{-r * 1.0f, -r * 0.45f, -r * 0.25f},
-                                        look.hair));
+      head.meshes.push_back(
+          CapsuleMesh("Lock L", r * 0.28f, r * 2.0f, "Z", c + V3{r * 1.0f, -r * 0.45f, -r * 0.25f}, look.hair));
+      head.meshes.push_back(
+          CapsuleMesh("Lock R", r * 0.28f, r * 2.0f, "Z", c + V3{-r * 1.0f, -r * 0.45f, -r * 0.25f}, look.hair));
       head.meshes.push_back(BoxMesh("Fringe", {r * 1.5f, r * 0.4f, r * 0.38f}, r * 0.18f,
                                     c + V3{0, r * 0.5f, r * 0.74f}, look.hair, {-40, 0, 0}));
       break;
@@ -182,8 +182,8 @@ void AddHair(Bone& head, const PersonLook& look) {
                                     c + V3{-r * 0.1f, r * 0.5f, r * 0.72f}, look.hair, {-40, 0, -10}));
       // Tied at the crown and lying over the pillow.
       head.meshes.push_back(SphereMesh("Tie", r * 0.2f, c + V3{0, -r * 0.2f, r * 1.05f}, look.accent));
-      head.meshes.push_back(CapsuleMesh("Ponytail", r * 0.36f, r * 1.5f, "Z", c + V3{r * 0.4f, -r * 0.45f, r * 1.6f},
-                                        look.hair));
+      head.meshes.push_back(
+          CapsuleMesh("Ponytail", r * 0.36f, r * 1.5f, "Z", c + V3{r * 0.4f, -r * 0.45f, r * 1.6f}, look.hair));
       head.meshes.back().rotation = {0, 30, 0};
       break;
     case Hair::Buns:
@@ -199,13 +199,12 @@ void AddHeadwear(Bone& head, const PersonLook& look) {
   const float r = head.radius;
   const V3 c = head.center;
   switch (look.headwear) {
-    case Headwear::None:
-      break;
+    case Headwear::None: break;
     case Headwear::Nightcap:
       // A cap over the crown whose long tail flops onto the pillow, with a white pompom.
       head.meshes.push_back(SphereMesh("Nightcap", r * 1.14f, c + V3{0, -r * 0.15f, r * 0.24f}, look.accent));
-      head.meshes.push_back(CapsuleMesh("Nightcap Tail", r * 0.32f, r * 1.6f, "Z", c + V3{r * 0.45f, -r * 0.35f, r * 1.45f},
-                                        look.accent));
+      head.meshes.push_back(CapsuleMesh("Nightcap Tail", r * 0.32f, r * 1.6f, "Z",
+                                        c + V3{r * 0.45f, -r * 0.35f, r * 1.45f}, look.accent));
       head.meshes.back().rotation = {0, 28, 0};
       head.meshes.push_back(SphereMesh("Pompom", r * 0.3f, c + V3{r * 0.85f, -r * 0.35f, r * 2.1f}, {0.99f, 0.99f, 1.0f}));
       break;
@@ -223,8 +222,13 @@ void AddHeadwear(Bone& head, const PersonLook& look) {
 void AddStripes(Bone& bone, const PersonLook& look, float radius) {
   const float s = look.size;
   for (int i = -2; i <= 2; ++i)
-    bone.meshes.push_back({"Stripe " + std::to_string(i + 2), "Cylinder", {radius * 1.02f, 0.018f * s, 0}, "X",
-                           bone.center + V3{0.065f * s * float(i), 0, 0}, {}, look.accent});
+    bone.meshes.push_back({"Stripe " + std::to_string(i + 2),
+                           "Cylinder",
+                           {radius * 1.02f, 0.018f * s, 0},
+                           "X",
+                           bone.center + V3{0.065f * s * float(i), 0, 0},
+                           {},
+                           look.accent});
 }
 
 Rig Person(const PersonLook& look) {
@@ -238,14 +242,17 @@ Rig Person(const PersonLook& look) {
   // Torso and head along +z, resting on the mattress (y = 0 in the root frame).
   Bone hips{"Hips", -1, {0, 0.12f * s, 0}, 0, Shape::CapsuleX, 0.12f * s, 0.34f * s, {}, 2.2f * m};
   hips.loseCollider = hips.dust = true;
-  Bone spine{"Spine", 0, {0, 0.12f * s, 0.11f * s}, 0, Shape::CapsuleX, 0.11f * s, 0.32f * s,
-             {0, -0.01f * s, 0.07f * s}, 1.6f * m, {-15, 25, 10, 12}, {40, 4}};
+  Bone spine{"Spine",   0,         {0, 0.12f * s, 0.11f * s},  0,        Shape::CapsuleX,
+             0.11f * s, 0.32f * s, {0, -0.01f * s, 0.07f * s}, 1.6f * m, {-15, 25, 10, 12},
+             {40, 4}};
   spine.loseCollider = true;
-  Bone chest{"Chest", 1, {0, 0.12f * s, 0.25f * s}, 0, Shape::CapsuleX, 0.125f * s, 0.40f * s,
-             {0, 0.005f * s, 0.10f * s}, 2.1f * m, {-15, 20, 10, 10}, {40, 4}};
+  Bone chest{"Chest",    1,         {0, 0.12f * s, 0.25f * s},  0,        Shape::CapsuleX,
+             0.125f * s, 0.40f * s, {0, 0.005f * s, 0.10f * s}, 2.1f * m, {-15, 20, 10, 10},
+             {40, 4}};
   chest.loseCollider = chest.dust = true;
-  Bone head{"Head", 2, {0, 0.12f * s, 0.45f * s}, 0, Shape::Sphere, 0.2f * s, 0, {0, 0.08f * s, 0.2f * s},
-            1.8f * m, {-35, 35, 45, 25}, {18, 1.8f}};
+  Bone head{"Head",    2, {0, 0.12f * s, 0.45f * s}, 0,        Shape::Sphere,
+            0.2f * s,  0, {0, 0.08f * s, 0.2f * s},  1.8f * m, {-35, 35, 45, 25},
+            {18, 1.8f}};
   head.loseCollider = head.dust = true;
 
   // The torso drawn rounder for a stocky build (the colliders stay as they are).
@@ -270,8 +277,7 @@ Rig Person(const PersonLook& look) {
   AddHair(head, look);
   AddHeadwear(head, look);
   if (look.dress) {
-    hips.meshes.push_back(BoxMesh("Skirt", {0.44f * s, 0.2f * s, 0.3f * s}, 0.09f * s, {0, 0.0f, -0.12f * s},
-                                  look.pants));
+    hips.meshes.push_back(BoxMesh("Skirt", {0.44f * s, 0.2f * s, 0.3f * s}, 0.09f * s, {0, 0.0f, -0.12f * s}, look.pants));
     chest.meshes.push_back(CapsuleMesh("Collar", 0.05f * s, 0.30f * s, "X", {0, 0.08f * s, 0.2f * s}, look.shirt));
   } else {
     chest.meshes.push_back(CapsuleMesh("Collar", 0.035f * s, 0.22f * s, "X", {0, 0.1f * s, 0.2f * s},
@@ -284,36 +290,64 @@ Rig Person(const PersonLook& look) {
   auto limb = [&](const std::string& side, float sign) {
     const float armYaw = -12 * sign, legYaw = -4 * sign;
     const V3 down = TurnY({0, 0, -1}, armYaw);
-    Bone upper{"UpperArm." + side, 2, {0.235f * s * sign, 0.055f * s, 0.40f * s}, armYaw, Shape::CapsuleZ,
-               0.055f * s, 0.30f * s, {0, 0, -0.125f * s}, 1.0f * m, {-45, 120, 40, 70}, {15, 1.5f}};
+    Bone upper{"UpperArm." + side,
+               2,
+               {0.235f * s * sign, 0.055f * s, 0.40f * s},
+               armYaw,
+               Shape::CapsuleZ,
+               0.055f * s,
+               0.30f * s,
+               {0, 0, -0.125f * s},
+               1.0f * m,
+               {-45, 120, 40, 70},
+               {15, 1.5f}};
     const V3 elbow = upper.pivot + down * (0.26f * s);
     // The forearm carries the hand: a hand of its own would be a tiny body at the end of
     // the chain that the pull spins and tears from the wrist.
-    Bone lower{"LowerArm." + side, 0, {elbow.x, 0.05f * s, elbow.z}, armYaw, Shape::CapsuleZ, 0.05f * s,
-               0.38f * s, {0, 0, -0.16f * s}, 1.1f * m, {-10, 140, 30, 15}, {4, 0.4f}};
+    Bone lower{"LowerArm." + side,
+               0,
+               {elbow.x, 0.05f * s, elbow.z},
+               armYaw,
+               Shape::CapsuleZ,
+               0.05f * s,
+               0.38f * s,
+               {0, 0, -0.16f * s},
+               1.1f * m,
+               {-10, 140, 30, 15},
+               {4, 0.4f}};
     lower.sound = "handBody";
     upper.meshes.push_back(BodyMesh(upper, look.shirt));
-    lower.meshes.push_back(CapsuleMesh("Mesh", 0.048f * s, 0.27f * s, "Z", {0, 0, -0.11f * s},
-                                       look.longSleeves ? look.shirt : look.skin));
+    lower.meshes.push_back(
+        CapsuleMesh("Mesh", 0.048f * s, 0.27f * s, "Z", {0, 0, -0.11f * s}, look.longSleeves ? look.shirt : look.skin));
     if (look.longSleeves)
       lower.meshes.push_back(CapsuleMesh("Cuff", 0.052f * s, 0.08f * s, "Z", {0, 0, -0.2f * s},
                                          Rgb{look.shirt[0] * 0.85f, look.shirt[1] * 0.85f, look.shirt[2] * 0.85f}));
     lower.meshes.push_back(SphereMesh("Hand", 0.058f * s, {0, 0, -0.29f * s}, look.skin));
-    lower.meshes.push_back(CapsuleMesh("Thumb", 0.02f * s, 0.07f * s, "Z", {0.036f * s * sign, 0.02f * s, -0.27f * s},
-                                       look.skin));
+    lower.meshes.push_back(
+        CapsuleMesh("Thumb", 0.02f * s, 0.07f * s, "Z", {0.036f * s * sign, 0.02f * s, -0.27f * s}, look.skin));
 
     const V3 legDown = TurnY({0, 0, -1}, legYaw);
-    Bone thigh{"UpperLeg." + side, 0, {0.1f * s * sign, 0.075f * s, -0.06f * s}, legYaw, Shape::CapsuleZ,
-               0.075f * s, 0.46f * s, {0, 0, -0.19f * s}, 1.5f * m, {-20, 95, 25, 35}, {12, 1.2f}};
+    Bone thigh{"UpperLeg." + side,
+               0,
+               {0.1f * s * sign, 0.075f * s, -0.06f * s},
+               legYaw,
+               Shape::CapsuleZ,
+               0.075f * s,
+               0.46f * s,
+               {0, 0, -0.19f * s},
+               1.5f * m,
+               {-20, 95, 25, 35},
+               {12, 1.2f}};
     const V3 knee = thigh.pivot + legDown * (0.40f * s);
-    Bone shin{"LowerLeg." + side, 0, {knee.x, 0.062f * s, knee.z}, legYaw, Shape::CapsuleZ, 0.062f * s, 0.44f * s,
-              {0, 0, -0.19f * s}, 1.0f * m, {-140, 10, 20, 10}, {6, 0.6f}};
+    Bone shin{"LowerLeg." + side, 0,         {knee.x, 0.062f * s, knee.z}, legYaw,   Shape::CapsuleZ,
+              0.062f * s,         0.44f * s, {0, 0, -0.19f * s},           1.0f * m, {-140, 10, 20, 10},
+              {6, 0.6f}};
     thigh.meshes.push_back(BodyMesh(thigh, look.longPants || look.dress ? look.pants : look.skin));
     if (!look.longPants && !look.dress)
       thigh.meshes.push_back(CapsuleMesh("Shorts", 0.08f * s, 0.24f * s, "Z", {0, 0, -0.06f * s}, look.pants));
     shin.meshes.push_back(BodyMesh(shin, look.longPants ? look.pants : look.skin));
-    shin.meshes.push_back(BoxMesh("Foot", {0.115f * s, 0.16f * s, 0.09f * s}, 0.045f * s,
-                                  {0, 0.06f * s, -0.40f * s}, look.socks));
+    shin.meshes.push_back(
+        BoxMesh("Foot", {0.115f * s, 0.16f * s, 0.09f * s}, 0.045f * s, {0, 0.06f * s, -0.40f * s}, look.socks));
     return std::vector<Bone>{upper, lower, thigh, shin};
   };
   for (auto [side, sign] : {std::pair{"L", 1.0f}, std::pair{"R", -1.0f}}) {
@@ -325,12 +359,9 @@ Rig Person(const PersonLook& look) {
   }
   // Bones: 0 hips, 1 spine, 2 chest, 3 head, 4-7 left arm and leg, 8-11 right arm and leg.
   rig.chains = {
-      {"l_arm", {{4, 0.7f}, {5, 0.7f, true}}},
-      {"r_arm", {{8, 0.7f}, {9, 0.7f, true}}},
-      {"l_leg", {{6, 0.5f}, {7, 1.0f, true}}},
-      {"r_leg", {{10, 0.5f}, {11, 1.0f, true}}},
-      {"hips", {{0, 1.0f, true, true}, {1, 0.6f}}},
-      {"head", {{3, 1.0f, true}, {2, 0.5f}}},
+      {"l_arm", {{4, 0.7f}, {5, 0.7f, true}}},      {"r_arm", {{8, 0.7f}, {9, 0.7f, true}}},
+      {"l_leg", {{6, 0.5f}, {7, 1.0f, true}}},      {"r_leg", {{10, 0.5f}, {11, 1.0f, true}}},
+      {"hips", {{0, 1.0f, true, true}, {1, 0.6f}}}, {"head", {{3, 1.0f, true}, {2, 0.5f}}},
   };
   rig.sleepFx = {0.24f * s, 0.56f * s, 0.7f * s};
   rig.outline = {1.0f, 0.93f, 0.55f};
@@ -346,11 +377,12 @@ Rig Cat() {
   // Lying on its belly, head towards +z, paws tucked in front and at its haunches.
   Bone hips{"Hips", -1, {0, 0.1f, 0}, 0, Shape::CapsuleZ, 0.1f, 0.26f, {0, 0, -0.03f}, 1.2f};
   hips.loseCollider = hips.dust = true;
-  Bone chest{"Chest", 0, {0, 0.1f, 0.12f}, 0, Shape::CapsuleZ, 0.105f, 0.24f, {0, 0.005f, 0.07f}, 1.2f,
-             {-15, 15, 15, 15}, {12, 1.2f}};
+  Bone chest{"Chest",   0,     {0, 0.1f, 0.12f},   0,    Shape::CapsuleZ,
+             0.105f,    0.24f, {0, 0.005f, 0.07f}, 1.2f, {-15, 15, 15, 15},
+             {12, 1.2f}};
   chest.loseCollider = true;
-  Bone head{"Head", 1, {0, 0.1f, 0.26f}, 0, Shape::Sphere, 0.1f, 0, {0, 0.0f, 0.08f}, 0.5f, {-30, 30, 40, 20},
-            {5, 0.5f}};
+  Bone head{"Head",           1,    {0, 0.1f, 0.26f},  0,        Shape::Sphere, 0.1f, 0,
+            {0, 0.0f, 0.08f}, 0.5f, {-30, 30, 40, 20}, {5, 0.5f}};
   head.loseCollider = head.dust = true;
   hips.meshes.push_back(BodyMesh(hips, fur));
   hips.meshes.push_back(CapsuleMesh("Stripe", 0.101f, 0.05f, "Z", {0, 0.012f, -0.06f}, dark));
@@ -367,29 +399,50 @@ Rig Cat() {
   rig.bones = {hips, chest, head};
   rig.head = 2;
   for (auto [side, sign] : {std::pair{"L", 1.0f}, std::pair{"R", -1.0f}}) {
-    Bone front{std::string("FrontLeg.") + side, 1, {0.11f * sign, 0.035f, 0.17f}, 0, Shape::CapsuleZ, 0.035f, 0.15f,
-               {0, 0, 0.04f}, 0.12f, {-40, 40, 20, 30}, {2, 0.2f}};
+    Bone front{std::string("FrontLeg.") + side,
+               1,
+               {0.11f * sign, 0.035f, 0.17f},
+               0,
+               Shape::CapsuleZ,
+               0.035f,
+               0.15f,
+               {0, 0, 0.04f},
+               0.12f,
+               {-40, 40, 20, 30},
+               {2, 0.2f}};
     front.sound = "catCollision";
     front.meshes.push_back(BodyMesh(front, fur));
     front.meshes.push_back(SphereMesh("Paw", 0.038f, {0, 0, 0.1f}, white));
-    Bone back{std::string("BackLeg.") + side, 0, {0.1f * sign, 0.04f, -0.06f}, 0, Shape::CapsuleZ, 0.04f, 0.16f,
-              {0, 0, 0.02f}, 0.12f, {-40, 40, 20, 30}, {2, 0.2f}};
+    Bone back{std::string("BackLeg.") + side,
+              0,
+              {0.1f * sign, 0.04f, -0.06f},
+              0,
+              Shape::CapsuleZ,
+              0.04f,
+              0.16f,
+              {0, 0, 0.02f},
+              0.12f,
+              {-40, 40, 20, 30},
+              {2, 0.2f}};
     back.meshes.push_back(BodyMesh(back, fur));
     back.meshes.push_back(SphereMesh("Paw", 0.042f, {0, -0.002f, 0.08f}, white));
     rig.bones.push_back(front);
     rig.bones.push_back(back);
   }
-  Bone tail{"Tail", 0, {0, 0.03f, -0.15f}, 60, Shape::CapsuleZ, 0.028f, 0.30f, {0, 0, -0.13f}, 0.1f,
-            {-30, 30, 10, 45}, {1.5f, 0.15f}};
+  Bone tail{"Tail",         0,    {0, 0.03f, -0.15f}, 60,           Shape::CapsuleZ, 0.028f, 0.30f,
+            {0, 0, -0.13f}, 0.1f, {-30, 30, 10, 45},  {1.5f, 0.15f}};
   tail.meshes.push_back(BodyMesh(tail, fur));
   tail.meshes.push_back(SphereMesh("Tip", 0.03f, {0, 0, -0.26f}, dark));
   rig.bones.push_back(tail);
   for (Bone& bone : rig.bones) bone.sound = "catCollision";
   // Bones: 0 hips, 1 chest, 2 head, 3 front L, 4 back L, 5 front R, 6 back R, 7 tail.
   rig.chains = {
-      {"l_arm", {{3, 1.0f, true}}},          {"r_arm", {{5, 1.0f, true}}},
-      {"l_leg", {{4, 1.0f, true}}},          {"r_leg", {{6, 1.0f, true}}},
-      {"hips", {{0, 1.0f, true, true}, {7, 0.4f}}}, {"head", {{2, 1.0f, true}, {1, 0.6f}}},
+      {"l_arm", {{3, 1.0f, true}}},
+      {"r_arm", {{5, 1.0f, true}}},
+      {"l_leg", {{4, 1.0f, true}}},
+      {"r_leg", {{6, 1.0f, true}}},
+      {"hips", {{0, 1.0f, true, true}, {7, 0.4f}}},
+      {"head", {{2, 1.0f, true}, {1, 0.6f}}},
   };
   rig.faceUp = false;
   rig.faceRotation = {-25, 0, 0};
@@ -404,10 +457,10 @@ Rig Baby() {
   const Rgb skin{1.0f, 0.84f, 0.74f}, onesie{1.0f, 0.93f, 0.55f}, trim{0.62f, 0.82f, 0.95f}, hair{0.72f, 0.5f, 0.3f};
   Bone hips{"Hips", -1, {0, 0.085f, 0}, 0, Shape::CapsuleX, 0.085f, 0.22f, {}, 0.9f};
   hips.loseCollider = hips.dust = true;
-  Bone chest{"Chest", 0, {0, 0.09f, 0.1f}, 0, Shape::CapsuleX, 0.09f, 0.24f, {0, 0, 0.06f}, 1.0f, {-15, 20, 10, 10},
-             {14, 1.4f}};
+  Bone chest{"Chest",       0,    {0, 0.09f, 0.1f},  0,         Shape::CapsuleX, 0.09f, 0.24f,
+             {0, 0, 0.06f}, 1.0f, {-15, 20, 10, 10}, {14, 1.4f}};
   chest.loseCollider = true;
-  Bone head{"Head", 1, {0, 0.09f, 0.21f}, 0, Shape::Sphere, 0.12f, 0, {0, 0.03f, 0.11f}, 0.8f, {-30, 30, 40, 20},
+  Bone head{"Head",   1, {0, 0.09f, 0.21f}, 0, Shape::Sphere, 0.12f, 0, {0, 0.03f, 0.11f}, 0.8f, {-30, 30, 40, 20},
             {6, 0.6f}};
   head.loseCollider = head.dust = true;
   hips.meshes.push_back(BodyMesh(hips, onesie));
@@ -423,12 +476,30 @@ Rig Baby() {
   rig.bones = {hips, chest, head};
   rig.head = 2;
   for (auto [side, sign] : {std::pair{"L", 1.0f}, std::pair{"R", -1.0f}}) {
-    Bone arm{std::string("Arm.") + side, 1, {0.14f * sign, 0.038f, 0.17f}, -20 * sign, Shape::CapsuleZ, 0.038f, 0.2f,
-             {0, 0, -0.08f}, 0.15f, {-40, 110, 40, 70}, {2, 0.2f}};
+    Bone arm{std::string("Arm.") + side,
+             1,
+             {0.14f * sign, 0.038f, 0.17f},
+             -20 * sign,
+             Shape::CapsuleZ,
+             0.038f,
+             0.2f,
+             {0, 0, -0.08f},
+             0.15f,
+             {-40, 110, 40, 70},
+             {2, 0.2f}};
     arm.meshes.push_back(BodyMesh(arm, onesie));
     arm.meshes.push_back(SphereMesh("Hand", 0.04f, {0, 0, -0.18f}, skin));
-    Bone leg{std::string("Leg.") + side, 0, {0.06f * sign, 0.048f, -0.05f}, -8 * sign, Shape::CapsuleZ, 0.048f, 0.22f,
-             {0, 0, -0.09f}, 0.25f, {-20, 95, 25, 35}, {3, 0.3f}};
+    Bone leg{std::string("Leg.") + side,
+             0,
+             {0.06f * sign, 0.048f, -0.05f},
+             -8 * sign,
+             Shape::CapsuleZ,
+             0.048f,
+             0.22f,
+             {0, 0, -0.09f},
+             0.25f,
+             {-20, 95, 25, 35},
+             {3, 0.3f}};
     leg.meshes.push_back(BodyMesh(leg, onesie));
     leg.meshes.push_back(BoxMesh("Foot", {0.08f, 0.1f, 0.07f}, 0.03f, {0, 0.035f, -0.2f}, trim));
     rig.bones.push_back(arm);
@@ -437,9 +508,8 @@ Rig Baby() {
   for (Bone& bone : rig.bones) bone.sound = "babyCollision";
   // Bones: 0 hips, 1 chest, 2 head, 3 arm L, 4 leg L, 5 arm R, 6 leg R.
   rig.chains = {
-      {"l_arm", {{3, 1.0f, true}}},          {"r_arm", {{5, 1.0f, true}}},
-      {"l_leg", {{4, 1.0f, true}}},          {"r_leg", {{6, 1.0f, true}}},
-      {"hips", {{0, 1.0f, true, true}}},     {"head", {{2, 1.0f, true}, {1, 0.6f}}},
+      {"l_arm", {{3, 1.0f, true}}}, {"r_arm", {{5, 1.0f, true}}},      {"l_leg", {{4, 1.0f, true}}},
+      {"r_leg", {{6, 1.0f, true}}}, {"hips", {{0, 1.0f, true, true}}}, {"head", {{2, 1.0f, true}, {1, 0.6f}}},
   };
   rig.sleepFx = {0.14f, 0.36f, 0.4f};
   rig.outline = {1.0f, 0.93f, 0.55f};
@@ -479,7 +549,9 @@ Json ColliderOf(const Bone& b) {
     // mattress in one point and rocks on it, a capsule in two.
     c = {{"$type", "CapsuleCollider"}, {"radius", b.radius}, {"height", b.radius * 2.3f}, {"direction", "X"}};
   } else {
-    c = {{"$type", "CapsuleCollider"}, {"radius", b.radius}, {"height", b.height},
+    c = {{"$type", "CapsuleCollider"},
+         {"radius", b.radius},
+         {"height", b.height},
          {"direction", b.shape == Shape::CapsuleX ? "X" : "Z"}};
   }
   c["center"] = J(b.center);
@@ -512,11 +584,23 @@ Json JointOf(const Bone& b) {
 }
 
 Json SleepFx(int id, V3 at) {
-  Json emitter{{"$type", "ParticleEmitter"}, {"playOnAwake", true}, {"looping", true}, {"duration", 2.5f},
-               {"burstCount", 1}, {"rateOverTime", 0.8f}, {"startLifetime", 2.4f}, {"startSpeed", 0.2f},
-               {"startSize", 0.1f}, {"startColor", Json::array({0.55f, 0.7f, 1.0f, 0.95f})},
-               {"gravityModifier", 0}, {"spreadAngle", 20}, {"shapeRadius", 0.02f}, {"endSize", 1.9f},
-               {"fadeOut", true}, {"texture", "LetterZ"}, {"maxParticles", 8}};
+  Json emitter{{"$type", "ParticleEmitter"},
+               {"playOnAwake", true},
+               {"looping", true},
+               {"duration", 2.5f},
+               {"burstCount", 1},
+               {"rateOverTime", 0.8f},
+               {"startLifetime", 2.4f},
+               {"startSpeed", 0.2f},
+               {"startSize", 0.1f},
+               {"startColor", Json::array({0.55f, 0.7f, 1.0f, 0.95f})},
+               {"gravityModifier", 0},
+               {"spreadAngle", 20},
+               {"shapeRadius", 0.02f},
+               {"endSize", 1.9f},
+               {"fadeOut", true},
+               {"texture", "LetterZ"},
+               {"maxParticles", 8}};
   return {{"id", id}, {"name", "SleepFX"}, {"position", J(at)}, {"components", Json::array({emitter})}};
 }
 
@@ -532,18 +616,23 @@ std::vector<Json> DamageMarks(const Bone& head, int firstId, Json& bindings) {
   const std::vector<Mark> marks = {
       {"Bump", 0.3f, SphereMesh("Bump", r * 0.28f, head.center + V3{r * 0.45f, r * 0.45f, r * 0.68f}, {1, 0.62f, 0.6f})},
       {"Plaster", 0.6f,
-       BoxMesh("Plaster", {r * 0.75f, r * 0.12f, r * 0.24f}, r * 0.05f, head.center + V3{-r * 0.4f, r * 0.87f, r * 0.3f},
-               {0.97f, 0.88f, 0.72f}, {-20, 0, 28})},
+       BoxMesh("Plaster", {r * 0.75f, r * 0.12f, r * 0.24f}, r * 0.05f,
+               head.center + V3{-r * 0.4f, r * 0.87f, r * 0.3f}, {0.97f, 0.88f, 0.72f}, {-20, 0, 28})},
   };
   for (size_t i = 0; i < marks.size(); ++i) {
     Json o = MeshObject(marks[i].mesh);
-    o = Json{{"id", firstId + int(i)}, {"name", marks[i].name}, {"active", false}, {"position", o["position"]},
-             {"rotation", o.value("rotation", Json(Vec(0, 0, 0)))}, {"components", o["components"]}};
+    o = Json{{"id", firstId + int(i)},
+             {"name", marks[i].name},
+             {"active", false},
+             {"position", o["position"]},
+             {"rotation", o.value("rotation", Json(Vec(0, 0, 0)))},
+             {"components", o["components"]}};
     objects.push_back(o);
     const float t = marks[i].from;
     bindings.push_back({{"parameter", "normalizedTime"},
-                        {"curve", {{"keys", Json::array({{{"time", t - 0.001f}, {"value", 0}, {"tangentMode", "Constant"}},
-                                                         {{"time", t}, {"value", 1}, {"tangentMode", "Constant"}}})}}},
+                        {"curve",
+                         {{"keys", Json::array({{{"time", t - 0.001f}, {"value", 0}, {"tangentMode", "Constant"}},
+                                                {{"time", t}, {"value", 1}, {"tangentMode", "Constant"}}})}}},
                         {"target", Ref(firstId + int(i))},
                         {"property", "Active"}});
   }
@@ -569,8 +658,13 @@ Json Template(const Rig& rig) {
     Json joint = JointOf(b);
     if (b.parent >= 0) joint["connectedBody"] = Ref(ids[size_t(b.parent)]);
     Json comps = Json::array({
-        {{"$type", "Rigidbody"}, {"mass", b.mass * kMassScale}, {"drag", kDrag}, {"angularDrag", kAngularDrag}, {"maxAngularVelocity", kMaxAngularVelocity},
-         {"solverIterations", Solver::kIterations}, {"solverVelocityIterations", Solver::kVelocityIterations}},
+        {{"$type", "Rigidbody"},
+         {"mass", b.mass * kMassScale},
+         {"drag", kDrag},
+         {"angularDrag", kAngularDrag},
+         {"maxAngularVelocity", kMaxAngularVelocity},
+         {"solverIterations", Solver::kIterations},
+         {"solverVelocityIterations", Solver::kVelocityIterations}},
         ColliderOf(b),
         joint,
         {{"$type", "CharacterBodyPart"}, {"playSoundType", b.sound}},
@@ -582,10 +676,12 @@ Json Template(const Rig& rig) {
     for (const Mesh& m : b.meshes) children.push_back(MeshObject(m));
     if (int(i) == rig.head) {
       Json faceObject{{"id", face}, {"name", "Face"}, {"position", J(b.center)}};
-      if (rig.faceUp) faceObject["rotation"] = Json::array({0, 0.70710678f, 0.70710678f, 0});  // +z up, +y to the crown
-      else faceObject["rotation"] = J(rig.faceRotation);
-      faceObject["components"] = Json::array(
-          {{{"$type", "SkinnedMeshRenderer"}, {"radius", b.radius}, {"blendShapeWeights", kSleeping}}});
+      if (rig.faceUp)
+        faceObject["rotation"] = Json::array({0, 0.70710678f, 0.70710678f, 0});  // +z up, +y to the crown
+      else
+        faceObject["rotation"] = J(rig.faceRotation);
+      faceObject["components"] =
+          Json::array({{{"$type", "SkinnedMeshRenderer"}, {"radius", b.radius}, {"blendShapeWeights", kSleeping}}});
       children.push_back(faceObject);
       for (Json& mark : DamageMarks(b, marks, bindings)) children.push_back(mark);
     }
@@ -593,14 +689,15 @@ Json Template(const Rig& rig) {
     bones[i] = o;
   }
   // Nest the bones under their parents, deepest first.
-  for (size_t i = rig.bones.size(); i-- > 1;)
-    bones[size_t(rig.bones[i].parent)]["children"].push_back(bones[i]);
+  for (size_t i = rig.bones.size(); i-- > 1;) bones[size_t(rig.bones[i].parent)]["children"].push_back(bones[i]);
 
   Json chains = Json::array();
   for (const Chain& c : rig.chains) {
     Json list = Json::array();
     for (const ChainBone& cb : c.bones)
-      list.push_back({{"bone", Ref(ids[size_t(cb.bone)])}, {"forcePortion", cb.portion}, {"trackBone", cb.track},
+      list.push_back({{"bone", Ref(ids[size_t(cb.bone)])},
+                      {"forcePortion", cb.portion},
+                      {"trackBone", cb.track},
                       {"mainTracker", cb.main}});
     chains.push_back({{"chainType", c.type}, {"chain", list}});
   }
@@ -612,11 +709,14 @@ Json Template(const Rig& rig) {
   };
   Json character;
   if (rig.characterType.empty()) {
-    character = {{"$type", "NonPlayerCharacter"}, {"_characterType", "none"},
-                 {"locationIndexesWhereCantBeSpawned", Json::array()}, {"levelNumbersWhenCantBeSpawned", Json::array()}};
+    character = {{"$type", "NonPlayerCharacter"},
+                 {"_characterType", "none"},
+                 {"locationIndexesWhereCantBeSpawned", Json::array()},
+                 {"levelNumbersWhenCantBeSpawned", Json::array()}};
   } else {
     // The pictures the portrait tool renders from this template.
-    character = {{"$type", "Character"}, {"_characterType", rig.characterType},
+    character = {{"$type", "Character"},
+                 {"_characterType", rig.characterType},
                  {"CharacterShopSprite", {{"texture", "sprites/characters/" + rig.name + "_Shop"}}},
                  {"CharacterProgressSprite", {{"texture", "sprites/characters/" + rig.name + "_Progress"}}}};
   }
@@ -630,41 +730,67 @@ Json Template(const Rig& rig) {
       {{"$type", "ChainController"}, {"bonesChains", chains}},
       {{"$type", "HighlightEffect"}, {"outlineStrength", 1}, {"outlineColor", C(rig.outline)}, {"outlineWidth", 3}},
       {{"$type", "HighlightEffectController"}, {"_highlightEffect", Ref(root)}},
-      {{"$type", "CharacterBlendShapesController"}, {"blendShapesRenderer", Ref(face)},
-       {"sleepingParams", expression(kSleeping)}, {"awakenedParams", expression(kAwake)}},
-      {{"$type", "Animator"}, {"parameters", Json::array({{{"name", "normalizedTime"}, {"defaultValue", 0}}})},
+      {{"$type", "CharacterBlendShapesController"},
+       {"blendShapesRenderer", Ref(face)},
+       {"sleepingParams", expression(kSleeping)},
+       {"awakenedParams", expression(kAwake)}},
+      {{"$type", "Animator"},
+       {"parameters", Json::array({{{"name", "normalizedTime"}, {"defaultValue", 0}}})},
        {"bindings", bindings}},
       {{"$type", "CharacterVisualDamageController"}, {"damageAnimator", Ref(root)}, {"character", Ref(root)}},
   });
-  return {{"$type", "Template"}, {"id", root}, {"name", rig.name}, {"components", components},
+  return {{"$type", "Template"},
+          {"id", root},
+          {"name", rig.name},
+          {"components", components},
           {"children", Json::array({bones[0], SleepFx(sleep, rig.sleepFx)})}};
 }
 
 // The limb tracker: a small ring on a world-space canvas, facing the camera.
 Json BoneTrackerTemplate() {
   const float pixels = 100, worldSize = 0.16f;
-  Json image{{"$type", "RoundedImage"}, {"color", Json::array({1, 1, 1, 0.9f})}, {"raycastTarget", false},
-             {"cornerRadius", pixels / 2}, {"borderWidth", 16}, {"falloffDistance", 2}};
-  Json imageObject{{"id", 3}, {"name", "Image"},
-                   {"components", Json::array({{{"$type", "RectTransform"}, {"anchorMin", Json::array({0, 0})},
-                                                {"anchorMax", Json::array({1, 1})}, {"sizeDelta", Json::array({0, 0})}},
+  Json image{{"$type", "RoundedImage"}, {"color", Json::array({1, 1, 1, 0.9f})},
+             {"raycastTarget", false},  {"cornerRadius", pixels / 2},
+             {"borderWidth", 16},       {"falloffDistance", 2}};
+  Json imageObject{{"id", 3},
+                   {"name", "Image"},
+                   {"components", Json::array({{{"$type", "RectTransform"},
+                                                {"anchorMin", Json::array({0, 0})},
+                                                {"anchorMax", Json::array({1, 1})},
+                                                {"sizeDelta", Json::array({0, 0})}},
                                                image})}};
-  Json canvas{{"id", 2}, {"name", "Canvas"}, {"scale", Vec(worldSize / pixels, worldSize / pixels, worldSize / pixels)},
+  Json canvas{{"id", 2},
+              {"name", "Canvas"},
+              {"scale", Vec(worldSize / pixels, worldSize / pixels, worldSize / pixels)},
               {"components", Json::array({{{"$type", "RectTransform"}, {"sizeDelta", Json::array({pixels, pixels})}},
                                           {{"$type", "Canvas"}, {"renderMode", 2 /* World */}, {"sortingOrder", 5}}})},
               {"children", Json::array({imageObject})}};
-  return {{"$type", "Template"}, {"id", 1}, {"name", "BoneTracker"},
+  return {{"$type", "Template"},
+          {"id", 1},
+          {"name", "BoneTracker"},
           {"components", Json::array({{{"$type", "BoneTracker"}, {"uiImage", Ref(3)}}})},
           {"children", Json::array({canvas})}};
 }
 
 // A puff of dust where a body hits the floor (the "FX_Dust" pool's object).
 Json DustTemplate() {
-  Json emitter{{"$type", "ParticleEmitter"}, {"playOnAwake", true}, {"looping", false}, {"duration", 0.6f},
-               {"burstCount", 14}, {"startLifetime", 0.7f}, {"startSpeed", 0.9f}, {"startSize", 0.14f},
-               {"startColor", Json::array({0.93f, 0.88f, 0.8f, 0.8f})}, {"gravityModifier", 0.05f},
-               {"spreadAngle", 75}, {"shapeRadius", 0.08f}, {"endSize", 2.4f}, {"fadeOut", true}, {"maxParticles", 24}};
-  return {{"$type", "Template"}, {"name", "FX_Dust"},
+  Json emitter{{"$type", "ParticleEmitter"},
+               {"playOnAwake", true},
+               {"looping", false},
+               {"duration", 0.6f},
+               {"burstCount", 14},
+               {"startLifetime", 0.7f},
+               {"startSpeed", 0.9f},
+               {"startSize", 0.14f},
+               {"startColor", Json::array({0.93f, 0.88f, 0.8f, 0.8f})},
+               {"gravityModifier", 0.05f},
+               {"spreadAngle", 75},
+               {"shapeRadius", 0.08f},
+               {"endSize", 2.4f},
+               {"fadeOut", true},
+               {"maxParticles", 24}};
+  return {{"$type", "Template"},
+          {"name", "FX_Dust"},
           {"components", Json::array({emitter, {{"$type", "PooledFX"}, {"lifeTime", 1.0f}}})}};
 }
 
@@ -674,27 +800,116 @@ void WriteCharacters(Writer& writer) {
   // Pyjamas, hair and headwear that tell the eight apart at a glance, in unlock order. The
   // pyjamas are deep colours, so every sleeper stands out from a white sheet by day and by night.
   const std::vector<PersonLook> people = {
-      {"Boy_Leo", "boy", 1.0f, {1.0f, 0.82f, 0.69f}, {0.42f, 0.27f, 0.16f}, {0.1f, 0.26f, 0.72f},
-       {0.2f, 0.3f, 0.58f}, {0.95f, 0.95f, 0.97f}, Hair::Short, true, true, false},
-      {"Girl_Mia", "girl", 0.95f, {1.0f, 0.84f, 0.74f}, {0.98f, 0.8f, 0.42f}, {0.64f, 0.07f, 0.32f},
-       {0.58f, 0.06f, 0.28f}, {1.0f, 0.9f, 0.93f}, Hair::Long, false, false, true},
-      {"Boy_Max", "boy", 0.97f, {0.8f, 0.57f, 0.4f}, {0.82f, 0.32f, 0.14f}, {0.08f, 0.38f, 0.18f},
-       {0.3f, 0.32f, 0.38f}, {0.98f, 0.85f, 0.3f}, Hair::Tuft, false, false, false},
-      {"Girl_Zoe", "girl", 0.93f, {0.62f, 0.42f, 0.3f}, {0.12f, 0.09f, 0.09f}, {0.42f, 0.22f, 0.76f},
-       {0.34f, 0.18f, 0.62f}, {0.99f, 0.99f, 1.0f}, Hair::Buns, true, true, false},
-      {"Boy_Sam", "boy", 1.04f, {0.93f, 0.72f, 0.56f}, {0.3f, 0.2f, 0.14f}, {0.24f, 0.3f, 0.56f},
-       {0.24f, 0.3f, 0.56f}, {0.86f, 0.2f, 0.24f}, Hair::Short, true, true, false, 1.15f, Headwear::Nightcap,
-       {0.88f, 0.2f, 0.26f}, true},
-      {"Girl_Ava", "girl", 0.96f, {0.98f, 0.78f, 0.64f}, {0.8f, 0.3f, 0.12f}, {0.03f, 0.38f, 0.36f},
-       {0.1f, 0.3f, 0.34f}, {1.0f, 0.86f, 0.3f}, Hair::Ponytail, false, true, false, 1, Headwear::None,
+      {"Boy_Leo",
+       "boy",
+       1.0f,
+       {1.0f, 0.82f, 0.69f},
+       {0.42f, 0.27f, 0.16f},
+       {0.1f, 0.26f, 0.72f},
+       {0.2f, 0.3f, 0.58f},
+       {0.95f, 0.95f, 0.97f},
+       Hair::Short,
+       true,
+       true,
+       false},
+      {"Girl_Mia",
+       "girl",
+       0.95f,
+       {1.0f, 0.84f, 0.74f},
+       {0.98f, 0.8f, 0.42f},
+       {0.64f, 0.07f, 0.32f},
+       {0.58f, 0.06f, 0.28f},
+       {1.0f, 0.9f, 0.93f},
+       Hair::Long,
+       false,
+       false,
+       true},
+      {"Boy_Max",
+       "boy",
+       0.97f,
+       {0.8f, 0.57f, 0.4f},
+       {0.82f, 0.32f, 0.14f},
+       {0.08f, 0.38f, 0.18f},
+       {0.3f, 0.32f, 0.38f},
+       {0.98f, 0.85f, 0.3f},
+       Hair::Tuft,
+       false,
+       false,
+       false},
+      {"Girl_Zoe",
+       "girl",
+       0.93f,
+       {0.62f, 0.42f, 0.3f},
+       {0.12f, 0.09f, 0.09f},
+       {0.42f, 0.22f, 0.76f},
+       {0.34f, 0.18f, 0.62f},
+       {0.99f, 0.99f, 1.0f},
+       Hair::Buns,
+       true,
+       true,
+       false},
+      {"Boy_Sam",
+       "boy",
+       1.04f,
+       {0.93f, 0.72f, 0.56f},
+       {0.3f, 0.2f, 0.14f},
+       {0.24f, 0.3f, 0.56f},
+       {0.24f, 0.3f, 0.56f},
+       {0.86f, 0.2f, 0.24f},
+       Hair::Short,
+       true,
+       true,
+       false,
+       1.15f,
+       Headwear::Nightcap,
+       {0.88f, 0.2f, 0.26f},
+       true},
+      {"Girl_Ava",
+       "girl",
+       0.96f,
+       {0.98f, 0.78f, 0.64f},
+       {0.8f, 0.3f, 0.12f},
+       {0.03f, 0.38f, 0.36f},
+       {0.1f, 0.3f, 0.34f},
+       {1.0f, 0.86f, 0.3f},
+       Hair::Ponytail,
+       false,
+       true,
+       false,
+       1,
+       Headwear::None,
        {1.0f, 0.86f, 0.3f}},
-      {"Boy_Kai", "boy", 0.94f, {0.55f, 0.36f, 0.24f}, {0.09f, 0.08f, 0.08f}, {0.66f, 0.16f, 0.04f},
-       {0.5f, 0.34f, 0.24f}, {0.92f, 0.3f, 0.3f}, Hair::Curly, false, false, false},
-      {"Girl_Lily", "girl", 0.9f, {1.0f, 0.87f, 0.8f}, {0.84f, 0.68f, 0.95f}, {0.02f, 0.32f, 0.6f},
-       {0.02f, 0.32f, 0.6f}, {1.0f, 1.0f, 1.0f}, Hair::Long, true, false, true, 1, Headwear::Bow,
-       {1.0f, 0.42f, 0.64f}, true},
+      {"Boy_Kai",
+       "boy",
+       0.94f,
+       {0.55f, 0.36f, 0.24f},
+       {0.09f, 0.08f, 0.08f},
+       {0.66f, 0.16f, 0.04f},
+       {0.5f, 0.34f, 0.24f},
+       {0.92f, 0.3f, 0.3f},
+       Hair::Curly,
+       false,
+       false,
+       false},
+      {"Girl_Lily",
+       "girl",
+       0.9f,
+       {1.0f, 0.87f, 0.8f},
+       {0.84f, 0.68f, 0.95f},
+       {0.02f, 0.32f, 0.6f},
+       {0.02f, 0.32f, 0.6f},
+       {1.0f, 1.0f, 1.0f},
+       Hair::Long,
+       true,
+       false,
+       true,
+       1,
+       Headwear::Bow,
+       {1.0f, 0.42f, 0.64f},
+       true},
   };
-  for (const PersonLook& look : people) writer.Write("characters/" + look.name + ".template.json", Template(Person(look)));
+  for (const PersonLook& look : people)
+    writer.Write("characters/" + look.name + ".template.json", Template(Person(look)));
   writer.Write("characters/Cat_Ginger.template.json", Template(Cat()));
   writer.Write("characters/Baby_Bean.template.json", Template(Baby()));
   writer.Write("characters/BoneTracker.template.json", BoneTrackerTemplate());

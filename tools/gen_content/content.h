@@ -12,8 +12,8 @@ namespace duvetta::gen {
 // Where the bed is: the mattress top lies at kMattressTop over the floor (y = 0).
 struct BedLayout {
   static constexpr float kCenterZ = 0;
-  static constexpr float kWidth = 3.4f;    // mattress, along x
-  static constexpr float kLength = 2.7f;   // mattress, along z
+  static constexpr float kWidth = 3.4f;   // mattress, along x
+  static constexpr float kLength = 2.7f;  // mattress, along z
   static constexpr float kMattressTop = 0.62f;
   static constexpr float kMattressThickness = 0.3f;
   static constexpr float kFrameTop = kMattressTop - kMattressThickness;

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/gen_content/bed_scene.h"
 #include "game/game.h"
+#include "tools/gen_content/bed_scene.h"
 
 int main(int argc, char** argv) {
   duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());

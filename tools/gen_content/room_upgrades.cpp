@@ -29,10 +29,14 @@ using B = BedLayout;
 
 // The two palettes.
 namespace cosy {
-const Json wood = Color3(0.74f, 0.52f, 0.33f), woodDark = Color3(0.58f, 0.39f, 0.24f), cream = Color3(0.98f, 0.93f, 0.83f);
-const Json terracotta = Color3(0.86f, 0.5f, 0.36f), sage = Color3(0.56f, 0.7f, 0.5f), sageDark = Color3(0.4f, 0.57f, 0.38f);
-const Json mustard = Color3(0.94f, 0.73f, 0.3f), rose = Color3(0.93f, 0.62f, 0.63f), roseDark = Color3(0.82f, 0.48f, 0.52f);
-const Json brass = Color3(0.85f, 0.69f, 0.4f), wicker = Color3(0.84f, 0.68f, 0.45f), wickerDark = Color3(0.7f, 0.54f, 0.33f);
+const Json wood = Color3(0.74f, 0.52f, 0.33f), woodDark = Color3(0.58f, 0.39f, 0.24f),
+           cream = Color3(0.98f, 0.93f, 0.83f);
+const Json terracotta = Color3(0.86f, 0.5f, 0.36f), sage = Color3(0.56f, 0.7f, 0.5f),
+           sageDark = Color3(0.4f, 0.57f, 0.38f);
+const Json mustard = Color3(0.94f, 0.73f, 0.3f), rose = Color3(0.93f, 0.62f, 0.63f),
+           roseDark = Color3(0.82f, 0.48f, 0.52f);
+const Json brass = Color3(0.85f, 0.69f, 0.4f), wicker = Color3(0.84f, 0.68f, 0.45f),
+           wickerDark = Color3(0.7f, 0.54f, 0.33f);
 }  // namespace cosy
 namespace modern {
 const Json charcoal = Color3(0.23f, 0.24f, 0.28f), black = Color3(0.1f, 0.1f, 0.12f), white = Color3(0.96f, 0.96f, 0.97f);
@@ -50,14 +54,18 @@ Json Cyl(float r, float h, Json color, const char* axis = "Y") {
   if (std::string(axis) != "Y") m["axis"] = axis;
   return m;
 }
-Json RBox(float x, float y, float z, Json color, float corner = 0.01f) { return Mesh("RoundedBox", Vec(x, y, z), std::move(color), corner); }
+Json RBox(float x, float y, float z, Json color, float corner = 0.01f) {
+  return Mesh("RoundedBox", Vec(x, y, z), std::move(color), corner);
+}
 Json Glow(Json mesh, Json emission) {
   mesh["emission"] = std::move(emission);
   return mesh;
 }
 
 // A piece of a prop: one mesh at a local position, optionally turned (degrees) and scaled.
-Json Part(const std::string& name, float x, float y, float z, Json mesh) { return Obj(name, Vec(x, y, z), Json::array({std::move(mesh)})); }
+Json Part(const std::string& name, float x, float y, float z, Json mesh) {
+  return Obj(name, Vec(x, y, z), Json::array({std::move(mesh)}));
+}
 Json Turned(Json part, float rx, float ry, float rz) {
   part["rotation"] = Vec(rx, ry, rz);
   return part;
@@ -74,8 +82,10 @@ Json Prop(int id, const std::string& name, const std::string& variant, Json posi
           {"active", active},
           {"position", std::move(position)},
           {"components", Json::array({{{"$type", "PropOnLevel"}, {"roomVariantID", variant}},
-                                      {{"$type", "HighlightEffect"}, {"$enabled", false},
-                                       {"outlineColor", Json::array({1.0f, 0.78f, 0.12f, 1.0f})}, {"outlineWidth", 6}}})},
+                                      {{"$type", "HighlightEffect"},
+                                       {"$enabled", false},
+                                       {"outlineColor", Json::array({1.0f, 0.78f, 0.12f, 1.0f})},
+                                       {"outlineWidth", 6}}})},
           {"children", std::move(parts)}};
 }
 
@@ -94,7 +104,8 @@ Json Flower(float x, float y, float size, const Json& petals, const Json& heart)
   Json parts = Json::array({Part("Heart", 0, 0, 0, Sph(size * 0.55f, heart))});
   for (int i = 0; i < 5; ++i) {
     const float a = float(i) * 1.2566f;
-    parts.push_back(Scaled(Part("Petal", std::cos(a) * size, std::sin(a) * size, 0.005f, Sph(size * 0.6f, petals)), 1, 1, 0.4f));
+    parts.push_back(
+        Scaled(Part("Petal", std::cos(a) * size, std::sin(a) * size, 0.005f, Sph(size * 0.6f, petals)), 1, 1, 0.4f));
   }
   return Obj("Flower", Vec(x, y, -0.045f), Json::array(), parts);
 }
@@ -107,14 +118,17 @@ Json CosyWallArt(int id, const RoomFrame& room) {
   Json sun = Json::array({Scaled(Part("Sun", 0, 0, -0.045f, Sph(0.06f, cosy::mustard)), 1, 1, 0.4f)});
   for (int i = 0; i < 8; ++i) {
     const float a = float(i) * 0.7854f;
-    sun.push_back(Turned(Part("Ray", std::cos(a) * 0.11f, std::sin(a) * 0.11f, -0.045f, RBox(0.05f, 0.014f, 0.01f, cosy::mustard, 0.006f)),
+    sun.push_back(Turned(Part("Ray", std::cos(a) * 0.11f, std::sin(a) * 0.11f, -0.045f,
+                              RBox(0.05f, 0.014f, 0.01f, cosy::mustard, 0.006f)),
                          0, 0, a * 57.2958f));
   }
-  Json berries = Json::array({Turned(Part("Stem", 0, -0.02f, -0.045f, RBox(0.012f, 0.2f, 0.008f, cosy::sageDark, 0.005f)), 0, 0, 8),
-                              Leaf(-0.05f, -0.05f, 40, 0.1f), Leaf(0.05f, 0.0f, -40, 0.1f)});
+  Json berries =
+      Json::array({Turned(Part("Stem", 0, -0.02f, -0.045f, RBox(0.012f, 0.2f, 0.008f, cosy::sageDark, 0.005f)), 0, 0, 8),
+                   Leaf(-0.05f, -0.05f, 40, 0.1f), Leaf(0.05f, 0.0f, -40, 0.1f)});
   for (const auto& [bx, by] : {std::pair{-0.03f, 0.08f}, {0.03f, 0.1f}, {0.0f, 0.05f}})
     berries.push_back(Scaled(Part("Berry", bx, by, -0.05f, Sph(0.028f, cosy::terracotta)), 1, 1, 0.6f));
-  Json big = Json::array({Flower(0, 0.04f, 0.07f, cosy::rose, cosy::mustard), Leaf(-0.1f, -0.1f, 35, 0.14f), Leaf(0.1f, -0.1f, -35, 0.14f),
+  Json big = Json::array({Flower(0, 0.04f, 0.07f, cosy::rose, cosy::mustard), Leaf(-0.1f, -0.1f, 35, 0.14f),
+                          Leaf(0.1f, -0.1f, -35, 0.14f),
                           Part("Stem", 0, -0.12f, -0.045f, RBox(0.014f, 0.16f, 0.008f, cosy::sageDark, 0.005f))});
   const float z = room.backWallZ - 0.03f;
   return Prop(id, "WallArt", RoomVariants::kCosy, Vec(0, 2.5f, z),
@@ -158,7 +172,8 @@ Json ModernLamp(int id) {
               Json::array({Part("Foot", 0, 0.01f, 0, Cyl(0.09f, 0.02f, modern::black)),
                            Part("Stem", 0, 0.16f, 0, Cyl(0.018f, 0.3f, modern::black)),
                            Part("Ring", 0, 0.31f, 0, Cyl(0.05f, 0.02f, modern::brass)),
-                           Scaled(Part("Dome", 0, 0.32f, 0, Glow(Sph(0.19f, modern::white), Color3(0.5f, 0.47f, 0.4f))), 1, 0.6f, 1),
+                           Scaled(Part("Dome", 0, 0.32f, 0, Glow(Sph(0.19f, modern::white), Color3(0.5f, 0.47f, 0.4f))),
+                                  1, 0.6f, 1),
                            Part("Cap", 0, 0.44f, 0, Sph(0.025f, modern::brass))}));
 }
 
@@ -166,15 +181,18 @@ Json ModernLamp(int id) {
 
 Json CosyPoster(int id, const RoomFrame& room) {
   const float z = room.backWallZ - 0.012f;
-  Json parts = Json::array({Part("Paper", 0, 0, -0.005f, RBox(0.44f, 0.62f, 0.01f, Color3(0.99f, 0.95f, 0.86f), 0.004f)),
-                            Part("Sky", 0, 0.1f, -0.011f, RBox(0.38f, 0.34f, 0.004f, Color3(0.78f, 0.88f, 0.92f), 0.003f)),
-                            Part("Sun", 0.1f, 0.18f, -0.016f, Cyl(0.055f, 0.006f, cosy::mustard, "Z")),
-                            Turned(Part("Peak Back", -0.06f, -0.02f, -0.014f, RBox(0.2f, 0.2f, 0.004f, cosy::sageDark, 0.004f)), 0, 0, 45),
-                            Turned(Part("Peak Front", 0.08f, -0.05f, -0.017f, RBox(0.16f, 0.16f, 0.004f, cosy::sage, 0.004f)), 0, 0, 45),
-                            Part("Ground", 0, -0.12f, -0.02f, RBox(0.38f, 0.12f, 0.004f, Color3(0.99f, 0.95f, 0.86f), 0.002f))});
+  Json parts = Json::array(
+      {Part("Paper", 0, 0, -0.005f, RBox(0.44f, 0.62f, 0.01f, Color3(0.99f, 0.95f, 0.86f), 0.004f)),
+       Part("Sky", 0, 0.1f, -0.011f, RBox(0.38f, 0.34f, 0.004f, Color3(0.78f, 0.88f, 0.92f), 0.003f)),
+       Part("Sun", 0.1f, 0.18f, -0.016f, Cyl(0.055f, 0.006f, cosy::mustard, "Z")),
+       Turned(Part("Peak Back", -0.06f, -0.02f, -0.014f, RBox(0.2f, 0.2f, 0.004f, cosy::sageDark, 0.004f)), 0, 0, 45),
+       Turned(Part("Peak Front", 0.08f, -0.05f, -0.017f, RBox(0.16f, 0.16f, 0.004f, cosy::sage, 0.004f)), 0, 0, 45),
+       Part("Ground", 0, -0.12f, -0.02f, RBox(0.38f, 0.12f, 0.004f, Color3(0.99f, 0.95f, 0.86f), 0.002f))});
   for (int i = 0; i < 3; ++i)
-    parts.push_back(Part("Word", -0.06f + 0.05f * float(i), -0.22f, -0.014f, RBox(0.07f + 0.03f * float(i % 2), 0.016f, 0.004f, cosy::woodDark, 0.004f)));
-  for (const auto& [tx, ty, angle] : {std::tuple{-0.2f, 0.29f, 35.0f}, {0.2f, 0.29f, -35.0f}, {-0.2f, -0.29f, -35.0f}, {0.2f, -0.29f, 35.0f}})
+    parts.push_back(Part("Word", -0.06f + 0.05f * float(i), -0.22f, -0.014f,
+                         RBox(0.07f + 0.03f * float(i % 2), 0.016f, 0.004f, cosy::woodDark, 0.004f)));
+  for (const auto& [tx, ty, angle] :
+       {std::tuple{-0.2f, 0.29f, 35.0f}, {0.2f, 0.29f, -35.0f}, {-0.2f, -0.29f, -35.0f}, {0.2f, -0.29f, 35.0f}})
     parts.push_back(Turned(Part("Tape", tx, ty, -0.022f, RBox(0.12f, 0.035f, 0.004f, cosy::rose, 0.002f)), 0, 0, angle));
   return Prop(id, "Poster", RoomVariants::kCosy, Vec(1.08f, 2.55f, z), parts);
 }
@@ -196,10 +214,11 @@ Json ModernPoster(int id, const RoomFrame& room) {
 constexpr float kHeadboardZ = B::kLength / 2 + 0.34f;
 
 Json CosyHeadboard(int id) {
-  Json parts = Json::array({Part("Panel", 0, 0.95f, 0, RBox(3.7f, 1.6f, 0.08f, cosy::wood, 0.04f)),
-                            Scaled(Part("Arch", 0, 1.5f, 0, Cyl(1.0f, 0.08f, cosy::wood, "Z")), 1.25f, 0.55f, 1),
-                            Scaled(Part("Cushion Arch", 0, 1.52f, -0.05f, Cyl(0.86f, 0.06f, cosy::cream, "Z")), 1.25f, 0.47f, 1),
-                            Part("Cushion", 0, 1.42f, -0.05f, RBox(2.9f, 0.3f, 0.06f, cosy::cream, 0.03f))});
+  Json parts =
+      Json::array({Part("Panel", 0, 0.95f, 0, RBox(3.7f, 1.6f, 0.08f, cosy::wood, 0.04f)),
+                   Scaled(Part("Arch", 0, 1.5f, 0, Cyl(1.0f, 0.08f, cosy::wood, "Z")), 1.25f, 0.55f, 1),
+                   Scaled(Part("Cushion Arch", 0, 1.52f, -0.05f, Cyl(0.86f, 0.06f, cosy::cream, "Z")), 1.25f, 0.47f, 1),
+                   Part("Cushion", 0, 1.42f, -0.05f, RBox(2.9f, 0.3f, 0.06f, cosy::cream, 0.03f))});
   for (int row = 0; row < 2; ++row)
     for (int i = -3; i <= 3; ++i) {
       const float x = 0.36f * float(i) + (row ? 0.18f : 0);
@@ -217,24 +236,30 @@ Json ModernHeadboard(int id) {
   Json parts = Json::array({Part("Base", 0, 0.95f, 0.02f, RBox(3.8f, 1.9f, 0.06f, modern::charcoal, 0.02f)),
                             Part("Rail", 0, 1.9f, -0.02f, RBox(3.8f, 0.035f, 0.1f, modern::brass, 0.01f))});
   for (int i = 0; i < 7; ++i)
-    parts.push_back(Part("Channel", -1.59f + 0.53f * float(i), 1.0f, -0.04f, RBox(0.5f, 1.66f, 0.1f, i % 2 ? modern::teal : modern::tealLight, 0.12f)));
+    parts.push_back(Part("Channel", -1.59f + 0.53f * float(i), 1.0f, -0.04f,
+                         RBox(0.5f, 1.66f, 0.1f, i % 2 ? modern::teal : modern::tealLight, 0.12f)));
   for (float side : {-1.0f, 1.0f})
-    parts.push_back(Part("Reading Light", side * 1.72f, 1.75f, -0.12f, Glow(Cyl(0.05f, 0.06f, modern::white, "Z"), Color3(0.5f, 0.48f, 0.4f))));
+    parts.push_back(Part("Reading Light", side * 1.72f, 1.75f, -0.12f,
+                         Glow(Cyl(0.05f, 0.06f, modern::white, "Z"), Color3(0.5f, 0.48f, 0.4f))));
   return Prop(id, "Headboard", RoomVariants::kModern, Vec(0, 0, kHeadboardZ), parts);
 }
 
 // Warm bulbs strung in three loops along the top of the bed's own headboard.
 Json FairyLights(int id) {
   const float top = B::kMattressTop + 0.9f + 0.04f, z = B::kLength / 2 + 0.09f, half = B::kWidth / 2 + 0.1f;
-  const Json bulbs[] = {Color3(1, 0.85f, 0.45f), Color3(1, 0.62f, 0.55f), Color3(0.7f, 0.88f, 1), Color3(0.75f, 0.95f, 0.7f)};
-  auto at = [&](float t) { return std::pair{-half + 2 * half * t, top - 0.09f * std::fabs(std::sin(t * 3.14159f * 3))}; };
+  const Json bulbs[] = {Color3(1, 0.85f, 0.45f), Color3(1, 0.62f, 0.55f), Color3(0.7f, 0.88f, 1),
+                        Color3(0.75f, 0.95f, 0.7f)};
+  auto at = [&](float t) {
+    return std::pair{-half + 2 * half * t, top - 0.09f * std::fabs(std::sin(t * 3.14159f * 3))};
+  };
   Json parts = Json::array();
   const int steps = 24;
   for (int i = 0; i < steps; ++i) {
     const auto [x0, y0] = at(float(i) / steps);
     const auto [x1, y1] = at(float(i + 1) / steps);
     const float length = std::hypot(x1 - x0, y1 - y0);
-    parts.push_back(Turned(Part("Cord", (x0 + x1) / 2, (y0 + y1) / 2, 0, RBox(length + 0.004f, 0.008f, 0.008f, Color3(0.3f, 0.36f, 0.3f), 0.003f)),
+    parts.push_back(Turned(Part("Cord", (x0 + x1) / 2, (y0 + y1) / 2, 0,
+                                RBox(length + 0.004f, 0.008f, 0.008f, Color3(0.3f, 0.36f, 0.3f), 0.003f)),
                            0, 0, std::atan2(y1 - y0, x1 - x0) * 57.2958f));
     if (i % 2 == 1) {
       const Json& color = bulbs[size_t(i / 2) % 4];
@@ -257,13 +282,16 @@ Json CosyPlant(int id) {
   struct LeafAt {
     float x, y, z, tiltZ, turnY, size;
   };
-  const LeafAt leaves[] = {{-0.18f, 0.78f, 0.02f, 35, 10, 0.21f}, {0.04f, 0.92f, 0.04f, -10, 60, 0.2f}, {-0.08f, 0.62f, -0.16f, 20, -50, 0.19f},
-                           {-0.28f, 0.55f, 0.12f, 55, 30, 0.17f}, {0.1f, 0.66f, -0.1f, -30, -20, 0.17f}, {-0.02f, 1.05f, -0.04f, 5, 0, 0.16f}};
+  const LeafAt leaves[] = {{-0.18f, 0.78f, 0.02f, 35, 10, 0.21f},   {0.04f, 0.92f, 0.04f, -10, 60, 0.2f},
+                           {-0.08f, 0.62f, -0.16f, 20, -50, 0.19f}, {-0.28f, 0.55f, 0.12f, 55, 30, 0.17f},
+                           {0.1f, 0.66f, -0.1f, -30, -20, 0.17f},   {-0.02f, 1.05f, -0.04f, 5, 0, 0.16f}};
   int n = 0;
   for (const LeafAt& l : leaves) {
-    parts.push_back(Turned(Part("Stalk", l.x / 2, (l.y + 0.34f) / 2, l.z / 2, Cyl(0.008f, l.y - 0.3f, cosy::sageDark)), l.z * -60, 0, l.x * 70));
-    parts.push_back(Turned(Scaled(Part("Leaf", l.x, l.y, l.z, Sph(l.size, n++ % 2 ? cosy::sage : cosy::sageDark)), 1, 0.12f, 0.62f),
-                           0, l.turnY, l.tiltZ));
+    parts.push_back(Turned(Part("Stalk", l.x / 2, (l.y + 0.34f) / 2, l.z / 2, Cyl(0.008f, l.y - 0.3f, cosy::sageDark)),
+                           l.z * -60, 0, l.x * 70));
+    parts.push_back(
+        Turned(Scaled(Part("Leaf", l.x, l.y, l.z, Sph(l.size, n++ % 2 ? cosy::sage : cosy::sageDark)), 1, 0.12f, 0.62f),
+               0, l.turnY, l.tiltZ));
   }
   return Prop(id, "Plant", RoomVariants::kCosy, Vec(kLeftFloorX - 0.02f, 0, 0.3f), parts);
 }
@@ -273,7 +301,7 @@ Json ModernPlant(int id) {
                             Part("Band", 0, 0.06f, 0, Cyl(0.162f, 0.04f, modern::black)),
                             Part("Soil", 0, 0.435f, 0, Cyl(0.15f, 0.02f, Color3(0.25f, 0.2f, 0.17f)))});
   // Snake plant blades fanning up.
-  const float blades[][3] = {{0, 0.85f, 0}, {-0.07f, 0.7f, 12}, {0.07f, 0.74f, -10}, {-0.03f, 0.62f, -18},
+  const float blades[][3] = {{0, 0.85f, 0},      {-0.07f, 0.7f, 12}, {0.07f, 0.74f, -10}, {-0.03f, 0.62f, -18},
                              {0.04f, 0.58f, 20}, {-0.1f, 0.52f, 25}, {0.1f, 0.5f, -24}};
   int n = 0;
   for (const auto& b : blades) {
@@ -297,29 +325,33 @@ Json CosyShelf(int id, const RoomFrame& room) {
                             Part("Bracket L", -0.26f, -0.07f, 0.04f, RBox(0.03f, 0.1f, 0.12f, cosy::woodDark, 0.005f)),
                             Part("Bracket R", 0.26f, -0.07f, 0.04f, RBox(0.03f, 0.1f, 0.12f, cosy::woodDark, 0.005f)),
                             Book(-0.3f, 0.02f, 0.05f, 0.22f, cosy::rose), Book(-0.245f, 0.02f, 0.06f, 0.2f, cosy::sage),
-                            Book(-0.185f, 0.02f, 0.05f, 0.24f, cosy::mustard), Book(-0.11f, 0.015f, 0.05f, 0.2f, cosy::terracotta, -18),
+                            Book(-0.185f, 0.02f, 0.05f, 0.24f, cosy::mustard),
+                            Book(-0.11f, 0.015f, 0.05f, 0.2f, cosy::terracotta, -18),
                             Part("Jar", 0.1f, 0.07f, 0, Cyl(0.045f, 0.1f, cosy::cream)),
-                            Part("Flame", 0.1f, 0.14f, 0, Glow(Mesh("Capsule", Vec(0.012f, 0.04f, 0), cosy::mustard), Color3(0.7f, 0.5f, 0.15f))),
+                            Part("Flame", 0.1f, 0.14f, 0,
+                                 Glow(Mesh("Capsule", Vec(0.012f, 0.04f, 0), cosy::mustard), Color3(0.7f, 0.5f, 0.15f))),
                             Part("Pot", 0.26f, 0.07f, 0, Cyl(0.05f, 0.1f, cosy::terracotta))});
   // Ivy trailing from the little pot over the edge.
   for (int i = 0; i < 6; ++i)
-    parts.push_back(Scaled(Part("Ivy", 0.27f + 0.02f * float(i % 2), 0.13f - 0.07f * float(i), -0.08f - 0.005f * float(i),
-                                Sph(0.035f, i % 2 ? cosy::sage : cosy::sageDark)), 1, 0.8f, 0.5f));
+    parts.push_back(Scaled(Part("Ivy", 0.27f + 0.02f * float(i % 2), 0.13f - 0.07f * float(i),
+                                -0.08f - 0.005f * float(i), Sph(0.035f, i % 2 ? cosy::sage : cosy::sageDark)),
+                           1, 0.8f, 0.5f));
   return Prop(id, "Shelf", RoomVariants::kCosy, Vec(-1.3f, 2.08f, room.backWallZ - 0.11f), parts);
 }
 
 Json ModernShelf(int id, const RoomFrame& room) {
-  Json parts = Json::array({Part("Board", 0, 0, 0, RBox(0.8f, 0.05f, 0.2f, modern::white, 0.01f)),
-                            Part("Shadow Line", 0, -0.03f, 0.02f, RBox(0.78f, 0.01f, 0.16f, modern::grey, 0.003f)),
-                            Turned(Part("Book", -0.25f, 0.05f, 0, RBox(0.26f, 0.045f, 0.16f, modern::black, 0.005f)), 0, 8, 0),
-                            Turned(Part("Book", -0.24f, 0.09f, 0, RBox(0.23f, 0.04f, 0.15f, modern::white, 0.005f)), 0, -6, 0),
-                            Turned(Part("Book", -0.25f, 0.125f, 0, RBox(0.21f, 0.035f, 0.14f, modern::coral, 0.005f)), 0, 4, 0),
-                            Part("Vase", 0.02f, 0.12f, 0, Cyl(0.05f, 0.2f, modern::teal)),
-                            Part("Vase Neck", 0.02f, 0.24f, 0, Cyl(0.025f, 0.06f, modern::teal)),
-                            Part("Stem", 0.02f, 0.33f, 0, Cyl(0.005f, 0.14f, modern::black)),
-                            Part("Orb", 0.2f, 0.08f, 0, Sph(0.055f, modern::brass)),
-                            Turned(Part("Photo", 0.32f, 0.11f, 0.03f, RBox(0.12f, 0.16f, 0.015f, modern::black, 0.003f)), -10, 0, 0),
-                            Turned(Part("Photo Print", 0.32f, 0.112f, 0.02f, RBox(0.09f, 0.12f, 0.01f, modern::mint, 0.002f)), -10, 0, 0)});
+  Json parts = Json::array(
+      {Part("Board", 0, 0, 0, RBox(0.8f, 0.05f, 0.2f, modern::white, 0.01f)),
+       Part("Shadow Line", 0, -0.03f, 0.02f, RBox(0.78f, 0.01f, 0.16f, modern::grey, 0.003f)),
+       Turned(Part("Book", -0.25f, 0.05f, 0, RBox(0.26f, 0.045f, 0.16f, modern::black, 0.005f)), 0, 8, 0),
+       Turned(Part("Book", -0.24f, 0.09f, 0, RBox(0.23f, 0.04f, 0.15f, modern::white, 0.005f)), 0, -6, 0),
+       Turned(Part("Book", -0.25f, 0.125f, 0, RBox(0.21f, 0.035f, 0.14f, modern::coral, 0.005f)), 0, 4, 0),
+       Part("Vase", 0.02f, 0.12f, 0, Cyl(0.05f, 0.2f, modern::teal)),
+       Part("Vase Neck", 0.02f, 0.24f, 0, Cyl(0.025f, 0.06f, modern::teal)),
+       Part("Stem", 0.02f, 0.33f, 0, Cyl(0.005f, 0.14f, modern::black)),
+       Part("Orb", 0.2f, 0.08f, 0, Sph(0.055f, modern::brass)),
+       Turned(Part("Photo", 0.32f, 0.11f, 0.03f, RBox(0.12f, 0.16f, 0.015f, modern::black, 0.003f)), -10, 0, 0),
+       Turned(Part("Photo Print", 0.32f, 0.112f, 0.02f, RBox(0.09f, 0.12f, 0.01f, modern::mint, 0.002f)), -10, 0, 0)});
   return Prop(id, "Shelf", RoomVariants::kModern, Vec(-1.3f, 2.08f, room.backWallZ - 0.11f), parts);
 }
 
@@ -336,21 +368,25 @@ Json CosyCurtains(int id, const RoomFrame& room) {
     const float x = side * 0.8f, tie = room.windowTop - 0.8f;
     parts.push_back(Part("Drape", x, (top + tie) / 2, 0, RBox(0.5f, top - tie, 0.05f, cosy::rose, 0.025f)));
     for (int fold = -1; fold <= 1; ++fold)
-      parts.push_back(Part("Fold", x + 0.14f * float(fold), (top + tie) / 2, -0.028f, RBox(0.03f, top - tie - 0.06f, 0.01f, cosy::roseDark, 0.005f)));
+      parts.push_back(Part("Fold", x + 0.14f * float(fold), (top + tie) / 2, -0.028f,
+                           RBox(0.03f, top - tie - 0.06f, 0.01f, cosy::roseDark, 0.005f)));
     parts.push_back(Part("Tie", x, tie, -0.04f, RBox(0.36f, 0.07f, 0.06f, cosy::cream, 0.025f)));
     parts.push_back(Part("Tail", x, tie - 0.17f, 0, RBox(0.3f, 0.34f, 0.05f, cosy::rose, 0.1f)));
     parts.push_back(Part("Bow", x, tie, -0.075f, Sph(0.045f, cosy::cream)));
   }
   // A ruffled valance across the top.
   for (int i = 0; i < 15; ++i)
-    parts.push_back(Scaled(Part("Ruffle", -1.05f + 0.15f * float(i), room.windowTop - 0.01f, -0.05f, Sph(0.085f, cosy::cream)), 1, 0.75f, 0.35f));
+    parts.push_back(
+        Scaled(Part("Ruffle", -1.05f + 0.15f * float(i), room.windowTop - 0.01f, -0.05f, Sph(0.085f, cosy::cream)), 1,
+               0.75f, 0.35f));
   return Prop(id, "Curtains", RoomVariants::kCosy, Vec(room.windowX, 0, room.backWallZ - 0.17f), parts);
 }
 
 Json ModernCurtains(int id, const RoomFrame& room) {
   const float top = room.windowTop + 0.14f, bottom = room.windowTop - 1.0f;
-  Json parts = Json::array({Part("Rail", 0, room.windowTop + 0.16f, -0.02f, Cyl(0.016f, 2.4f, modern::black, "X")),
-                            Part("Blind Box", 0, room.windowTop - 0.08f, 0.06f, RBox(1.44f, 0.1f, 0.07f, modern::white, 0.01f))});
+  Json parts =
+      Json::array({Part("Rail", 0, room.windowTop + 0.16f, -0.02f, Cyl(0.016f, 2.4f, modern::black, "X")),
+                   Part("Blind Box", 0, room.windowTop - 0.08f, 0.06f, RBox(1.44f, 0.1f, 0.07f, modern::white, 0.01f))});
   // A Roman blind over the window's upper half, folded in three.
   for (int fold = 0; fold < 3; ++fold)
     parts.push_back(Part("Blind", 0, room.windowTop - 0.22f - 0.17f * float(fold), 0.07f,
@@ -370,18 +406,20 @@ Json ModernCurtains(int id, const RoomFrame& room) {
 // --- bedside table, floor right --------------------------------------------------------------------------
 
 Json CosyBedsideTable(int id) {
-  Json parts = Json::array({Part("Top", 0, 0.55f, 0, Cyl(0.25f, 0.045f, cosy::wood)),
-                            Part("Doily", 0, 0.575f, 0, Cyl(0.19f, 0.006f, cosy::cream)),
-                            Part("Shelf", 0, 0.2f, 0, Cyl(0.19f, 0.03f, cosy::woodDark)),
-                            Part("Saucer", 0.06f, 0.582f, -0.04f, Cyl(0.065f, 0.008f, cosy::cream)),
-                            Part("Cup", 0.06f, 0.615f, -0.04f, Cyl(0.042f, 0.06f, cosy::rose)),
-                            Part("Handle", 0.11f, 0.615f, -0.04f, RBox(0.02f, 0.04f, 0.012f, cosy::rose, 0.005f)),
-                            Turned(Part("Book", -0.07f, 0.595f, 0.05f, RBox(0.2f, 0.035f, 0.14f, cosy::sage, 0.006f)), 0, 20, 0),
-                            Part("Yarn", 0.0f, 0.26f, 0.0f, Sph(0.07f, cosy::mustard))});
+  Json parts =
+      Json::array({Part("Top", 0, 0.55f, 0, Cyl(0.25f, 0.045f, cosy::wood)),
+                   Part("Doily", 0, 0.575f, 0, Cyl(0.19f, 0.006f, cosy::cream)),
+                   Part("Shelf", 0, 0.2f, 0, Cyl(0.19f, 0.03f, cosy::woodDark)),
+                   Part("Saucer", 0.06f, 0.582f, -0.04f, Cyl(0.065f, 0.008f, cosy::cream)),
+                   Part("Cup", 0.06f, 0.615f, -0.04f, Cyl(0.042f, 0.06f, cosy::rose)),
+                   Part("Handle", 0.11f, 0.615f, -0.04f, RBox(0.02f, 0.04f, 0.012f, cosy::rose, 0.005f)),
+                   Turned(Part("Book", -0.07f, 0.595f, 0.05f, RBox(0.2f, 0.035f, 0.14f, cosy::sage, 0.006f)), 0, 20, 0),
+                   Part("Yarn", 0.0f, 0.26f, 0.0f, Sph(0.07f, cosy::mustard))});
   for (int i = 0; i < 3; ++i) {
     const float a = float(i) * 2.0944f + 0.5f;
-    parts.push_back(Turned(Part("Leg", std::cos(a) * 0.17f, 0.27f, std::sin(a) * 0.17f, Cyl(0.022f, 0.56f, cosy::woodDark)),
-                           std::sin(a) * 6, 0, -std::cos(a) * 6));
+    parts.push_back(
+        Turned(Part("Leg", std::cos(a) * 0.17f, 0.27f, std::sin(a) * 0.17f, Cyl(0.022f, 0.56f, cosy::woodDark)),
+               std::sin(a) * 6, 0, -std::cos(a) * 6));
   }
   return Prop(id, "BedsideTable", RoomVariants::kCosy, Vec(kRightFloorX, 0, 0.32f), parts);
 }
@@ -403,15 +441,17 @@ Json ModernBedsideTable(int id) {
 // --- toy box, floor left by the foot of the bed ------------------------------------------------------------
 
 Json CosyToyBox(int id) {
-  Json parts = Json::array({Part("Basket", 0, 0.2f, 0, RBox(0.62f, 0.4f, 0.46f, cosy::wicker, 0.06f)),
-                            Part("Teddy", -0.1f, 0.45f, 0.02f, Sph(0.12f, Color3(0.66f, 0.45f, 0.3f))),
-                            Part("Ear L", -0.19f, 0.55f, 0.02f, Sph(0.045f, Color3(0.66f, 0.45f, 0.3f))),
-                            Part("Ear R", -0.01f, 0.55f, 0.02f, Sph(0.045f, Color3(0.66f, 0.45f, 0.3f))),
-                            Part("Snout", -0.1f, 0.43f, -0.1f, Sph(0.045f, cosy::cream)),
-                            Part("Yarn", 0.15f, 0.42f, -0.04f, Sph(0.09f, cosy::rose)),
-                            Turned(Part("Block", 0.17f, 0.43f, 0.12f, RBox(0.11f, 0.11f, 0.11f, cosy::sage, 0.015f)), 0, 25, 10)});
+  Json parts =
+      Json::array({Part("Basket", 0, 0.2f, 0, RBox(0.62f, 0.4f, 0.46f, cosy::wicker, 0.06f)),
+                   Part("Teddy", -0.1f, 0.45f, 0.02f, Sph(0.12f, Color3(0.66f, 0.45f, 0.3f))),
+                   Part("Ear L", -0.19f, 0.55f, 0.02f, Sph(0.045f, Color3(0.66f, 0.45f, 0.3f))),
+                   Part("Ear R", -0.01f, 0.55f, 0.02f, Sph(0.045f, Color3(0.66f, 0.45f, 0.3f))),
+                   Part("Snout", -0.1f, 0.43f, -0.1f, Sph(0.045f, cosy::cream)),
+                   Part("Yarn", 0.15f, 0.42f, -0.04f, Sph(0.09f, cosy::rose)),
+                   Turned(Part("Block", 0.17f, 0.43f, 0.12f, RBox(0.11f, 0.11f, 0.11f, cosy::sage, 0.015f)), 0, 25, 10)});
   for (int band = 0; band < 3; ++band)
-    parts.push_back(Part("Weave", 0, 0.08f + 0.12f * float(band), 0, RBox(0.635f, 0.035f, 0.475f, cosy::wickerDark, 0.04f)));
+    parts.push_back(
+        Part("Weave", 0, 0.08f + 0.12f * float(band), 0, RBox(0.635f, 0.035f, 0.475f, cosy::wickerDark, 0.04f)));
   for (float side : {-1.0f, 1.0f})
     parts.push_back(Part("Handle", side * 0.325f, 0.32f, 0, Cyl(0.02f, 0.18f, cosy::woodDark, "Z")));
   return Prop(id, "ToyBox", RoomVariants::kCosy, Vec(kLeftFloorX, 0, -0.75f), parts);
@@ -426,7 +466,8 @@ Json ModernToyBox(int id) {
   const Json rings[] = {modern::teal, modern::brass, modern::coral, modern::mint};
   parts.push_back(Part("Base", 0.48f, 0.02f, -0.05f, Cyl(0.12f, 0.04f, modern::white)));
   for (int i = 0; i < 4; ++i)
-    parts.push_back(Part("Ring", 0.48f, 0.07f + 0.06f * float(i), -0.05f, Cyl(0.11f - 0.018f * float(i), 0.055f, rings[i])));
+    parts.push_back(
+        Part("Ring", 0.48f, 0.07f + 0.06f * float(i), -0.05f, Cyl(0.11f - 0.018f * float(i), 0.055f, rings[i])));
   parts.push_back(Part("Peg Top", 0.48f, 0.33f, -0.05f, Sph(0.04f, modern::black)));
   return Prop(id, "ToyBox", RoomVariants::kModern, Vec(kLeftFloorX + 0.05f, 0, -0.75f), parts);
 }
@@ -437,7 +478,8 @@ Json CosyRug(int id) {
   const Json rings[] = {cosy::terracotta, cosy::cream, cosy::mustard, cosy::cream, cosy::sage, cosy::rose, cosy::cream};
   Json parts = Json::array();
   for (int i = 0; i < 7; ++i)
-    parts.push_back(Scaled(Part("Braid", 0, 0.004f + 0.002f * float(i), 0, Cyl(1.6f - 0.22f * float(i), 0.008f, rings[i])), 1.4f, 1, 0.85f));
+    parts.push_back(Scaled(Part("Braid", 0, 0.004f + 0.002f * float(i), 0, Cyl(1.6f - 0.22f * float(i), 0.008f, rings[i])),
+                           1.4f, 1, 0.85f));
   return Prop(id, "Rug", RoomVariants::kCosy, Vec(0, 0.02f, -2.5f), parts);
 }
 
@@ -445,7 +487,8 @@ Json ModernRug(int id) {
   Json parts = Json::array({Part("Base", 0, 0.006f, 0, RBox(4.2f, 0.012f, 2.5f, modern::charcoal, 0.005f))});
   for (int i = 0; i < 4; ++i) {
     const float z = -0.75f + 0.5f * float(i);
-    parts.push_back(Part("Line", 0, 0.0135f, z, RBox(3.7f, 0.003f, i == 1 ? 0.16f : 0.035f, i == 1 ? modern::mint : modern::white, 0.001f)));
+    parts.push_back(Part("Line", 0, 0.0135f, z,
+                         RBox(3.7f, 0.003f, i == 1 ? 0.16f : 0.035f, i == 1 ? modern::mint : modern::white, 0.001f)));
   }
   for (float side : {-1.0f, 1.0f})
     parts.push_back(Part("Edge", side * 1.85f, 0.0135f, 0, RBox(0.035f, 0.003f, 2.0f, modern::white, 0.001f)));
@@ -477,9 +520,12 @@ Json RoomUpgrades(const RoomFrame& room) {
   Json lights = FairyLights(id);
   const int lightsId = lights["id"].get<int>();
   return {{"name", "Room Upgrades"},
-          {"components", Json::array({{{"$type", "RoomsController"}, {"indexOfBedUpgrade", bedSlot},
-                                       {"upgradeBedProps", Json::array({Ref(lightsId)})}, {"_upgradeVariants", slots}}})},
-          {"children", Json::array({Obj("Cosy", Vec(0, 0, 0), Json::array(), cosyProps), Obj("Modern", Vec(0, 0, 0), Json::array(), modernProps),
+          {"components", Json::array({{{"$type", "RoomsController"},
+                                       {"indexOfBedUpgrade", bedSlot},
+                                       {"upgradeBedProps", Json::array({Ref(lightsId)})},
+                                       {"_upgradeVariants", slots}}})},
+          {"children", Json::array({Obj("Cosy", Vec(0, 0, 0), Json::array(), cosyProps),
+                                    Obj("Modern", Vec(0, 0, 0), Json::array(), modernProps),
                                     Obj("Bed Props", Vec(0, 0, 0), Json::array(), Json::array({std::move(lights)}))})}};
 }
 

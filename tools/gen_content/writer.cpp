@@ -115,8 +115,7 @@ void Writer::FilterValue(Json& value, const ValueType* type, const std::string& 
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

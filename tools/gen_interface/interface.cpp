@@ -35,7 +35,9 @@ constexpr int kVertical = 1, kFromTop = 1;  // fill method and origin
 struct Place {
   Json anchorMin, anchorMax, position, size, pivot = V2(0.5f, 0.5f);
 };
-Place At(float ax, float ay, float x, float y, float w, float h) { return {V2(ax, ay), V2(ax, ay), V2(x, y), V2(w, h)}; }
+Place At(float ax, float ay, float x, float y, float w, float h) {
+  return {V2(ax, ay), V2(ax, ay), V2(x, y), V2(w, h)};
+}
 Place Center(float x, float y, float w, float h) { return At(0.5f, 0.5f, x, y, w, h); }
 Place Fill() { return {V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0)}; }
 
@@ -47,14 +49,14 @@ constexpr float kLeftColumn = 0.11f, kRightColumn = 0.89f, kColumnShare = 0.2f;
 constexpr float kWideRightColumn = 0.865f, kWideColumnShare = 0.25f;
 // The piece's place on a landscape screen: anchored at (ax, ay), its pivot at (x, y) from there.
 Json Landscape(Json node, float ax, float ay, float x, float y, float share = kColumnShare) {
-  node["components"].push_back({{"$type", "LandscapeLayout"}, {"anchor", V2(ax, ay)}, {"position", V2(x, y)},
-                                {"maxWidthShare", share}});
+  node["components"].push_back(
+      {{"$type", "LandscapeLayout"}, {"anchor", V2(ax, ay)}, {"position", V2(x, y)}, {"maxWidthShare", share}});
   return node;
 }
 
 Json Rect(const Place& p) {
-  return {{"$type", "RectTransform"}, {"anchorMin", p.anchorMin}, {"anchorMax", p.anchorMax}, {"pivot", p.pivot},
-          {"sizeDelta", p.size}, {"anchoredPosition", p.position}};
+  return {{"$type", "RectTransform"}, {"anchorMin", p.anchorMin}, {"anchorMax", p.anchorMax},
+          {"pivot", p.pivot},         {"sizeDelta", p.size},      {"anchoredPosition", p.position}};
 }
 
 Json Node(const std::string& name, const Place& place, Json components = Json::array(), Json children = Json::array(),
@@ -70,18 +72,29 @@ Json Node(const std::string& name, const Place& place, Json components = Json::a
 }
 
 Json Rounded(const Json& color, float radius, bool raycast = true) {
-  return {{"$type", "RoundedImage"}, {"color", color}, {"cornerRadius", radius}, {"falloffDistance", 1.5f},
+  return {{"$type", "RoundedImage"},
+          {"color", color},
+          {"cornerRadius", radius},
+          {"falloffDistance", 1.5f},
           {"raycastTarget", raycast}};
 }
 Json ShadowOf(const Json& color, float x, float y) {
   return {{"$type", "Shadow"}, {"effectColor", color}, {"effectDistance", V2(x, y)}};
 }
-Json OutlineOf(float width) { return {{"$type", "Outline"}, {"effectColor", kOutline}, {"effectDistance", V2(width, width)}}; }
+Json OutlineOf(float width) {
+  return {{"$type", "Outline"}, {"effectColor", kOutline}, {"effectDistance", V2(width, width)}};
+}
 
 Json Label(const std::string& name, const std::string& text, int size, const Json& color, const Place& place,
            int alignment = kMiddleCenter, Json effect = nullptr, int id = 0) {
-  Json components = Json::array({{{"$type", "Text"}, {"text", text}, {"fontSize", size}, {"color", color},
-                                  {"alignment", alignment}, {"wrap", false}, {"bestFit", true}, {"minSize", size / 2},
+  Json components = Json::array({{{"$type", "Text"},
+                                  {"text", text},
+                                  {"fontSize", size},
+                                  {"color", color},
+                                  {"alignment", alignment},
+                                  {"wrap", false},
+                                  {"bestFit", true},
+                                  {"minSize", size / 2},
                                   {"raycastTarget", false}}});
   if (!effect.is_null()) components.push_back(std::move(effect));
   return Node(name, place, std::move(components), Json::array(), id);
@@ -93,19 +106,26 @@ Json SceneLabel(const std::string& name, const std::string& text, int size, cons
 
 Json Icon(const std::string& name, const std::string& sprite, const Json& color, const Place& place, int id = 0) {
   return Node(name, place,
-              Json::array({{{"$type", "Image"}, {"sprite", {{"texture", "sprites/" + sprite}}}, {"color", color},
-                            {"preserveAspect", true}, {"raycastTarget", false}}}),
+              Json::array({{{"$type", "Image"},
+                            {"sprite", {{"texture", "sprites/" + sprite}}},
+                            {"color", color},
+                            {"preserveAspect", true},
+                            {"raycastTarget", false}}}),
               Json::array(), id);
 }
 
 // A pressable face with a darker lip under it; behaviour is the game component given.
 Json ColorsBlock() {
-  return {{"normalColor", kWhite}, {"highlightedColor", Rgba(0.95f, 0.95f, 0.95f)},
-          {"pressedColor", Rgba(0.78f, 0.78f, 0.8f)}, {"selectedColor", kWhite}, {"fadeDuration", 0.06f}};
+  return {{"normalColor", kWhite},
+          {"highlightedColor", Rgba(0.95f, 0.95f, 0.95f)},
+          {"pressedColor", Rgba(0.78f, 0.78f, 0.8f)},
+          {"selectedColor", kWhite},
+          {"fadeDuration", 0.06f}};
 }
 Json ButtonNode(const std::string& name, const Place& place, const Json& face, const Json& lip, float radius,
                 Json behaviour, Json children, int id = 0) {
-  Json components = Json::array({Rounded(face, radius), ShadowOf(lip, 0, -12), {{"$type", "Button"}, {"colors", ColorsBlock()}}});
+  Json components =
+      Json::array({Rounded(face, radius), ShadowOf(lip, 0, -12), {{"$type", "Button"}, {"colors", ColorsBlock()}}});
   if (!behaviour.is_null()) components.push_back(std::move(behaviour));
   return Node(name, place, std::move(components), std::move(children), id);
 }
@@ -113,29 +133,30 @@ Json ButtonNode(const std::string& name, const Place& place, const Json& face, c
 Json WideButton(const std::string& name, const Place& place, const Json& face, const Json& lip, const std::string& word,
                 const std::string& icon, Json behaviour, int id = 0) {
   const float h = place.size[1].get<float>();
-  Json children = Json::array({Icon("Icon", icon, kWhite, Center(-place.size[0].get<float>() / 2 + h * 0.62f, 0, h * 0.5f, h * 0.5f)),
-                               Label("Label", word, int(h * 0.45f), kWhite, Center(h * 0.25f, 0, place.size[0].get<float>() - h * 1.3f, h),
-                                     kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.25f), 0, -4))});
+  Json children = Json::array(
+      {Icon("Icon", icon, kWhite, Center(-place.size[0].get<float>() / 2 + h * 0.62f, 0, h * 0.5f, h * 0.5f)),
+       Label("Label", word, int(h * 0.45f), kWhite, Center(h * 0.25f, 0, place.size[0].get<float>() - h * 1.3f, h),
+             kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.25f), 0, -4))});
   return ButtonNode(name, place, face, lip, h * 0.32f, std::move(behaviour), std::move(children), id);
 }
 // A square button with an icon and an optional caption under it.
-Json SquareButton(const std::string& name, const Place& place, const Json& face, const Json& lip, const std::string& icon,
-                  const std::string& caption, Json behaviour, Json extra = Json::array()) {
+Json SquareButton(const std::string& name, const Place& place, const Json& face, const Json& lip,
+                  const std::string& icon, const std::string& caption, Json behaviour, Json extra = Json::array()) {
   const float s = place.size[0].get<float>();
   Json children = Json::array();
   if (caption.empty()) {
     children.push_back(Icon("Icon", icon, kWhite, Center(0, 0, s * 0.58f, s * 0.58f)));
   } else {
     children.push_back(Icon("Icon", icon, kWhite, Center(0, s * 0.1f, s * 0.52f, s * 0.52f)));
-    children.push_back(Label("Caption", caption, int(s * 0.17f), kWhite, Center(0, -s * 0.31f, s, s * 0.22f), kMiddleCenter,
-                             ShadowOf(Rgba(0, 0, 0, 0.25f), 0, -3)));
+    children.push_back(Label("Caption", caption, int(s * 0.17f), kWhite, Center(0, -s * 0.31f, s, s * 0.22f),
+                             kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.25f), 0, -3)));
   }
   for (Json& e : extra) children.push_back(std::move(e));
   return ButtonNode(name, place, face, lip, s * 0.28f, std::move(behaviour), std::move(children));
 }
 
-Json Window(const std::string& name, const char* type, Json children, Json extra = Json::array(), const char* kind = "UIWindow",
-            int id = 0) {
+Json Window(const std::string& name, const char* type, Json children, Json extra = Json::array(),
+            const char* kind = "UIWindow", int id = 0) {
   Json components = Json::array({{{"$type", kind}, {"windowType", type}}});
   for (Json& e : extra) components.push_back(std::move(e));
   return Node(name, Fill(), std::move(components), std::move(children), id);
@@ -152,7 +173,8 @@ Json Card(const Place& place, const Json& ribbon, Json title, Json children) {
                                Json::array({Rounded(ribbon, 44), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.3f), 0, -10)}),
                                Json::array({std::move(title)}))});
   for (Json& c : children) all.push_back(std::move(c));
-  return Node("Card", place, Json::array({Rounded(Rgba(1, 1, 1, 0.97f), 60), ShadowOf(Rgba(0.05f, 0.03f, 0.15f, 0.35f), 0, -18)}),
+  return Node("Card", place,
+              Json::array({Rounded(Rgba(1, 1, 1, 0.97f), 60), ShadowOf(Rgba(0.05f, 0.03f, 0.15f, 0.35f), 0, -18)}),
               std::move(all));
 }
 
@@ -161,9 +183,11 @@ Json MoneyPill() {
   const int label = NewId(), sparkle = NewId();
   Json pop{{"$type", "Animator"},
            {"bindings", Json::array({{{"property", "UniformScale"},
-                                      {"curve", {{"keys", Json::array({{{"time", 0}, {"value", 0}}, {{"time", 0.18f}, {"value", 1.3f}},
-                                                                       {{"time", 0.7f}, {"value", 0}}})},
-                                                 {"wrap", "Clamp"}}}}})}};
+                                      {"curve",
+                                       {{"keys", Json::array({{{"time", 0}, {"value", 0}},
+                                                              {{"time", 0.18f}, {"value", 1.3f}},
+                                                              {{"time", 0.7f}, {"value", 0}}})},
+                                        {"wrap", "Clamp"}}}}})}};
   Json sparkleNode = Icon("Sparkle", "Star", kGold, Center(-120, 20, 110, 110), sparkle);
   sparkleNode["active"] = false;
   sparkleNode["components"].push_back(pop);
@@ -179,13 +203,16 @@ Json MoneyPill() {
 }
 
 Json SettingsOpener() {
-  return SquareButton("Settings Button", At(0, 1, 116, -110, 144, 144), kBlue, kBlueDark, "Gear", "", {{"$type", "SettingsButton"}});
+  return SquareButton("Settings Button", At(0, 1, 116, -110, 144, 144), kBlue, kBlueDark, "Gear", "",
+                      {{"$type", "SettingsButton"}});
 }
 
 // "LEVEL n" in a rose pill; the manager writes the number.
 Json LevelPill(const Place& place, int labelId) {
-  return Node("Level", place, Json::array({Rounded(kRose, place.size[1].get<float>() / 2, false), ShadowOf(kRoseDark, 0, -6)}),
-              Json::array({Label("Label", "LEVEL 1", 46, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -3), labelId)}));
+  return Node("Level", place,
+              Json::array({Rounded(kRose, place.size[1].get<float>() / 2, false), ShadowOf(kRoseDark, 0, -6)}),
+              Json::array({Label("Label", "LEVEL 1", 46, kWhite, Fill(), kMiddleCenter,
+                                 ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -3), labelId)}));
 }
 
 // A round pulse on a button until its window was opened once, with a red "!" badge.
@@ -193,14 +220,18 @@ Json Attention() {
   return {{"$type", "Animator"},
           {"$enabled", false},
           {"bindings", Json::array({{{"property", "UniformScale"},
-                                     {"curve", {{"keys", Json::array({{{"time", 0}, {"value", 1}}, {{"time", 0.35f}, {"value", 1.1f}},
-                                                                      {{"time", 0.7f}, {"value", 1}}, {{"time", 1.4f}, {"value", 1}}})},
-                                                {"wrap", "Loop"}}}}})}};
+                                     {"curve",
+                                      {{"keys", Json::array({{{"time", 0}, {"value", 1}},
+                                                             {{"time", 0.35f}, {"value", 1.1f}},
+                                                             {{"time", 0.7f}, {"value", 1}},
+                                                             {{"time", 1.4f}, {"value", 1}}})},
+                                       {"wrap", "Loop"}}}}})}};
 }
 // Hidden: the button shows it while its window was never opened.
 Json Badge(int id) {
-  Json badge = Node("Badge", Center(74, 74, 64, 64), Json::array({Rounded(Rgba(0.95f, 0.26f, 0.3f), 32, false), OutlineOf(3)}),
-                    Json::array({Label("Mark", "!", 44, kWhite, Fill())}), id);
+  Json badge =
+      Node("Badge", Center(74, 74, 64, 64), Json::array({Rounded(Rgba(0.95f, 0.26f, 0.3f), 32, false), OutlineOf(3)}),
+           Json::array({Label("Mark", "!", 44, kWhite, Fill())}), id);
   badge["active"] = false;
   return badge;
 }
@@ -214,22 +245,28 @@ Json MenuWindow() {
   Json shopAnim = Attention(), upgradeAnim = Attention();
   shopAnim["$id"] = shopAnimator;
   upgradeAnim["$id"] = upgradeAnimator;
-  Json shop = SquareButton("Shop Button", At(0.5f, 0, -330, 190, 200, 200), kRose, kRoseDark, "Bag", "SHOP",
-                           {{"$type", "OpenShopButton"}, {"_animator", Ref(shopAnimator)}, {"attentionObject", Ref(shopBadge)}},
-                           Json::array({Badge(shopBadge)}));
+  Json shop =
+      SquareButton("Shop Button", At(0.5f, 0, -330, 190, 200, 200), kRose, kRoseDark, "Bag", "SHOP",
+                   {{"$type", "OpenShopButton"}, {"_animator", Ref(shopAnimator)}, {"attentionObject", Ref(shopBadge)}},
+                   Json::array({Badge(shopBadge)}));
   shop["components"].push_back(shopAnim);
   Json upgrade = SquareButton("Upgrade Button", At(0.5f, 0, 330, 190, 200, 200), kBlue, kBlueDark, "Hammer", "ROOM",
-                              {{"$type", "OpenUpgradeWindowButton"}, {"_animator", Ref(upgradeAnimator)}, {"attentionObject", Ref(upgradeBadge)}},
+                              {{"$type", "OpenUpgradeWindowButton"},
+                               {"_animator", Ref(upgradeAnimator)},
+                               {"attentionObject", Ref(upgradeBadge)}},
                               Json::array({Badge(upgradeBadge)}));
   upgrade["components"].push_back(upgradeAnim);
   shop = Landscape(std::move(shop), kRightColumn, 0, -125, 700);
   upgrade = Landscape(std::move(upgrade), kRightColumn, 0, 125, 700);
   // The shop and upgrade animators are components on the buttons themselves: give them ids there.
-  Json avatar = Node("Character", At(0.5f, 0, 0, 190, 200, 200),
-                     Json::array({Rounded(kWhite, 100, false), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.35f), 0, -10),
-                                  {{"$type", "CurrentCharacterSpriteSetter"}, {"characterSpriteImage", Ref(portrait)}}}),
-                     Json::array({Node("Portrait Frame", Center(0, 0, 176, 176), Json::array({Rounded(Rgba(0.86f, 0.92f, 1), 88, false)}),
-                                       Json::array({Icon("Portrait", "Portrait", kWhite, Center(0, 0, 164, 164), portrait)}))}));
+  Json avatar =
+      Node("Character", At(0.5f, 0, 0, 190, 200, 200),
+           Json::array({Rounded(kWhite, 100, false),
+                        ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.35f), 0, -10),
+                        {{"$type", "CurrentCharacterSpriteSetter"}, {"characterSpriteImage", Ref(portrait)}}}),
+           Json::array(
+               {Node("Portrait Frame", Center(0, 0, 176, 176), Json::array({Rounded(Rgba(0.86f, 0.92f, 1), 88, false)}),
+                     Json::array({Icon("Portrait", "Portrait", kWhite, Center(0, 0, 164, 164), portrait)}))}));
   Json pressedHolder = Node("Play Pressed", Fill(), Json::array(), Json::array(), holder);
   pressedHolder["active"] = false;
   Json play = WideButton("Play Button", At(0.5f, 0, 0, 450, 640, 200), kGreen, kGreenDark, "PLAY", "Play",
@@ -241,46 +278,63 @@ Json MenuWindow() {
   avatar = Landscape(std::move(avatar), kRightColumn, 0, 0, 1000);
   return Window("Menu", "Menu",
                 Json::array({SettingsOpener(), MoneyPill(),
-                             Landscape(Label("Title", "Duvetta", 190, kWhite, At(0.5f, 1, 0, -350, 1000, 240), kMiddleCenter, OutlineOf(7)),
+                             Landscape(Label("Title", "Duvetta", 190, kWhite, At(0.5f, 1, 0, -350, 1000, 240),
+                                             kMiddleCenter, OutlineOf(7)),
                                        kLeftColumn, 1, 0, -330),
-                             Landscape(LevelPill(At(0.5f, 1, 0, -525, 300, 84), level), kLeftColumn, 1, 0, -540), std::move(play), std::move(shop), std::move(avatar),
-                             std::move(upgrade), std::move(pressedHolder)}));
+                             Landscape(LevelPill(At(0.5f, 1, 0, -525, 300, 84), level), kLeftColumn, 1, 0, -540),
+                             std::move(play), std::move(shop), std::move(avatar), std::move(upgrade),
+                             std::move(pressedHolder)}));
 }
 
 Json GameWindow(const Json& barGradient) {
   const int level = NewId(), seconds = NewId(), fill = NewId(), goal = NewId(), ticker = NewId();
-  const int hintId = NewId(), stickId = NewId(), knob = NewId(), counts = NewId(), goalGroup = NewId(), handGroup = NewId();
+  const int hintId = NewId(), stickId = NewId(), knob = NewId(), counts = NewId(), goalGroup = NewId(),
+            handGroup = NewId();
   g_levelLabels.push_back(level);
   // The bar says what it counts ("PARTNERS OFF 0/1") over its fill.
   Json countsLabel = SceneLabel("Counts", "", 38, Fill(), counts);
   countsLabel["components"].push_back({{"$type", "LevelProgressLabel"}, {"label", Ref(counts)}});
-  Json bar = Node("Progress Bar", At(0.5f, 1, 0, -240, 780, 60),
-                  Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.45f), 30, false), OutlineOf(3),
-                               {{"$type", "LevelProgessBar"}, {"progressImage", Ref(fill)}, {"progressbarGradient", Ref(fill)}}}),
-                  Json::array({Node("Fill", {V2(0, 0), V2(1, 1), V2(0, 0), V2(-16, -16)},
-                                    Json::array({{{"$type", "RoundedImage"}, {"color", kWhite}, {"cornerRadius", 22}, {"type", kFilled},
-                                                  {"fillMethod", 0}, {"fillAmount", 0}, {"raycastTarget", false}},
-                                                 {{"$type", "GradientEffect"}, {"gradient", barGradient}}}),
-                                    Json::array(), fill),
-                               std::move(countsLabel)}));
+  Json bar =
+      Node("Progress Bar", At(0.5f, 1, 0, -240, 780, 60),
+           Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.45f), 30, false),
+                        OutlineOf(3),
+                        {{"$type", "LevelProgessBar"}, {"progressImage", Ref(fill)}, {"progressbarGradient", Ref(fill)}}}),
+           Json::array({Node("Fill", {V2(0, 0), V2(1, 1), V2(0, 0), V2(-16, -16)},
+                             Json::array({{{"$type", "RoundedImage"},
+                                           {"color", kWhite},
+                                           {"cornerRadius", 22},
+                                           {"type", kFilled},
+                                           {"fillMethod", 0},
+                                           {"fillAmount", 0},
+                                           {"raycastTarget", false}},
+                                          {{"$type", "GradientEffect"}, {"gradient", barGradient}}}),
+                             Json::array(), fill),
+                        std::move(countsLabel)}));
   Json timer = Node("Seconds", At(0.5f, 1, 0, -330, 300, 80),
                     Json::array({{{"$type", "SecondsTimerText"}, {"secondsText", Ref(seconds)}}}),
                     Json::array({SceneLabel("Label", "00:30", 64, Fill(), seconds)}));
   // The goal, over the hint's hand; it fades a few seconds into the level.
   Json goalFade{{"$type", "CanvasGroup"}, {"$id", goalGroup}, {"blocksRaycasts", false}};
-  Json goalText = Node("Goal", At(0.5f, 1, 0, -425, 1000, 100),
-                       Json::array({{{"$type", "GoalTextSetter"}, {"text", Ref(goal)}}, goalFade,
-                                    {{"$type", "FadeOutInLevel"}, {"group", Ref(goalGroup)}, {"delay", 3}, {"duration", 0.6f}}}),
-                       Json::array({SceneLabel("Label", "Throw them off the bed!", 66, Fill(), goal)}));
+  Json goalText =
+      Node("Goal", At(0.5f, 1, 0, -425, 1000, 100),
+           Json::array({{{"$type", "GoalTextSetter"}, {"text", Ref(goal)}},
+                        goalFade,
+                        {{"$type", "FadeOutInLevel"}, {"group", Ref(goalGroup)}, {"delay", 3}, {"duration", 0.6f}}}),
+           Json::array({SceneLabel("Label", "Throw them off the bed!", 66, Fill(), goal)}));
   goalText = Landscape(std::move(goalText), kLeftColumn, 1, 0, -330);
-  Json tickerStrip = Node("Clock Ticker", At(0.5f, 1, 0, -525, 700, 72),
-                          Json::array({Rounded(Rgba(0.1f, 0.08f, 0.2f, 0.6f), 20, false), {{"$type", "Mask"}}}),
-                          Json::array({Node("Text", Center(0, 0, 660, 72),
-                                            Json::array({{{"$type", "Text"}, {"text", "Level 1      WAKE UP PLEASE"}, {"fontSize", 40},
-                                                          {"color", Rgba(1, 0.82f, 0.35f)}, {"alignment", kMiddleCenter}, {"wrap", false},
-                                                          {"raycastTarget", false}},
-                                                         {{"$type", "TickerText"}, {"text", Ref(ticker)}, {"scrollSpeed", 220}}}),
-                                            Json::array(), ticker)}));
+  Json tickerStrip =
+      Node("Clock Ticker", At(0.5f, 1, 0, -525, 700, 72),
+           Json::array({Rounded(Rgba(0.1f, 0.08f, 0.2f, 0.6f), 20, false), {{"$type", "Mask"}}}),
+           Json::array({Node("Text", Center(0, 0, 660, 72),
+                             Json::array({{{"$type", "Text"},
+                                           {"text", "Level 1      WAKE UP PLEASE"},
+                                           {"fontSize", 40},
+                                           {"color", Rgba(1, 0.82f, 0.35f)},
+                                           {"alignment", kMiddleCenter},
+                                           {"wrap", false},
+                                           {"raycastTarget", false}},
+                                          {{"$type", "TickerText"}, {"text", Ref(ticker)}, {"scrollSpeed", 220}}}),
+                             Json::array(), ticker)}));
   tickerStrip = Landscape(std::move(tickerStrip), kLeftColumn, 1, 0, -460);
   // The hint over the whole screen: a finger that drags the player's limb to the partner (the
   // hand places itself, its pivot on the fingertip), and "SWIPE TO FIGHT!" low on the screen.
@@ -290,22 +344,28 @@ Json GameWindow(const Json& barGradient) {
   hand["components"].push_back(OutlineOf(4));
   hand["components"].push_back({{"$type", "CanvasGroup"}, {"$id", handGroup}, {"alpha", 0}, {"blocksRaycasts", false}});
   hand["components"].push_back({{"$type", "TutorHand"}, {"group", Ref(handGroup)}});
-  Json hint = Node("Tutorial", Fill(), Json::array({{{"$type", "TutorController"}}}),
-                   Json::array({std::move(hand), SceneLabel("Label", "SWIPE TO FIGHT!", 70, At(0.5f, 0, 0, 210, 900, 100))}), hintId);
+  Json hint =
+      Node("Tutorial", Fill(), Json::array({{{"$type", "TutorController"}}}),
+           Json::array({std::move(hand), SceneLabel("Label", "SWIPE TO FIGHT!", 70, At(0.5f, 0, 0, 210, 900, 100))}),
+           hintId);
   // The joystick: a translucent ring low in the middle with a white knob; shown instead of the
   // swipe hint while the player is steered by it.
-  Json stick = Node("Joystick", At(0.5f, 0, 0, 330, 400, 400),
-                    Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.35f), 200), OutlineOf(4),
-                                 {{"$type", "Joystick"}, {"handle", Ref(knob)}, {"handleRange", 0.75f}, {"deadZone", 0.1f}}}),
-                    Json::array({Node("Knob", Center(0, 0, 170, 170),
-                                      Json::array({Rounded(Rgba(1, 1, 1, 0.9f), 85, false), ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.35f), 0, -8)}),
-                                      Json::array(), knob)}),
-                    stickId);
+  Json stick =
+      Node("Joystick", At(0.5f, 0, 0, 330, 400, 400),
+           Json::array({Rounded(Rgba(0.12f, 0.1f, 0.3f, 0.35f), 200),
+                        OutlineOf(4),
+                        {{"$type", "Joystick"}, {"handle", Ref(knob)}, {"handleRange", 0.75f}, {"deadZone", 0.1f}}}),
+           Json::array({Node("Knob", Center(0, 0, 170, 170),
+                             Json::array({Rounded(Rgba(1, 1, 1, 0.9f), 85, false),
+                                          ShadowOf(Rgba(0.1f, 0.08f, 0.25f, 0.35f), 0, -8)}),
+                             Json::array(), knob)}),
+           stickId);
   stick["active"] = false;
-  return Window("Game", "Game",
-                Json::array({SettingsOpener(), MoneyPill(), LevelPill(At(0.5f, 1, 0, -110, 300, 84), level), std::move(bar),
-                             std::move(timer), std::move(goalText), std::move(tickerStrip), std::move(hint), std::move(stick)}),
-                Json::array({{{"$type", "JoystickControlUI"}, {"joystickObject", Ref(stickId)}, {"swipeHint", Ref(hintId)}}}));
+  return Window(
+      "Game", "Game",
+      Json::array({SettingsOpener(), MoneyPill(), LevelPill(At(0.5f, 1, 0, -110, 300, 84), level), std::move(bar),
+                   std::move(timer), std::move(goalText), std::move(tickerStrip), std::move(hint), std::move(stick)}),
+      Json::array({{{"$type", "JoystickControlUI"}, {"joystickObject", Ref(stickId)}, {"swipeHint", Ref(hintId)}}}));
 }
 
 Json Stars() {
@@ -320,29 +380,37 @@ Json WinWindow() {
   g_levelLabels.push_back(level);
   // The next character to open: its picture, darkened from the top by the share still missing.
   const int content = NewId(), picture = NewId(), shade = NewId(), percent = NewId();
-  Json shadeImage{{"$type", "Image"}, {"color", Rgba(0.2f, 0.2f, 0.4f, 0.82f)}, {"preserveAspect", true}, {"type", kFilled},
-                  {"fillMethod", kVertical}, {"fillOrigin", kFromTop}, {"fillAmount", 1}, {"raycastTarget", false}};
+  Json shadeImage{{"$type", "Image"},        {"color", Rgba(0.2f, 0.2f, 0.4f, 0.82f)},
+                  {"preserveAspect", true},  {"type", kFilled},
+                  {"fillMethod", kVertical}, {"fillOrigin", kFromTop},
+                  {"fillAmount", 1},         {"raycastTarget", false}};
   Json progressPanel =
       Node("Progress", Fill(), Json::array({Rounded(Rgba(0.92f, 0.94f, 1), 40, false)}),
            Json::array({Node("Portrait Frame", At(0, 0.5f, 135, 0, 210, 210), Json::array({Rounded(kWhite, 44, false)}),
                              Json::array({Icon("Next Character", "Portrait", kWhite, Center(0, 0, 200, 200), picture),
-                                          Node("Missing", Center(0, 0, 200, 200), Json::array({shadeImage}), Json::array(), shade)})),
+                                          Node("Missing", Center(0, 0, 200, 200), Json::array({shadeImage}),
+                                               Json::array(), shade)})),
                         Label("Title", "NEW CHARACTER", 46, kInk, At(0, 0.5f, 500, 50, 460, 70), kMiddleCenter),
                         Label("Percent", "0%", 96, kRose, At(0, 0.5f, 500, -40, 460, 110), kMiddleCenter,
                               ShadowOf(kRoseDark, 0, -5), percent)}),
            content);
   Json progress = Node("New Character Progress", Center(0, -255, 760, 250),
-                       Json::array({{{"$type", "NewCharacterProgressUI"}, {"config", AssetRef("ui/CanvasConfig")},
-                                     {"progressContent", Ref(content)}, {"nextCharacterImage", Ref(picture)},
-                                     {"progressFillImage", Ref(shade)}, {"progressText", Ref(percent)}}}),
+                       Json::array({{{"$type", "NewCharacterProgressUI"},
+                                     {"config", AssetRef("ui/CanvasConfig")},
+                                     {"progressContent", Ref(content)},
+                                     {"nextCharacterImage", Ref(picture)},
+                                     {"progressFillImage", Ref(shade)},
+                                     {"progressText", Ref(percent)}}}),
                        Json::array({std::move(progressPanel)}));
-  Json card = Card(Center(0, 140, 880, 900), kRose, Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
-                   Json::array({Label("Complete", "COMPLETE!", 96, kInk, Center(0, 300, 800, 120)), Stars(),
-                                Node("Reward", Center(0, -15, 520, 150), Json::array({Rounded(Rgba(1, 0.96f, 0.84f), 75, false)}),
-                                     Json::array({Icon("Coin", "Coin", kWhite, At(0, 0.5f, 95, 0, 130, 130)),
-                                                  Label("Amount", "+0", 96, Rgba(0.85f, 0.55f, 0.08f), At(0, 0.5f, 320, 0, 320, 130), kMiddleCenter,
-                                                        nullptr, reward)})),
-                                std::move(progress)}));
+  Json card =
+      Card(Center(0, 140, 880, 900), kRose,
+           Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
+           Json::array({Label("Complete", "COMPLETE!", 96, kInk, Center(0, 300, 800, 120)), Stars(),
+                        Node("Reward", Center(0, -15, 520, 150), Json::array({Rounded(Rgba(1, 0.96f, 0.84f), 75, false)}),
+                             Json::array({Icon("Coin", "Coin", kWhite, At(0, 0.5f, 95, 0, 130, 130)),
+                                          Label("Amount", "+0", 96, Rgba(0.85f, 0.55f, 0.08f),
+                                                At(0, 0.5f, 320, 0, 320, 130), kMiddleCenter, nullptr, reward)})),
+                        std::move(progress)}));
   card["children"][3]["components"].push_back({{"$type", "LevelRewardText"}, {"text", Ref(reward)}});
   Json nextButton = WideButton("Next Level Button", At(0.5f, 0, 0, 330, 640, 200), kGreen, kGreenDark, "NEXT", "Play",
                                {{"$type", "NextLevelButton"}}, next);
@@ -355,9 +423,11 @@ Json WinWindow() {
 Json LostWindow() {
   const int level = NewId();
   g_levelLabels.push_back(level);
-  Json card = Card(Center(0, 160, 880, 560), kBlue, Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
-                   Json::array({Label("Failed", "FAILED", 120, kInk, Center(0, 40, 800, 150)),
-                                Label("Why", "You fell off the bed!", 54, kInkSoft, Center(0, -110, 800, 80))}));
+  Json card =
+      Card(Center(0, 160, 880, 560), kBlue,
+           Label("Label", "LEVEL 1", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4), level),
+           Json::array({Label("Failed", "FAILED", 120, kInk, Center(0, 40, 800, 150)),
+                        Label("Why", "You fell off the bed!", 54, kInkSoft, Center(0, -110, 800, 80))}));
   Json retry = WideButton("Restart Button", At(0.5f, 0, 0, 330, 640, 200), kBlue, kBlueDark, "RETRY", "Restart",
                           {{"$type", "RestartButton"}});
   card = Landscape(std::move(card), kRightColumn, 0.5f, 0, 60);
@@ -369,19 +439,24 @@ Json LostWindow() {
 Json SettingsRow(const std::string& word, const std::string& icon, float y, int toggleId) {
   const int on = NewId(), off = NewId();
   Json onState = Node("On", Fill(), Json::array({Rounded(kGreen, 48, false)}),
-                      Json::array({Node("Knob", At(1, 0.5f, -48, 0, 80, 80), Json::array({Rounded(kWhite, 40, false), ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)})),
+                      Json::array({Node("Knob", At(1, 0.5f, -48, 0, 80, 80),
+                                        Json::array({Rounded(kWhite, 40, false), ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)})),
                                    Label("Word", "ON", 36, kWhite, At(0, 0.5f, 60, 0, 90, 60))}),
                       on);
   Json offState = Node("Off", Fill(), Json::array({Rounded(Rgba(0.78f, 0.8f, 0.88f), 48, false)}),
-                       Json::array({Node("Knob", At(0, 0.5f, 48, 0, 80, 80), Json::array({Rounded(kWhite, 40, false), ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)})),
+                       Json::array({Node("Knob", At(0, 0.5f, 48, 0, 80, 80),
+                                         Json::array({Rounded(kWhite, 40, false), ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)})),
                                     Label("Word", "OFF", 36, kWhite, At(1, 0.5f, -62, 0, 90, 60))}),
                        off);
   Json toggle = Node("Switch", At(1, 0.5f, -150, 0, 200, 96),
                      Json::array({{{"$type", "Image"}, {"color", Rgba(1, 1, 1, 0)}},
                                   {{"$type", "Toggle"},
                                    {"colors", ColorsBlock()},
-                                   {"onValueChanged", {{"calls", Json::array({{{"target", Ref(toggleId)}, {"component", "SettingsToggle"},
-                                                                                {"method", "SetIsOnState"}, {"passValue", true}}})}}}},
+                                   {"onValueChanged",
+                                    {{"calls", Json::array({{{"target", Ref(toggleId)},
+                                                             {"component", "SettingsToggle"},
+                                                             {"method", "SetIsOnState"},
+                                                             {"passValue", true}}})}}}},
                                   {{"$type", "SettingsToggle"}, {"toggleOnGo", Ref(on)}, {"toggleOffGo", Ref(off)}}}),
                      Json::array({std::move(onState), std::move(offState)}), toggleId);
   return Node(word, Center(0, y, 760, 150), Json::array(),
@@ -392,13 +467,17 @@ Json SettingsRow(const std::string& word, const std::string& icon, float y, int 
 
 Json SettingsWindow() {
   const int sound = NewId(), music = NewId(), vibration = NewId();
-  Json close = SquareButton("Close Button", At(1, 1, -76, -70, 120, 120), kRose, kRoseDark, "Close", "", {{"$type", "CloseSettingsButton"}});
-  Json card = Card(Center(0, 40, 880, 860), kRose, Label("Label", "SETTINGS", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+  Json close = SquareButton("Close Button", At(1, 1, -76, -70, 120, 120), kRose, kRoseDark, "Close", "",
+                            {{"$type", "CloseSettingsButton"}});
+  Json card = Card(Center(0, 40, 880, 860), kRose,
+                   Label("Label", "SETTINGS", 72, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
                    Json::array({SettingsRow("SOUND", "Speaker", 200, sound), SettingsRow("MUSIC", "Note", 20, music),
                                 SettingsRow("VIBRATION", "Vibration", -160, vibration), std::move(close),
                                 Label("Paused", "GAME PAUSED", 40, kInkSoft, Center(0, -330, 700, 60))}));
   return Window("Settings", "Settings", Json::array({Overlay(), std::move(card)}),
-                Json::array({{{"$type", "SettingsController"}, {"soundToggle", Ref(sound)}, {"musicToggle", Ref(music)},
+                Json::array({{{"$type", "SettingsController"},
+                              {"soundToggle", Ref(sound)},
+                              {"musicToggle", Ref(music)},
                               {"vibrationToggle", Ref(vibration)}}}));
 }
 
@@ -407,32 +486,42 @@ Json SettingsWindow() {
 Json CollectionItemTemplate() {
   g_id = 0;
   const int root = NewId(), portrait = NewId(), locked = NewId(), level = NewId(), selected = NewId();
-  Json lockedNode = Node("Locked", Fill(), Json::array({Rounded(Rgba(0.8f, 0.83f, 0.93f), 36, false)}),
-                         Json::array({Icon("Lock", "Lock", kInkSoft, Center(0, 22, 96, 96)),
-                                      Label("Level", "LEVEL 1", 38, kInk, Center(0, -66, 180, 50), kMiddleCenter, nullptr, level)}),
-                         locked);
-  Json selectedNode = Node("Selected", Fill(), Json::array({{{"$type", "RoundedImage"}, {"color", kGold}, {"cornerRadius", 36},
-                                                             {"borderWidth", 9}, {"falloffDistance", 1.5f}, {"raycastTarget", false}}}),
-                           Json::array({Node("Tick", At(1, 1, -18, -18, 56, 56),
-                                             Json::array({Rounded(kGreen, 28, false), OutlineOf(3)}),
-                                             Json::array({Icon("Icon", "Check", kWhite, Center(0, 0, 40, 40))}))}),
-                           selected);
+  Json lockedNode =
+      Node("Locked", Fill(), Json::array({Rounded(Rgba(0.8f, 0.83f, 0.93f), 36, false)}),
+           Json::array({Icon("Lock", "Lock", kInkSoft, Center(0, 22, 96, 96)),
+                        Label("Level", "LEVEL 1", 38, kInk, Center(0, -66, 180, 50), kMiddleCenter, nullptr, level)}),
+           locked);
+  Json selectedNode =
+      Node("Selected", Fill(),
+           Json::array({{{"$type", "RoundedImage"},
+                         {"color", kGold},
+                         {"cornerRadius", 36},
+                         {"borderWidth", 9},
+                         {"falloffDistance", 1.5f},
+                         {"raycastTarget", false}}}),
+           Json::array({Node("Tick", At(1, 1, -18, -18, 56, 56), Json::array({Rounded(kGreen, 28, false), OutlineOf(3)}),
+                             Json::array({Icon("Icon", "Check", kWhite, Center(0, 0, 40, 40))}))}),
+           selected);
   selectedNode["active"] = false;
   const Json warm{{"colorKeys", Json::array({{{"color", Color3(1, 0.8f, 0.38f)}, {"time", 0}},
                                              {{"color", Color3(1, 0.96f, 0.82f)}, {"time", 1}}})},
                   {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}, {{"alpha", 1}, {"time", 1}}})},
                   {"mode", 0}};
-  Json components = Json::array({Rounded(Rgba(0.94f, 0.96f, 1), 36), ShadowOf(Rgba(0.55f, 0.6f, 0.8f, 0.6f), 0, -8),
-                                 {{"$type", "Button"}, {"colors", ColorsBlock()}},
-                                 {{"$type", "GradientEffect"}, {"$enabled", false}, {"direction", 1 /* Vertical */}, {"gradient", warm}},
-                                 {{"$type", "CharactersCollectionItem"}, {"itemSpriteImage", Ref(portrait)},
-                                  {"openOnLevelText", Ref(level)}, {"activateOnUnlocked", Json::array({Ref(portrait)})},
-                                  {"activateOnLocked", Json::array({Ref(locked)})},
-                                  {"activateOnSelected", Json::array({Ref(selected)})},
-                                  {"selectedGradient", {{"ref", root}, {"component", "GradientEffect"}}}}});
+  Json components = Json::array(
+      {Rounded(Rgba(0.94f, 0.96f, 1), 36),
+       ShadowOf(Rgba(0.55f, 0.6f, 0.8f, 0.6f), 0, -8),
+       {{"$type", "Button"}, {"colors", ColorsBlock()}},
+       {{"$type", "GradientEffect"}, {"$enabled", false}, {"direction", 1 /* Vertical */}, {"gradient", warm}},
+       {{"$type", "CharactersCollectionItem"},
+        {"itemSpriteImage", Ref(portrait)},
+        {"openOnLevelText", Ref(level)},
+        {"activateOnUnlocked", Json::array({Ref(portrait)})},
+        {"activateOnLocked", Json::array({Ref(locked)})},
+        {"activateOnSelected", Json::array({Ref(selected)})},
+        {"selectedGradient", {{"ref", root}, {"component", "GradientEffect"}}}}});
   Json item = Node("Character Item", Center(0, 0, 200, 215), std::move(components),
-                   Json::array({Icon("Portrait", "Portrait", kWhite, Center(0, 4, 190, 190), portrait), std::move(lockedNode),
-                                std::move(selectedNode)}),
+                   Json::array({Icon("Portrait", "Portrait", kWhite, Center(0, 4, 190, 190), portrait),
+                                std::move(lockedNode), std::move(selectedNode)}),
                    root);
   item["$type"] = "Template";
   return item;
@@ -443,10 +532,14 @@ Json CollectionItemTemplate() {
 Json ShopWindow() {
   const int grid = NewId();
   Json gridNode = Node("Characters", Center(0, -40, 4 * 200 + 3 * 18, 2 * 215 + 18),
-                       Json::array({{{"$type", "GridLayoutGroup"}, {"cellSize", V2(200, 215)}, {"spacing", V2(18, 18)},
-                                     {"columns", 4}, {"childAlignment", kUpperCenter}}}),
+                       Json::array({{{"$type", "GridLayoutGroup"},
+                                     {"cellSize", V2(200, 215)},
+                                     {"spacing", V2(18, 18)},
+                                     {"columns", 4},
+                                     {"childAlignment", kUpperCenter}}}),
                        Json::array(), grid);
-  Json card = Card(Center(0, -440, 960, 600), kRose, Label("Label", "CHARACTERS", 68, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+  Json card = Card(Center(0, -440, 960, 600), kRose,
+                   Label("Label", "CHARACTERS", 68, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
                    Json::array({std::move(gridNode)}));
   Json back = WideButton("Back Button", At(0.5f, 0, 0, 125, 520, 150), kBlue, kBlueDark, "BACK", "Play",
                          {{"$type", "OpenPreviousWindowButton"}});
@@ -454,7 +547,8 @@ Json ShopWindow() {
   card = Landscape(std::move(card), kWideRightColumn, 0.5f, 0, 40, kWideColumnShare);
   back = Landscape(std::move(back), kWideRightColumn, 0, 0, 125, kWideColumnShare);
   return Window("Shop", "Shop", Json::array({std::move(card), std::move(back), MoneyPill()}),
-                Json::array({{{"$type", "CharactersCollectionController"}, {"characterCollectionItemsParent", Ref(grid)},
+                Json::array({{{"$type", "CharactersCollectionController"},
+                              {"characterCollectionItemsParent", Ref(grid)},
                               {"characterCollectionItemPrefab", TemplateRef("ui/CharactersCollectionItem")}}}));
 }
 
@@ -462,57 +556,75 @@ Json ShopWindow() {
 // the bottom with a preview and a buy button for each room variant. The buy buttons refresh
 // their price whenever the money changes, and hiding the window returns the room to its
 // bought look ("UPGRADE_WINDOW_CLOSED").
-Json RoomVariantColumn(const std::string& variant, const std::string& word, float x, const Json& face, const Json& lip, int noticeId,
-                       int& buyId) {
+Json RoomVariantColumn(const std::string& variant, const std::string& word, float x, const Json& face, const Json& lip,
+                       int noticeId, int& buyId) {
   const int outline = NewId(), price = NewId();
   buyId = NewId();
   Json ring = Node("Outline", Center(0, 0, 470, 182),
-                   Json::array({{{"$type", "RoundedImage"}, {"color", Rgba(1, 0.78f, 0.2f, 0.75f)}, {"cornerRadius", 60}, {"borderWidth", 6},
-                                 {"falloffDistance", 1}, {"raycastTarget", false}}}),
+                   Json::array({{{"$type", "RoundedImage"},
+                                 {"color", Rgba(1, 0.78f, 0.2f, 0.75f)},
+                                 {"cornerRadius", 60},
+                                 {"borderWidth", 6},
+                                 {"falloffDistance", 1},
+                                 {"raycastTarget", false}}}),
                    Json::array(), outline);
   Json preview = WideButton("Preview " + word, Center(x, 40, 440, 150), face, lip, word, "Eye",
                             {{"$type", "RoomPreviewButton"}, {"roomID", variant}, {"outlineImage", Ref(outline)}});
   preview["children"].push_back(std::move(ring));
   // A white face tinted green, and grey while the money falls short: plainly disabled.
   Json buy = WideButton("Buy " + word, Center(x, -150, 440, 150), kWhite, Rgba(0.1f, 0.12f, 0.2f, 0.3f), "200", "Coin",
-                        {{"$type", "RoomUpgradeButton"}, {"roomID", variant}, {"costText", Ref(price)},
+                        {{"$type", "RoomUpgradeButton"},
+                         {"roomID", variant},
+                         {"costText", Ref(price)},
                          {"notEnoughMoneyNotice", Ref(noticeId)}},
                         buyId);
   buy["children"][1]["id"] = price;
   for (Json& c : buy["components"])
     if (c["$type"] == "Button")
-      c["colors"] = {{"normalColor", kGreen}, {"highlightedColor", Rgba(0.3f, 0.76f, 0.44f)}, {"pressedColor", Rgba(0.25f, 0.63f, 0.36f)},
-                     {"selectedColor", kGreen}, {"disabledColor", Rgba(0.7f, 0.71f, 0.76f)}, {"fadeDuration", 0.06f}};
+      c["colors"] = {{"normalColor", kGreen},
+                     {"highlightedColor", Rgba(0.3f, 0.76f, 0.44f)},
+                     {"pressedColor", Rgba(0.25f, 0.63f, 0.36f)},
+                     {"selectedColor", kGreen},
+                     {"disabledColor", Rgba(0.7f, 0.71f, 0.76f)},
+                     {"fadeDuration", 0.06f}};
   return Node(word, Fill(), Json::array(), Json::array({std::move(preview), std::move(buy)}));
 }
 
 Json RoomUpgradesWindow() {
   int buyCosy = 0, buyModern = 0;
   const int notice = NewId();
-  Json cosy = RoomVariantColumn(RoomVariants::kCosy, "COSY", -250, Rgba(0.9f, 0.55f, 0.42f), Rgba(0.74f, 0.4f, 0.3f), notice, buyCosy);
-  Json modern = RoomVariantColumn(RoomVariants::kModern, "MODERN", 250, Rgba(0.24f, 0.55f, 0.6f), Rgba(0.15f, 0.4f, 0.45f), notice, buyModern);
+  Json cosy = RoomVariantColumn(RoomVariants::kCosy, "COSY", -250, Rgba(0.9f, 0.55f, 0.42f), Rgba(0.74f, 0.4f, 0.3f),
+                                notice, buyCosy);
+  Json modern = RoomVariantColumn(RoomVariants::kModern, "MODERN", 250, Rgba(0.24f, 0.55f, 0.6f),
+                                  Rgba(0.15f, 0.4f, 0.45f), notice, buyModern);
   // What a press on a price the money does not cover says, over the card for a moment.
   Json noticeNode = Node("Not Enough Coins", At(0.5f, 0, 0, 800, 640, 110),
-                         Json::array({Rounded(Rgba(0.14f, 0.12f, 0.3f, 0.88f), 55, false), {{"$type", "CanvasGroup"}, {"blocksRaycasts", false}}}),
+                         Json::array({Rounded(Rgba(0.14f, 0.12f, 0.3f, 0.88f), 55, false),
+                                      {{"$type", "CanvasGroup"}, {"blocksRaycasts", false}}}),
                          Json::array({Icon("Coin", "Coin", kWhite, At(0, 0.5f, 70, 0, 84, 84)),
                                       Label("Label", "Not enough coins", 50, kWhite, At(0, 0.5f, 360, 0, 500, 90))}),
                          notice);
   noticeNode["active"] = false;
-  Json card = Card(At(0.5f, 0, 0, 350, 1020, 600), kBlue,
-                   Label("Label", "ROOM UPGRADES", 64, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
-                   Json::array({Label("Hint", "Preview a look, then buy the next piece", 40, kInkSoft, Center(0, 170, 940, 60)),
-                                std::move(cosy), std::move(modern)}));
+  Json card =
+      Card(At(0.5f, 0, 0, 350, 1020, 600), kBlue,
+           Label("Label", "ROOM UPGRADES", 64, kWhite, Fill(), kMiddleCenter, ShadowOf(Rgba(0, 0, 0, 0.2f), 0, -4)),
+           Json::array({Label("Hint", "Preview a look, then buy the next piece", 40, kInkSoft, Center(0, 170, 940, 60)),
+                        std::move(cosy), std::move(modern)}));
   Json close = SquareButton("Close Button", At(0, 1, 116, -110, 144, 144), kRose, kRoseDark, "Close", "",
                             {{"$type", "CloseRoomPreviewButton"}});
   Json raiseClosed{{"$type", "EventOnDisable"},
-                   {"eventToCall", {{"calls", Json::array({{{"operation", "EventisObjectExtension.OnEvent"},
-                                                            {"stringArgument", "UPGRADE_WINDOW_CLOSED"}}})}}}};
-  Json refreshPrices{{"$type", "TalvoEventFromEventis"},
-                     {"eventId", "PLAYER_MONEY_CHANGED"},
-                     {"TalvoEvent", {{"calls", Json::array({{{"target", Ref(buyCosy)}, {"operation", "RoomUpgradeButton.SetInteractable"}},
-                                                            {{"target", Ref(buyModern)}, {"operation", "RoomUpgradeButton.SetInteractable"}}})}}}};
+                   {"eventToCall",
+                    {{"calls", Json::array({{{"operation", "EventisObjectExtension.OnEvent"},
+                                             {"stringArgument", "UPGRADE_WINDOW_CLOSED"}}})}}}};
+  Json refreshPrices{
+      {"$type", "TalvoEventFromEventis"},
+      {"eventId", "PLAYER_MONEY_CHANGED"},
+      {"TalvoEvent",
+       {{"calls", Json::array({{{"target", Ref(buyCosy)}, {"operation", "RoomUpgradeButton.SetInteractable"}},
+                               {{"target", Ref(buyModern)}, {"operation", "RoomUpgradeButton.SetInteractable"}}})}}}};
   card = Landscape(std::move(card), kWideRightColumn, 0, 0, 600, kWideColumnShare);
-  return Window("Room Upgrades", "ItemsUI", Json::array({std::move(card), std::move(close), MoneyPill(), std::move(noticeNode)}),
+  return Window("Room Upgrades", "ItemsUI",
+                Json::array({std::move(card), std::move(close), MoneyPill(), std::move(noticeNode)}),
                 Json::array({std::move(raiseClosed), std::move(refreshPrices)}));
 }
 
@@ -546,10 +658,13 @@ void WriteInterface(Writer& writer) {
   for (int id : g_levelLabels) labels.push_back({{"text", Ref(id)}, {"prefix", "LEVEL"}});
   Json root{{"$type", "Template"},
             {"name", "Interface"},
-            {"components", Json::array({Rect(Fill()),
-                                        {{"$type", "Canvas"}, {"renderMode", "ScreenSpaceOverlay"}, {"sortingOrder", 10}},
-                                        {{"$type", "CanvasScaler"}, {"referenceResolution", V2(1080, 1920)}, {"screenMatchMode", 1}},
-                                        {{"$type", "UIManager"}, {"config", AssetRef("ui/CanvasConfig")}, {"levelNumberTextAndPrefix", labels}}})},
+            {"components",
+             Json::array({Rect(Fill()),
+                          {{"$type", "Canvas"}, {"renderMode", "ScreenSpaceOverlay"}, {"sortingOrder", 10}},
+                          {{"$type", "CanvasScaler"}, {"referenceResolution", V2(1080, 1920)}, {"screenMatchMode", 1}},
+                          {{"$type", "UIManager"},
+                           {"config", AssetRef("ui/CanvasConfig")},
+                           {"levelNumberTextAndPrefix", labels}}})},
             {"children", windows}};
   writer.Write("ui/Interface.template.json", root);
   writer.Write("ui/CharactersCollectionItem.template.json", CollectionItemTemplate());

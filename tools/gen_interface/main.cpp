@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/gen_interface/interface.h"
 #include "game/game.h"
+#include "tools/gen_interface/interface.h"
 
 int main(int argc, char** argv) {
   duvetta::RegisterGameTypes(duvetta::TypeRegistry::Global());

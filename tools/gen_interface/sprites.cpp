@@ -58,8 +58,8 @@ float Triangle(P p, P a, P b, P c) {
   const P pq0 = clampLen(v0, e0), pq1 = clampLen(v1, e1), pq2 = clampLen(v2, e2);
   const float s = e0.x * e2.y - e0.y * e2.x > 0 ? 1.0f : -1.0f;
   const float d = std::min({Dot(pq0, pq0), Dot(pq1, pq1), Dot(pq2, pq2)});
-  const float side = std::min({s * (v0.x * e0.y - v0.y * e0.x), s * (v1.x * e1.y - v1.y * e1.x),
-                               s * (v2.x * e2.y - v2.y * e2.x)});
+  const float side =
+      std::min({s * (v0.x * e0.y - v0.y * e0.x), s * (v1.x * e1.y - v1.y * e1.x), s * (v2.x * e2.y - v2.y * e2.x)});
   return side > 0 ? -std::sqrt(d) : std::sqrt(d);
 }
 float Union(float a, float b) { return std::min(a, b); }
@@ -155,9 +155,7 @@ float Restart(P p) {
   return Union(ring, head);
 }
 
-float Play(P p) {
-  return Triangle(p, {0.30f, 0.18f}, {0.30f, 0.82f}, {0.84f, 0.5f}) - 0.04f;
-}
+float Play(P p) { return Triangle(p, {0.30f, 0.18f}, {0.30f, 0.82f}, {0.84f, 0.5f}) - 0.04f; }
 
 float Close(P p) {
   return Union(Segment(p, {0.27f, 0.27f}, {0.73f, 0.73f}, 0.07f), Segment(p, {0.27f, 0.73f}, {0.73f, 0.27f}, 0.07f));
@@ -181,7 +179,8 @@ float Hand(P p) {
   // A pointing finger with its palm: the tutorial hint's swipe sign.
   const float finger = Segment(p, {0.46f, 0.40f}, {0.46f, 0.84f}, 0.075f);
   const float palm = Box(p, {0.55f, 0.30f}, {0.19f, 0.17f}, 0.10f);
-  const float knuckles = Union(Segment(p, {0.60f, 0.38f}, {0.60f, 0.52f}, 0.065f), Segment(p, {0.72f, 0.36f}, {0.72f, 0.48f}, 0.06f));
+  const float knuckles =
+      Union(Segment(p, {0.60f, 0.38f}, {0.60f, 0.52f}, 0.065f), Segment(p, {0.72f, 0.36f}, {0.72f, 0.48f}, 0.06f));
   const float thumb = Segment(p, {0.38f, 0.30f}, {0.26f, 0.44f}, 0.065f);
   return Union(Union(finger, palm), Union(knuckles, thumb));
 }
@@ -213,11 +212,26 @@ void WriteSprites(const std::filesystem::path& contentRoot, bool check, std::vec
   const Rgba ink{0.25f, 0.18f, 0.2f, 1}, cheek{1.0f, 0.6f, 0.6f, 0.8f};
   const std::vector<std::pair<std::string, std::vector<Layer>>> sprites = {
       {"Coin",
-       {{[](P p) { return Circle(p, {0.5f, 0.5f}, 0.44f); }, goldDark},
-        {[](P p) { return Circle(p, {0.5f, 0.52f}, 0.40f); }, gold},
-        {[](P p) { return Arc(p, {0.5f, 0.52f}, 0.30f, 0.025f, 0, 360); }, goldDark},
-        {[](P p) { return Box(p, {0.5f, 0.52f}, {0.06f, 0.17f}, 0.04f); }, goldDark},
-        {[](P p) { return Arc(p, {0.5f, 0.52f}, 0.36f, 0.025f, 100, 170); }, goldLight}}},
+       {{[](P p) {
+           return Circle(p, {0.5f, 0.5f}, 0.44f);
+         },
+         goldDark},
+        {[](P p) {
+           return Circle(p, {0.5f, 0.52f}, 0.40f);
+         },
+         gold},
+        {[](P p) {
+           return Arc(p, {0.5f, 0.52f}, 0.30f, 0.025f, 0, 360);
+         },
+         goldDark},
+        {[](P p) {
+           return Box(p, {0.5f, 0.52f}, {0.06f, 0.17f}, 0.04f);
+         },
+         goldDark},
+        {[](P p) {
+           return Arc(p, {0.5f, 0.52f}, 0.36f, 0.025f, 100, 170);
+         },
+         goldLight}}},
       {"Gear", {{Gear, kWhite}}},
       {"Play", {{Play, kWhite}}},
       {"Restart", {{Restart, kWhite}}},
@@ -233,14 +247,38 @@ void WriteSprites(const std::filesystem::path& contentRoot, bool check, std::vec
       {"Lock", {{Lock, kWhite}}},
       {"Check", {{Check, kWhite}}},
       {"Portrait",
-       {{[](P p) { return Box(p, {0.5f, 0.08f}, {0.36f, 0.22f}, 0.2f); }, shirt},
-        {[](P p) { return Box(p, {0.5f, 0.29f}, {0.07f, 0.08f}, 0.03f); }, skin},
-        {[](P p) { return Circle(p, {0.5f, 0.56f}, 0.25f); }, hair},
-        {[](P p) { return Circle(p, {0.5f, 0.52f}, 0.22f); }, skin},
-        {[](P p) { return Cut(Circle(p, {0.5f, 0.60f}, 0.25f), Circle(p, {0.56f, 0.42f}, 0.23f)); }, hair},
-        {[](P p) { return Union(Circle(p, {0.42f, 0.50f}, 0.028f), Circle(p, {0.58f, 0.50f}, 0.028f)); }, ink},
-        {[](P p) { return Union(Circle(p, {0.37f, 0.43f}, 0.035f), Circle(p, {0.63f, 0.43f}, 0.035f)); }, cheek},
-        {[](P p) { return Arc(p, {0.5f, 0.45f}, 0.07f, 0.014f, 200, 340); }, ink}}},
+       {{[](P p) {
+           return Box(p, {0.5f, 0.08f}, {0.36f, 0.22f}, 0.2f);
+         },
+         shirt},
+        {[](P p) {
+           return Box(p, {0.5f, 0.29f}, {0.07f, 0.08f}, 0.03f);
+         },
+         skin},
+        {[](P p) {
+           return Circle(p, {0.5f, 0.56f}, 0.25f);
+         },
+         hair},
+        {[](P p) {
+           return Circle(p, {0.5f, 0.52f}, 0.22f);
+         },
+         skin},
+        {[](P p) {
+           return Cut(Circle(p, {0.5f, 0.60f}, 0.25f), Circle(p, {0.56f, 0.42f}, 0.23f));
+         },
+         hair},
+        {[](P p) {
+           return Union(Circle(p, {0.42f, 0.50f}, 0.028f), Circle(p, {0.58f, 0.50f}, 0.028f));
+         },
+         ink},
+        {[](P p) {
+           return Union(Circle(p, {0.37f, 0.43f}, 0.035f), Circle(p, {0.63f, 0.43f}, 0.035f));
+         },
+         cheek},
+        {[](P p) {
+           return Arc(p, {0.5f, 0.45f}, 0.07f, 0.014f, 200, 340);
+         },
+         ink}}},
   };
   for (const auto& [name, layers] : sprites) {
     const std::filesystem::path path = contentRoot / "sprites" / (name + ".png");

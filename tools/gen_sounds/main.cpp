@@ -6,8 +6,8 @@
 // bright slap on top of the low thump, so most of the energy lies above
 // 300 Hz. Every clip is matched to one loudness (the loudest 50 ms) and kept
 // below full scale.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,10 +33,10 @@ bool Write(const std::string& dir, const std::string& name, std::vector<float> s
 // A struck surface: a falling low thump, a few ringing mid partials (the
 // knock) and a short burst of band-limited noise (the slap).
 struct Impact {
-  float thumpHz;       // start of the thump's glide (it falls to 60%)
+  float thumpHz;  // start of the thump's glide (it falls to 60%)
   float thumpGain;
   std::vector<float> knockHz;  // ringing partials
-  float knockDecay;    // seconds
+  float knockDecay;            // seconds
   float slapLow, slapHigh;     // band of the noise burst, Hz
   float slapGain;
   float seconds;
@@ -84,10 +84,11 @@ std::vector<float> Voice(std::vector<std::pair<float, float>> glides, float step
 std::vector<float> Lullaby() {
   const float beat = 0.5f;  // 120 bpm
   const float scale[] = {523.25f, 587.33f, 659.25f, 783.99f, 880.00f, 1046.5f};
-  const int melody[] = {2, 3, 4, 3, 2, 1, 0, 1, 2, 4, 5, 4, 3, 2, 1, 2,
-                        4, 3, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3, 2, 1, 0, 0};
-  const float chords[4][3] = {{261.63f, 329.63f, 392.0f}, {220.0f, 261.63f, 329.63f},
-                              {174.61f, 220.0f, 261.63f}, {196.0f, 246.94f, 293.66f}};
+  const int melody[] = {2, 3, 4, 3, 2, 1, 0, 1, 2, 4, 5, 4, 3, 2, 1, 2, 4, 3, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3, 2, 1, 0, 0};
+  const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
+                              {220.0f, 261.63f, 329.63f},
+                              {174.61f, 220.0f, 261.63f},
+                              {196.0f, 246.94f, 293.66f}};
   std::vector<float> out;
   for (int i = 0; i < 32; ++i) {
     std::vector<float> note = Tone(scale[melody[i]], beat * 0.95f, kRate, Waveform::Sine, 0.45f);
@@ -163,18 +164,19 @@ int main(int argc, char** argv) {
   bool ok = true;
   // Bodies on bodies: a padded knock with a cloth slap.
   for (int i = 0; i < 3; ++i)
-    ok &= Write(dir, "body_hit_" + std::to_string(i + 1),
-                Strike({120.0f + 20 * i, 0.4f, {480.0f + 60 * i, 760.0f + 70 * i}, 0.05f, 700, 3500, 0.9f, 0.22f,
-                        11u + i}));
+    ok &=
+        Write(dir, "body_hit_" + std::to_string(i + 1),
+              Strike({120.0f + 20 * i, 0.4f, {480.0f + 60 * i, 760.0f + 70 * i}, 0.05f, 700, 3500, 0.9f, 0.22f, 11u + i}));
   // Hands on bodies: a sharp slap.
   for (int i = 0; i < 2; ++i)
     ok &= Write(dir, "hand_hit_" + std::to_string(i + 1),
                 Strike({200.0f + 30 * i, 0.25f, {900.0f + 120 * i}, 0.03f, 1200, 6000, 1.2f, 0.14f, 21u + i}));
   // Bodies on the floor: a deeper thump with a floorboard knock.
   for (int i = 0; i < 2; ++i)
-    ok &= Write(dir, "floor_thud_" + std::to_string(i + 1),
-                Strike({85.0f + 10 * i, 0.4f, {360.0f + 40 * i, 610.0f + 50 * i, 1020.0f}, 0.08f, 500, 2500, 0.6f,
-                        0.35f, 31u + i}));
+    ok &= Write(
+        dir, "floor_thud_" + std::to_string(i + 1),
+        Strike(
+            {85.0f + 10 * i, 0.4f, {360.0f + 40 * i, 610.0f + 50 * i, 1020.0f}, 0.08f, 500, 2500, 0.6f, 0.35f, 31u + i}));
   // A prop on the floor: a hollow wooden knock.
   ok &= Write(dir, "prop_thud", Strike({160.0f, 0.3f, {720.0f, 1180.0f, 1730.0f}, 0.06f, 900, 4000, 0.5f, 0.25f, 41u}));
   {

@@ -37,9 +37,9 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "game/level/characters_controller.h"
 #include "game/characters/limbs.h"
 #include "game/game.h"
+#include "game/level/characters_controller.h"
 #include "tools/gen_content/writer.h"
 
 namespace duvetta {
@@ -48,10 +48,10 @@ namespace {
 // pixels of a picture: the largest the interface draws one (200 of its 1080-wide reference, the
 // width of a phone screen), so a page downloads no pixel it does not show
 constexpr int kSize = 200;
-constexpr int kSupersample = 3;  // rendered at this many times the size, then averaged
-constexpr float kMeanTolerance = 2.0f;   // mean difference per channel, in 0..255 levels
-constexpr int kPixelTolerance = 40;      // a pixel that differs by more in any channel...
-constexpr float kChangedShare = 0.01f;   // ...may be at most this share of the picture
+constexpr int kSupersample = 3;         // rendered at this many times the size, then averaged
+constexpr float kMeanTolerance = 2.0f;  // mean difference per channel, in 0..255 levels
+constexpr int kPixelTolerance = 40;     // a pixel that differs by more in any channel...
+constexpr float kChangedShare = 0.01f;  // ...may be at most this share of the picture
 
 enum class Framing { Shop, Progress, Icon };
 
@@ -99,8 +99,8 @@ void Frame(Character& character, Framing framing, Transform& camera, Camera& len
   ChainController* chains = character.GetComponent<ChainController>();
   Rigidbody* headBody = chains ? chains->GetChainByType(eBonesChain::head).chain.front().bone.Get() : nullptr;
   CapsuleCollider* headShape = headBody ? headBody->GetComponent<CapsuleCollider>() : nullptr;
-  const Vector3 head = headShape ? headBody->GetTransform().TransformPoint(headShape->Center())
-                                 : character.GetTransform().Position();
+  const Vector3 head =
+      headShape ? headBody->GetTransform().TransformPoint(headShape->Center()) : character.GetTransform().Position();
   const float r = headShape ? headShape->Radius() : 0.2f;
   // Looking down with the head towards the top of the picture, a little from the right.
   const Vector3 forward = Vector3{-0.18f, -1, 0.12f}.Normalized();
@@ -235,9 +235,10 @@ int Run(const std::filesystem::path& root, bool check, const std::filesystem::pa
   Camera* lens = nullptr;
   runtime.Scenes().BuildScene("Portraits", [&](Scene&) { lens = Stage(); });
   if (!icons.empty()) {
-    const int problems = roster->charactersPrefabs.front()
-                             ? RenderIcons(runtime, window, renderer, *lens, *roster->charactersPrefabs.front(), icons, check)
-                             : 1;
+    const int problems =
+        roster->charactersPrefabs.front()
+            ? RenderIcons(runtime, window, renderer, *lens, *roster->charactersPrefabs.front(), icons, check)
+            : 1;
     runtime.Quit();
     return problems == 0 ? 0 : 1;
   }
@@ -260,7 +261,8 @@ int Run(const std::filesystem::path& root, bool check, const std::filesystem::pa
         shots[i] = renderer.ReadPixels();
       }
       const PixelImage picture = Unmix(shots[0], shots[1]);
-      const std::string file = "sprites/characters/" + name + (framing == Framing::Shop ? "_Shop" : "_Progress") + ".png";
+      const std::string file =
+          "sprites/characters/" + name + (framing == Framing::Shop ? "_Shop" : "_Progress") + ".png";
       const std::filesystem::path path = root / file;
       if (check) {
         float mean = 0, changed = 0;
@@ -272,8 +274,10 @@ int Run(const std::filesystem::path& root, bool check, const std::filesystem::pa
         continue;
       }
       std::filesystem::create_directories(path.parent_path());
-      if (!SavePng(path.string(), picture)) ++problems;
-      else std::printf("wrote %s\n", file.c_str());
+      if (!SavePng(path.string(), picture))
+        ++problems;
+      else
+        std::printf("wrote %s\n", file.c_str());
     }
     // Gone before the next one is drawn (the destroy itself waits for the end of a frame).
     character->GetGameObject().SetActive(false);

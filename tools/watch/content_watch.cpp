@@ -10,9 +10,9 @@
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
 #include "game/characters/body_parts.h"
+#include "game/data/level_config.h"
 #include "game/framework/singleton.h"
 #include "game/game.h"
-#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
 #include "tools/content/checks.h"
@@ -130,7 +130,8 @@ void ContentWatch::WatchLevel(const BaseLevelConfig& config) {
   std::vector<Watched> files;
   Add(config.AssetPath(), true, files);
   if (const std::string scene = SceneFile(options_.root, config.Scene()); !scene.empty()) Add(scene, true, files);
-  for (const Asset* shared : {static_cast<const Asset*>(LevelOrder::Instance()), static_cast<const Asset*>(BalanceConfigSO::Instance())})
+  for (const Asset* shared :
+       {static_cast<const Asset*>(LevelOrder::Instance()), static_cast<const Asset*>(BalanceConfigSO::Instance())})
     if (shared) Add(shared->AssetPath(), false, files);  // their own files: the order names every level
   // A file watched before keeps what was seen of it then, so a change made since is not missed.
   for (Watched& w : files)
@@ -186,7 +187,7 @@ void ContentWatch::Restart() {
     scenes.LoadScene(scenes.ActiveScene().BuildIndex());  // a scene named on the command line
   scenes.ProcessPendingLoad();
   retired_.clear();
-  before.clear();  // the old level scene is gone, and with it what pointed at the old content
+  before.clear();            // the old level scene is gone, and with it what pointed at the old content
   watchedConfig_ = nullptr;  // the next look watches the new level configuration's files
 }
 

@@ -42,8 +42,8 @@ class Text;
 class ContentWatch final : public System {
  public:
   struct Options {
-    std::filesystem::path root;      // the content folder the run reads
-    double pollSeconds = 0.25;       // real seconds between two looks at the files
+    std::filesystem::path root;         // the content folder the run reads
+    double pollSeconds = 0.25;          // real seconds between two looks at the files
     std::function<void()> afterReload;  // runs on the fresh content, before the level loads again
   };
 

@@ -156,9 +156,11 @@ TEST_F(ContentClips, EachBadClipGivesOneLineAndAnEmptyClip) {
   };
   const Case cases[] = {
       {R"("sounds/none.wav")", "C.asset.json: /clip: no file 'sounds/none.wav' in the content folder (left empty)"},
-      {R"("../outside/secret.wav")", "C.asset.json: /clip: '../outside/secret.wav' leaves the content folder (not opened; left empty)"},
+      {R"("../outside/secret.wav")",
+       "C.asset.json: /clip: '../outside/secret.wav' leaves the content folder (not opened; left empty)"},
       {R"("/etc/passwd.wav")", "C.asset.json: /clip: '/etc/passwd.wav' is an absolute path"},
-      {R"("sounds/bad.wav")", "C.asset.json: /clip: WAV file 'sounds/bad.wav' cannot be loaded: not a RIFF/WAVE file (left empty)"},
+      {R"("sounds/bad.wav")",
+       "C.asset.json: /clip: WAV file 'sounds/bad.wav' cannot be loaded: not a RIFF/WAVE file (left empty)"},
       {R"("sounds/folder.wav")", "C.asset.json: /clip: no file 'sounds/folder.wav' in the content folder (left empty)"},
       {"7", "C.asset.json: /clip: expected the path of a .wav file or null, got 7 (left empty)"},
   };

@@ -37,8 +37,8 @@ std::string Nested(int depth) {
 TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
   const std::string nested = R"({"$type": "Scene", "objects": [)" + Nested(80) + "]}";
   const std::string deepScene = R"({"$type": "Scene", "objects": [)" + Nested(100000) + "]}";
-  const std::string deepAsset = R"({"$type": "KindsAsset", "values": )" + std::string(100000, '[') +
-                                std::string(100000, ']') + "}";
+  const std::string deepAsset =
+      R"({"$type": "KindsAsset", "values": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
   auto kinds = [](std::function<void(KindsAsset&)> f) {
     return [f](Asset* a) {
       auto* k = dynamic_cast<KindsAsset*>(a);
@@ -70,7 +70,9 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
        kinds([](KindsAsset& k) { EXPECT_EQ(k.other, nullptr); })},
       {"Leaves.asset.json", R"({"$type": "KindsAsset", "others": [null, {"asset": "../x"}]})", Action::Asset,
        "Leaves.asset.json: /others/1: '../x.asset.json' leaves the content folder (not opened; left empty)",
-       kinds([](KindsAsset& k) { EXPECT_EQ(k.others, (std::vector<KindsAsset*>{nullptr, nullptr})); })},
+       kinds([](KindsAsset& k) {
+         EXPECT_EQ(k.others, (std::vector<KindsAsset*>{nullptr, nullptr}));
+       })},
       {"OtherType.asset.json", R"({"$type": "KindsAsset", "other": {"asset": "sounds/Hit"}})", Action::Asset,
        "OtherType.asset.json: /other: asset 'sounds/Hit.asset.json' is a SoundParams, not a KindsAsset (left empty)",
        kinds([](KindsAsset& k) { EXPECT_EQ(k.other, nullptr); })},
@@ -82,16 +84,19 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
       {"LocalRef.asset.json", R"({"$type": "KindsAsset", "spawn": {"ref": 1}})", Action::Asset,
        "LocalRef.asset.json: /spawn: an asset file holds no objects to refer to (left empty)"},
       {"NoMover.asset.json", R"({"$type": "KindsAsset", "spawnMover": {"template": "templates/Plain"}})", Action::Asset,
-       "NoMover.asset.json: /spawnMover: template 'templates/Plain': object 'Plain' has no Mover component (left empty)"},
+       "NoMover.asset.json: /spawnMover: template 'templates/Plain': object 'Plain' has no Mover component (left "
+       "empty)"},
       {"S1.scene.json",
        R"({"$type": "Scene", "objects": [{"components": [{"$type": "Mover", "speed": 4, "target": {"ref": 9}}]}]})",
        Action::Scene,
        "S1.scene.json: /objects/0/components/0/target: no object or component with id 9 in this file (left empty)"},
       {"S2.scene.json",
        R"({"$type": "Scene", "objects": [{"id": 1, "name": "A"}, {"components": [{"$type": "Mover", "partner": {"ref": 1}}]}]})",
-       Action::Scene, "S2.scene.json: /objects/1/components/0/partner: id 1: object 'A' has no Mover component (left empty)"},
+       Action::Scene,
+       "S2.scene.json: /objects/1/components/0/partner: id 1: object 'A' has no Mover component (left empty)"},
       {"S3.scene.json", R"({"$type": "Scene", "objects": [{"components": [{"$type": "Nope"}, {"$type": "Marker"}]}]})",
-       Action::Scene, "S3.scene.json: /objects/0/components/0/$type: unknown component type 'Nope' (component left out)"},
+       Action::Scene,
+       "S3.scene.json: /objects/0/components/0/$type: unknown component type 'Nope' (component left out)"},
       {"S4.scene.json", R"({"$type": "Scene", "objects": [{"components": [{"$type": "AbstractPart"}]}]})", Action::Scene,
        "S4.scene.json: /objects/0/components/0/$type: component type 'AbstractPart' is abstract (component left out)"},
       {"S5.scene.json", R"({"$type": "Scene", "objects": [{"id": 1}, {"id": 1}]})", Action::Scene,
@@ -107,7 +112,8 @@ TEST(ContentErrors, EachProblemGivesOneLineWithFileAndJsonPath) {
       {"S9.scene.json", R"({"$type": "Scene", "objects": {}})", Action::Scene,
        "S9.scene.json: /objects: expected an array of objects, got an object (scene left empty)"},
       {"S10.scene.json", R"({"$type": "Scene", "objects": [{"components": [{"$type": "Mover", "speed": "fast"}]}]})",
-       Action::Scene, "S10.scene.json: /objects/0/components/0/speed: expected a float, got \"fast\" (left at its default)"},
+       Action::Scene,
+       "S10.scene.json: /objects/0/components/0/speed: expected a float, got \"fast\" (left at its default)"},
       {"S11.scene.json", nested.c_str(), Action::Scene,
        "S11.scene.json: /objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"},
       {"S13.scene.json", deepScene.c_str(), Action::Scene,
@@ -182,7 +188,8 @@ TEST(ContentErrors, NestedAndMultiplyingReferencesAreBounded) {
   for (int i = 0; i < 24; ++i) {
     const std::string next = R"({"template": "twice/)" + name("D", i + 1) + R"("})";
     tmp.Write("content/twice/" + name("D", i) + ".template.json",
-              i == 23 ? R"({"$type": "Template"})" : R"({"$type": "Template", "children": [)" + next + ", " + next + "]}");
+              i == 23 ? R"({"$type": "Template"})"
+                      : R"({"$type": "Template", "children": [)" + next + ", " + next + "]}");
   }
   Runtime rt;
   AssetDatabase& db = rt.Get<AssetDatabase>();
@@ -209,7 +216,8 @@ TEST(ContentErrors, NestedAndMultiplyingReferencesAreBounded) {
   EXPECT_EQ(log.Lines()[0].text,
             "twice/D10.template.json: /children/1/template: a copy of template 'twice/D11' makes 8191 objects, more "
             "than the 1808 this file may still make (an empty object stands in)");
-  for (const LogLine& line : log.Lines()) EXPECT_NE(line.text.find("/children/1/template: a copy of template"), std::string::npos);
+  for (const LogLine& line : log.Lines())
+    EXPECT_NE(line.text.find("/children/1/template: a copy of template"), std::string::npos);
   // A copy of the bounded template stays within the bound too.
   GameObject* copy = Instantiate(*root);
   ASSERT_NE(copy, nullptr);
@@ -225,9 +233,9 @@ TEST(ContentErrors, NamesLeavingTheFolderAreRefusedUnopened) {
   tmp.Write("outside/s.scene.json", R"({"$type": "Scene", "objects": []})");
   tmp.Write("outside/build.json", R"({"$type": "BuildList", "scenes": []})");
   tmp.Write("content/real.asset.json", secret);
-  tmp.Link("content/alias.asset.json", "real.asset.json");                // inside: fine
-  tmp.Link("content/link.asset.json", "../outside/secret.asset.json");    // points out
-  tmp.Link("content/linkdir", "../outside");                              // a folder pointing out
+  tmp.Link("content/alias.asset.json", "real.asset.json");              // inside: fine
+  tmp.Link("content/link.asset.json", "../outside/secret.asset.json");  // points out
+  tmp.Link("content/linkdir", "../outside");                            // a folder pointing out
   const std::string absolute = (tmp.Base() / "outside/secret.asset.json").string();
 
   Runtime rt;
@@ -240,7 +248,8 @@ TEST(ContentErrors, NamesLeavingTheFolderAreRefusedUnopened) {
   };
   const Case cases[] = {
       {"dot-dot", [&] { return db.LoadPath("../outside/secret") != nullptr; }, "leaves the content folder"},
-      {"dot-dot inside a path", [&] { return db.LoadPath("sub/../../outside/secret") != nullptr; }, "leaves the content folder"},
+      {"dot-dot inside a path", [&] { return db.LoadPath("sub/../../outside/secret") != nullptr; },
+       "leaves the content folder"},
       {"absolute", [&] { return db.LoadPath(absolute) != nullptr; }, "is an absolute path"},
       {"file link", [&] { return db.LoadPath("link") != nullptr; }, "leaves the content folder"},
       {"folder link", [&] { return db.LoadPath("linkdir/secret") != nullptr; }, "leaves the content folder"},
@@ -273,7 +282,8 @@ TEST(ContentValidate, ReportsEveryProblemOfAFolderWithoutTouchingTheRun) {
 
   TempContent tmp;
   tmp.Write("content/build.json", R"({"$type": "BuildList", "scenes": ["Level"]})");
-  tmp.Write("content/Level.scene.json", R"({"$type": "Scene", "objects": [{"components": [{"$type": "Mover", "target": {"ref": 2}}]}]})");
+  tmp.Write("content/Level.scene.json",
+            R"({"$type": "Scene", "objects": [{"components": [{"$type": "Mover", "target": {"ref": 2}}]}]})");
   tmp.Write("content/Good.asset.json", R"({"$type": "SoundParams", "clip": "a.wav"})");
   tmp.Write("content/sub/Good.asset.json", R"({"$type": "SoundParams"})");
   tmp.Write("content/Broken.asset.json", "{");
@@ -285,7 +295,8 @@ TEST(ContentValidate, ReportsEveryProblemOfAFolderWithoutTouchingTheRun) {
   EXPECT_EQ(bad.filesChecked, 6);
   ASSERT_EQ(bad.errors.size(), 5u);
   auto has = [&](const std::string& start) {
-    return std::count_if(bad.errors.begin(), bad.errors.end(), [&](const std::string& e) { return e.rfind(start, 0) == 0; });
+    return std::count_if(bad.errors.begin(), bad.errors.end(),
+                         [&](const std::string& e) { return e.rfind(start, 0) == 0; });
   };
   EXPECT_EQ(has("sub/Good.asset.json: /: another asset has the short name 'Good' (Good.asset.json)"), 1);
   EXPECT_EQ(has("Broken.asset.json: /: not valid JSON"), 1);

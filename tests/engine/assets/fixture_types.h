@@ -31,7 +31,8 @@ class KindsAsset : public Asset {
   Handle<Mover> spawnMover;
   int loadedCalls = 0;
 };
-inline const TypeInfo& kKindsAssetType = RegisterType<KindsAsset, Asset>("KindsAsset", "Tests.KindsAsset", &KindsAsset::Describe);
+inline const TypeInfo& kKindsAssetType =
+    RegisterType<KindsAsset, Asset>("KindsAsset", "Tests.KindsAsset", &KindsAsset::Describe);
 
 // Sound parameter sets, loaded all at once from a folder.
 class SoundParams : public Asset {
@@ -53,10 +54,12 @@ class PaletteAsset : public Asset {
   static void Describe(TypeBuilder<PaletteAsset>& t) { t.Field("colors", &PaletteAsset::colors); }
   std::vector<Color> colors;
 };
-inline const TypeInfo& kSoundParamsType = RegisterType<SoundParams, Asset>("SoundParams", "Tests.SoundParams", &SoundParams::Describe);
+inline const TypeInfo& kSoundParamsType =
+    RegisterType<SoundParams, Asset>("SoundParams", "Tests.SoundParams", &SoundParams::Describe);
 inline const TypeInfo& kLoudSoundParamsType =
     RegisterType<LoudSoundParams, SoundParams>("LoudSoundParams", "Tests.LoudSoundParams", &LoudSoundParams::Describe);
-inline const TypeInfo& kPaletteAssetType = RegisterType<PaletteAsset, Asset>("PaletteAsset", "Tests.PaletteAsset", &PaletteAsset::Describe);
+inline const TypeInfo& kPaletteAssetType =
+    RegisterType<PaletteAsset, Asset>("PaletteAsset", "Tests.PaletteAsset", &PaletteAsset::Describe);
 
 // Renamed fields: a sprite stored under its older name, and a field whose
 // current name begins with a Cyrillic "с" (U+0441).
@@ -69,7 +72,8 @@ class PartnerSheet : public Asset {
   std::string icon;
   float cooldown = 1;
 };
-inline const TypeInfo& kPartnerSheetType = RegisterType<PartnerSheet, Asset>("PartnerSheet", "Tests.PartnerSheet", &PartnerSheet::Describe);
+inline const TypeInfo& kPartnerSheetType =
+    RegisterType<PartnerSheet, Asset>("PartnerSheet", "Tests.PartnerSheet", &PartnerSheet::Describe);
 
 // Hook order of loaded components: "<object>:<value the fields held at Awake>".
 inline std::vector<std::string> g_awakes;
@@ -114,6 +118,7 @@ class AbstractPart : public Component {
 };
 inline const TypeInfo& kMoverType = RegisterType<Mover, Component>("Mover", "Tests.Mover", &Mover::Describe);
 inline const TypeInfo& kMarkerType = RegisterType<Marker, Component>("Marker", "Tests.Marker", &Marker::Describe);
-inline const TypeInfo& kAbstractPartType = RegisterType<AbstractPart, Component>("AbstractPart", "Tests.AbstractPart", nullptr);
+inline const TypeInfo& kAbstractPartType =
+    RegisterType<AbstractPart, Component>("AbstractPart", "Tests.AbstractPart", nullptr);
 
 }  // namespace duvetta::fixtures

@@ -73,7 +73,9 @@ class SoundSettings : public Asset {
  public:
   static void Describe(TypeBuilder<SoundSettings>& t) {
     t.Field("randomPitchRange", &SoundSettings::randomPitchRange);
-    t.Validate([](SoundSettings& s, ValidateContext& ctx) { ValidatePitchRange(s.randomPitchRange, "randomPitchRange", ctx); });
+    t.Validate([](SoundSettings& s, ValidateContext& ctx) {
+      ValidatePitchRange(s.randomPitchRange, "randomPitchRange", ctx);
+    });
   }
   Vector2 randomPitchRange = {1, 1};
 };
@@ -107,16 +109,20 @@ TEST(ValidateHooks, ProblemsNameTheFileAndPathAndFixesAreWrittenBack) {
     {"template": "characters/Boy", "components": [{"$type": "Chain", "boneCount": 1}]}]})");
   tmp.Write("content/sounds/Hit.asset.json", R"({"$type": "SoundSettings", "randomPitchRange": [0, 1.2]})");
 
-  EXPECT_EQ(Pass(tmp, "characters/Boy.template.json", false),
-            (std::vector<std::string>{
-                "characters/Boy.template.json: /components/0/bones/1/forcePortion: outside 0..1 (run duvetta-content fix)",
-                "characters/Boy.template.json: /components/0/boneCount: does not match the bones (run duvetta-content fix)"}));
+  EXPECT_EQ(
+      Pass(tmp, "characters/Boy.template.json", false),
+      (std::vector<std::string>{
+          "characters/Boy.template.json: /components/0/bones/1/forcePortion: outside 0..1 (run duvetta-content fix)",
+          "characters/Boy.template.json: /components/0/boneCount: does not match the bones (run duvetta-content "
+          "fix)"}));
   EXPECT_EQ(Pass(tmp, "scenes/Room.scene.json", false),
-            (std::vector<std::string>{
-                "scenes/Room.scene.json: /objects/0/components/0/props: do not list the props below it (run duvetta-content fix)",
-                "scenes/Room.scene.json: /objects/1/components/0/boneCount: does not match the bones (run duvetta-content fix)"}));
+            (std::vector<std::string>{"scenes/Room.scene.json: /objects/0/components/0/props: do not list the props "
+                                      "below it (run duvetta-content fix)",
+                                      "scenes/Room.scene.json: /objects/1/components/0/boneCount: does not match the "
+                                      "bones (run duvetta-content fix)"}));
   const std::vector<std::string> pitch = {
-      "sounds/Hit.asset.json: /randomPitchRange: the pitch range 0 .. 1.2 can give a pitch of 0 or less, where the clip "
+      "sounds/Hit.asset.json: /randomPitchRange: the pitch range 0 .. 1.2 can give a pitch of 0 or less, where the "
+      "clip "
       "stands still (fix it by hand)"};
   EXPECT_EQ(Pass(tmp, "sounds/Hit.asset.json", false), pitch);
 
@@ -171,9 +177,10 @@ TEST(ValidateHooks, AnAudioSourceThatCannotPlayIsReported) {
   TempContent tmp;
   tmp.Write("content/scenes/S.scene.json", R"({"$type": "Scene", "objects": [
     {"components": [{"$type": "AudioSource", "pitch": 0}]}, {"components": [{"$type": "AudioSource", "pitch": 0.5}]}]})");
-  EXPECT_EQ(Pass(tmp, "scenes/S.scene.json", false),
-            (std::vector<std::string>{
-                "scenes/S.scene.json: /objects/0/components/0/pitch: a pitch of 0 holds the clip still (fix it by hand)"}));
+  EXPECT_EQ(
+      Pass(tmp, "scenes/S.scene.json", false),
+      (std::vector<std::string>{
+          "scenes/S.scene.json: /objects/0/components/0/pitch: a pitch of 0 holds the clip still (fix it by hand)"}));
 }
 
 }  // namespace

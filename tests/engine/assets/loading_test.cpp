@@ -75,7 +75,9 @@ TEST_F(Loading, AssetsLoadByShortNameOncePerRunWithTheirReferences) {
 
   // Wrong type and missing names give none, one line each.
   EXPECT_EQ(db.Load<SoundParams>("Kinds"), nullptr);
-  EXPECT_EQ(log.Count(LogLevel::Error, "config/Kinds.asset.json: /$type: is a KindsAsset, expected a SoundParams (not used)"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error,
+                      "config/Kinds.asset.json: /$type: is a KindsAsset, expected a SoundParams (not used)"),
+            1);
   EXPECT_EQ(db.Load<KindsAsset>("Nothing"), nullptr);
   EXPECT_EQ(db.Load<KindsAsset>("Nothing"), nullptr);
   EXPECT_EQ(log.Count(LogLevel::Error, "Nothing: /: no asset named 'Nothing' in the content folder (none loaded)"), 1);

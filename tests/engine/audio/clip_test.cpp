@@ -59,9 +59,7 @@ class WavBytes {
   std::string chunks_;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Encodes values in -1..1 in the given sample format.
 std::string Encode(const std::vector<float>& values, uint16_t tag, int bits) {
@@ -197,8 +195,7 @@ TEST(AudioClip, SavedClipsReadBackSampleForSample) {
     const AudioClip back = AudioClip::LoadWav(path);
     EXPECT_EQ(back.Channels(), clip->Channels());
     EXPECT_EQ(back.Frequency(), clip->Frequency());
-    EXPECT_TRUE(std::equal(back.Samples().begin(), back.Samples().end(), clip->Samples().begin(),
-                           clip->Samples().end()));
+    EXPECT_TRUE(std::equal(back.Samples().begin(), back.Samples().end(), clip->Samples().begin(), clip->Samples().end()));
   }
 
   CaptureLog log;

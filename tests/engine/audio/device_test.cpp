@@ -115,9 +115,12 @@ struct LevelCase {
 TEST(AudioWave, VoiceVolumeMasterVolumeAndMuteScaleTheOutput) {
   RUN_IN_FRESH_PROCESS();
   const LevelCase cases[] = {
-      {"full", 1, 1, false, 1},           {"half voice", 0.5f, 1, false, 0.5f},
-      {"half master", 1, 0.5f, false, 0.5f}, {"both halved", 0.5f, 0.5f, false, 0.25f},
-      {"voice at 0", 0, 1, false, 0},     {"muted", 1, 1, true, 0},
+      {"full", 1, 1, false, 1},
+      {"half voice", 0.5f, 1, false, 0.5f},
+      {"half master", 1, 0.5f, false, 0.5f},
+      {"both halved", 0.5f, 0.5f, false, 0.25f},
+      {"voice at 0", 0, 1, false, 0},
+      {"muted", 1, 1, true, 0},
       {"unmuted again", 1, 0.5f, false, 0.5f},
   };
   TempDir dir;
@@ -310,12 +313,11 @@ TEST_P(AudioSecondDevice, GetsWhatTheProcessBackendCanServe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AudioSecondDevice,
-    ::testing::Values(
-        SecondDeviceCase{"NullOnWave", AudioBackend::Wave, AudioBackend::Null, AudioOutput::Null, 0},
-        SecondDeviceCase{"DefaultOnWave", AudioBackend::Wave, AudioBackend::Default, AudioOutput::Null, 0},
-        SecondDeviceCase{"WaveOnWave", AudioBackend::Wave, AudioBackend::Wave, AudioOutput::WaveFile, 0},
-        SecondDeviceCase{"WaveOnNull", AudioBackend::Null, AudioBackend::Wave, AudioOutput::SilentMixer, 1},
-        SecondDeviceCase{"DefaultOnNull", AudioBackend::Null, AudioBackend::Default, AudioOutput::Null, 0}),
+    ::testing::Values(SecondDeviceCase{"NullOnWave", AudioBackend::Wave, AudioBackend::Null, AudioOutput::Null, 0},
+                      SecondDeviceCase{"DefaultOnWave", AudioBackend::Wave, AudioBackend::Default, AudioOutput::Null, 0},
+                      SecondDeviceCase{"WaveOnWave", AudioBackend::Wave, AudioBackend::Wave, AudioOutput::WaveFile, 0},
+                      SecondDeviceCase{"WaveOnNull", AudioBackend::Null, AudioBackend::Wave, AudioOutput::SilentMixer, 1},
+                      SecondDeviceCase{"DefaultOnNull", AudioBackend::Null, AudioBackend::Default, AudioOutput::Null, 0}),
     [](const ::testing::TestParamInfo<SecondDeviceCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

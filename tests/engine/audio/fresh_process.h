@@ -22,7 +22,7 @@ bool RanInFreshProcess(const EnvironmentOverrides& environment = {});
 
 }  // namespace duvetta
 
-#define RUN_IN_FRESH_PROCESS(...) \
-  do {                                                   \
+#define RUN_IN_FRESH_PROCESS(...)                          \
+  do {                                                     \
     if (::duvetta::RanInFreshProcess(__VA_ARGS__)) return; \
   } while (0)

@@ -54,7 +54,8 @@ TEST(Synth, EnvelopeShapesAttackDecaySustainAndRelease) {
   const struct {
     size_t sample;
     float level;
-  } expected[] = {{0, 0}, {50, 0.5f}, {100, 1}, {150, 0.75f}, {200, 0.5f}, {500, 0.5f}, {800, 0.5f}, {900, 0.25f}, {1000, 0}};
+  } expected[] = {{0, 0},      {50, 0.5f},  {100, 1},     {150, 0.75f}, {200, 0.5f},
+                  {500, 0.5f}, {800, 0.5f}, {900, 0.25f}, {1000, 0}};
   for (const auto& e : expected) EXPECT_NEAR(flat[e.sample], e.level, 0.01f) << "at sample " << e.sample;
 
   // A release longer than the sound fades the whole sound and still ends at 0.

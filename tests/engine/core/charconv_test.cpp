@@ -31,9 +31,29 @@ std::string Fallback(T value) {
 // The fallback writer gives the library's text: the cases where fixed and
 // scientific trade places, the ends of the range, and random bit patterns.
 TEST(Charconv, ShortestTextMatchesTheLibrary) {
-  const float floats[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.3f, 1.5f, 100.0f, 123456.7f, 1e7f, 1e10f, 1.5e10f,
-                          1e-4f, 1e-5f, 1.25e-7f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, 16777216.0f, 0.2f,
-                          8388608.5f, 2.0f / 3.0f, std::numeric_limits<float>::infinity(),
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          0.1f,
+                          0.3f,
+                          1.5f,
+                          100.0f,
+                          123456.7f,
+                          1e7f,
+                          1e10f,
+                          1.5e10f,
+                          1e-4f,
+                          1e-5f,
+                          1.25e-7f,
+                          3.4028235e38f,
+                          1.17549435e-38f,
+                          1e-45f,
+                          16777216.0f,
+                          0.2f,
+                          8388608.5f,
+                          2.0f / 3.0f,
+                          std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity()};
   for (float f : floats) EXPECT_EQ(Fallback(f), Library(f)) << f;
   const double doubles[] = {0.1, 1e22, 1e23, 5e-324, 1.7976931348623157e308, 123456789012345680.0, 0.30000000000000004};
@@ -61,9 +81,10 @@ TEST(Charconv, ShortestTextMatchesTheLibrary) {
 
 // The fallback reader stops, fails and keeps the old value where the library does.
 TEST(Charconv, ReadingMatchesTheLibrary) {
-  const char* texts[] = {"1",    "-2.5",   "0.125x", ".5",      "5.",     "1e3",   "1e",      "1e+",   "2E-2",
-                         "+1",   " 1",     "",       "-",       ".",      "0x1p3", "inf",     "-Infinity", "nan",
-                         "nanx", "1e400",  "-1e400", "1e-400",  "3.4028236e38", "12abc", "e5", "-.5e1"};
+  const char* texts[] = {"1",      "-2.5",         "0.125x",    ".5",  "5.",   "1e3",   "1e",
+                         "1e+",    "2E-2",         "+1",        " 1",  "",     "-",     ".",
+                         "0x1p3",  "inf",          "-Infinity", "nan", "nanx", "1e400", "-1e400",
+                         "1e-400", "3.4028236e38", "12abc",     "e5",  "-.5e1"};
   for (const char* text : texts) {
     const char* end = text + std::strlen(text);
     for (int wide = 0; wide < 2; ++wide) {

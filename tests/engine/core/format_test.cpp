@@ -21,11 +21,11 @@ TEST(Format, FixedDecimalsRoundHalfAwayOnTheDecimalValue) {
       {123.4f, 1, "123.4"},
       {1000, 1, "1000.0"},
       {0.05f, 1, "0.1"},
-      {0.25f, 1, "0.3"},      // a true half: away from zero
-      {2.15f, 1, "2.2"},      // stored just above 2.15; printf's %.1f agrees here...
+      {0.25f, 1, "0.3"},  // a true half: away from zero
+      {2.15f, 1, "2.2"},  // stored just above 2.15; printf's %.1f agrees here...
       {-1.25f, 1, "-1.3"},
-      {999.95f, 1, "1000.0"}, // the carry runs into a new digit
-      {-0.04f, 1, "0.0"},     // never "-0.0"
+      {999.95f, 1, "1000.0"},  // the carry runs into a new digit
+      {-0.04f, 1, "0.0"},      // never "-0.0"
       {-0.05f, 1, "-0.1"},
       {16777216.0f, 1, "16777220.0"},  // only 7 significant digits for a float
       {12345.678f, 0, "12346"},
@@ -41,7 +41,7 @@ TEST(Format, FixedDecimalsRoundHalfAwayOnTheDecimalValue) {
     const char* text;
   };
   const DoubleCase doubles[] = {
-      {2.15, 1, "2.2"},    // ...but here the stored value is just below 2.15 and %.1f gives 2.1
+      {2.15, 1, "2.2"},  // ...but here the stored value is just below 2.15 and %.1f gives 2.1
       {0.35, 1, "0.4"},
       {0.95, 1, "1.0"},
       {1.005, 2, "1.01"},
@@ -64,22 +64,12 @@ TEST(Format, MinutesSecondsOfATimeSpan) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "00:00"},
-      {30, "00:30"},
-      {29.98f, "00:29"},     // fractions are dropped...
-      {29.9994, "00:29"},
-      {29.9996, "00:30"},    // ...after rounding to whole milliseconds
-      {59.999, "00:59"},
-      {60, "01:00"},
-      {754.2, "12:34"},
-      {3599, "59:59"},
-      {3600, "00:00"},       // hours are not shown
-      {3661.5, "01:01"},
-      {-0.01, "00:00"},
-      {-1.5, "00:01"},       // a negative span shows its magnitude
-      {-75, "01:15"},
-      {std::nan(""), "00:00"},
-      {1e300, "00:00"},
+      {0, "00:00"},       {30, "00:30"},           {29.98f, "00:29"},  // fractions are dropped...
+      {29.9994, "00:29"}, {29.9996, "00:30"},                          // ...after rounding to whole milliseconds
+      {59.999, "00:59"},  {60, "01:00"},           {754.2, "12:34"},
+      {3599, "59:59"},    {3600, "00:00"},                           // hours are not shown
+      {3661.5, "01:01"},  {-0.01, "00:00"},        {-1.5, "00:01"},  // a negative span shows its magnitude
+      {-75, "01:15"},     {std::nan(""), "00:00"}, {1e300, "00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatMinutesSeconds(c.seconds), c.text) << c.seconds;
 }

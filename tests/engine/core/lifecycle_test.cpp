@@ -16,12 +16,24 @@ std::vector<std::string> g_calls;
 class Recorder : public Component {
  public:
   std::function<void(Recorder&)> onAwake, onUpdate, onStart, onDisable;
-  void Awake() override { Log("Awake"); if (onAwake) onAwake(*this); }
+  void Awake() override {
+    Log("Awake");
+    if (onAwake) onAwake(*this);
+  }
   void OnEnable() override { Log("OnEnable"); }
-  void Start() override { Log("Start"); if (onStart) onStart(*this); }
-  void Update() override { Log("Update"); if (onUpdate) onUpdate(*this); }
+  void Start() override {
+    Log("Start");
+    if (onStart) onStart(*this);
+  }
+  void Update() override {
+    Log("Update");
+    if (onUpdate) onUpdate(*this);
+  }
   void PhysicsUpdate() override { Log("PhysicsUpdate"); }
-  void OnDisable() override { Log("OnDisable"); if (onDisable) onDisable(*this); }
+  void OnDisable() override {
+    Log("OnDisable");
+    if (onDisable) onDisable(*this);
+  }
   void OnDestroy() override { Log("OnDestroy"); }
   void Log(const char* hook) { g_calls.push_back(GetGameObject().Name() + "." + hook); }
 };
@@ -111,7 +123,8 @@ TEST_F(Lifecycle, DestroyRunsDisableThenDestroyChildrenFirstAndEmptiesHandles) {
   Destroy(parent);
   EXPECT_TRUE(hp);  // still there until the frame ends
   rt.Frame(0.001);
-  EXPECT_EQ(Take(), (Calls{"p.Start", "c.Start", "p.Update", "c.Update", "c.OnDisable", "p.OnDisable", "c.OnDestroy", "p.OnDestroy"}));
+  EXPECT_EQ(Take(), (Calls{"p.Start", "c.Start", "p.Update", "c.Update", "c.OnDisable", "p.OnDisable", "c.OnDestroy",
+                           "p.OnDestroy"}));
   EXPECT_FALSE(hp);
   EXPECT_FALSE(hc);
   EXPECT_FALSE(hchild);
@@ -183,11 +196,12 @@ TEST_F(Lifecycle, SceneRootsThatMoveToDontDestroyOnLoadInAwakeLeaveNoRootUnwoken
   rt.Scenes().BuildScene("roots", [](Scene&) {
     for (const char* name : {"a", "b", "c", "d"}) {
       Recorder* r = GameObject::Create(name)->AddComponent<Recorder>();
-      if (name[0] == 'a' || name[0] == 'c') r->onAwake = [](Recorder& self) { DontDestroyOnLoad(self.GetGameObject()); };
+      if (name[0] == 'a' || name[0] == 'c')
+        r->onAwake = [](Recorder& self) { DontDestroyOnLoad(self.GetGameObject()); };
     }
   });
-  EXPECT_EQ(Take(), (Calls{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable", "d.Awake",
-                           "d.OnEnable"}));
+  EXPECT_EQ(Take(),
+            (Calls{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable", "d.Awake", "d.OnEnable"}));
 }
 
 TEST_F(Lifecycle, InstantiateCopiesTreeAndRemapsInnerReferences) {

@@ -72,9 +72,9 @@ TEST(Quaternion, LookRotationMapsForwardAndKeepsUpTowardsUp) {
       {{3, 0, 3}, kUp, kUp},
       {kUp, kBack, kBack},
       {kForward, kRight, kRight},
-      {kForward, {0, 1, 1}, kUp},                // up is made perpendicular to forward
-      {{0, 1, 1}, kUp, Vector3{0, h, -h}},       // looking up 45 degrees tilts up back
-      {kDown, kUp, kUp},                         // up along forward: forward still maps
+      {kForward, {0, 1, 1}, kUp},           // up is made perpendicular to forward
+      {{0, 1, 1}, kUp, Vector3{0, h, -h}},  // looking up 45 degrees tilts up back
+      {kDown, kUp, kUp},                    // up along forward: forward still maps
   };
   for (const Case& c : cases) {
     const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
@@ -86,8 +86,8 @@ TEST(Quaternion, LookRotationMapsForwardAndKeepsUpTowardsUp) {
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
   // Inside x in [-90, 90] the angles come back as given (wrapped to [0, 360)).
-  const Vector3 exact[] = {{0, 0, 0}, {30, 45, 60}, {10, 200, 350}, {300, 10, 20}, {89, 0, 0},
-                           {271, 180, 90}, {45, 359, 1}};
+  const Vector3 exact[] = {{0, 0, 0},  {30, 45, 60},   {10, 200, 350}, {300, 10, 20},
+                           {89, 0, 0}, {271, 180, 90}, {45, 359, 1}};
   for (Vector3 e : exact) {
     const Vector3 back = Quaternion::Euler(e).EulerAngles();
     ExpectNear(back, e, 2e-3f);
@@ -119,8 +119,8 @@ TEST(Quaternion, ProductInverseAndAngle) {
 }
 
 TEST(Quaternion, FromToRotationSlerpLerpRotateTowards) {
-  const Vector3 pairs[][2] = {{kForward, kRight}, {{1, 2, 3}, {-3, 0.5f, 2}}, {kUp, kDown}, {kRight, kLeft},
-                              {kForward, kForward}};
+  const Vector3 pairs[][2] = {
+      {kForward, kRight}, {{1, 2, 3}, {-3, 0.5f, 2}}, {kUp, kDown}, {kRight, kLeft}, {kForward, kForward}};
   for (auto& p : pairs) ExpectNear(Quaternion::FromToRotation(p[0], p[1]) * p[0].Normalized(), p[1].Normalized());
 
   const Quaternion id = Quaternion::Identity(), yaw90 = Quaternion::AngleAxis(90, kUp);
@@ -222,9 +222,19 @@ TEST(Math, RoundingToInt) {
     int even, floor, ceil;
   };
   const Case cases[] = {
-      {0.5f, 0, 0, 1},    {1.5f, 2, 1, 2},   {2.5f, 2, 2, 3},       {-0.5f, 0, -1, 0},  {-1.5f, -2, -2, -1},
-      {-2.5f, -2, -3, -2}, {40.5f, 40, 40, 41}, {41.5f, 42, 41, 42}, {0.49999997f, 0, 0, 1}, {2.6f, 3, 2, 3},
-      {-7, -7, -7, -7},   {1e10f, INT_MAX, INT_MAX, INT_MAX}, {-1e10f, INT_MIN, INT_MIN, INT_MIN},
+      {0.5f, 0, 0, 1},
+      {1.5f, 2, 1, 2},
+      {2.5f, 2, 2, 3},
+      {-0.5f, 0, -1, 0},
+      {-1.5f, -2, -2, -1},
+      {-2.5f, -2, -3, -2},
+      {40.5f, 40, 40, 41},
+      {41.5f, 42, 41, 42},
+      {0.49999997f, 0, 0, 1},
+      {2.6f, 3, 2, 3},
+      {-7, -7, -7, -7},
+      {1e10f, INT_MAX, INT_MAX, INT_MAX},
+      {-1e10f, INT_MIN, INT_MIN, INT_MIN},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Math::RoundHalfToEven(c.v), c.even) << c.v;
@@ -345,7 +355,8 @@ TEST(Color, OperatorsAndConversions) {
   EXPECT_EQ(Color::FromHex("#FF8000"), Color(1, 128 / 255.0f, 0, 1));
   EXPECT_EQ(Color::FromHex("00000080"), Color(0, 0, 0, 128 / 255.0f));
   EXPECT_EQ(Color::FromHex("#ff80c0")->ToRGBA8(), (Color32{255, 128, 192, 255}));
-  for (const char* bad : {"", "#", "#12345", "#1234567", "#GG0000", "#12 456"}) EXPECT_FALSE(Color::FromHex(bad)) << bad;
+  for (const char* bad : {"", "#", "#12345", "#1234567", "#GG0000", "#12 456"})
+    EXPECT_FALSE(Color::FromHex(bad)) << bad;
   EXPECT_EQ(Color(1, 0.5f, -1, 2).ToRGBA8(), (Color32{255, 128, 0, 255}));
   EXPECT_EQ(Color::FromRGBA8({12, 34, 56, 78}).ToRGBA8(), (Color32{12, 34, 56, 78}));
 

@@ -24,7 +24,10 @@ Routine WaitThenMark(float seconds, bool& done) {
 
 // Game seconds follow the time scale; real seconds do not.
 TEST_F(RoutineFixture, WaitForSecondsFollowsTimeScale) {
-  struct Case { float scale; int framesToResume; };  // 1 s wait, frames of 0.1 s real time
+  struct Case {
+    float scale;
+    int framesToResume;
+  };  // 1 s wait, frames of 0.1 s real time
   for (Case c : {Case{1.0f, 10}, Case{0.5f, 20}, Case{0.0f, -1}}) {
     SCOPED_TRACE(c.scale);
     Runtime fresh;
@@ -95,7 +98,10 @@ TEST_F(RoutineFixture, RoutineEndsWithHostDestroyedOrSwitchedOffButNotWithCompon
       co_await NextFrame();
     }
   };
-  struct Case { const char* what; int expectAfter; };
+  struct Case {
+    const char* what;
+    int expectAfter;
+  };
   for (Case c : {Case{"disable component", 4}, Case{"switch off", 1}, Case{"destroy", 2}}) {
     SCOPED_TRACE(c.what);
     Runtime fresh;
@@ -189,9 +195,7 @@ class Marker : public Component {
 
 TEST(Scenes, LoadReplacesScenesButKeepsSurvivorsAndBadNamesChangeNothing) {
   Runtime rt;
-  auto builder = [](int id) {
-    return [id](Scene&) { GameObject::Create("level")->AddComponent<Marker>()->id = id; };
-  };
+  auto builder = [](int id) { return [id](Scene&) { GameObject::Create("level")->AddComponent<Marker>()->id = id; }; };
   rt.Scenes().SetBuildList({{"Start", builder(0)}, {"Level1", builder(1)}, {"Level2", builder(2)}});
   rt.Scenes().LoadSceneNow(0);
   GameObject* survivor = GameObject::Create("survivor");

@@ -57,7 +57,8 @@ TEST(InputReplay, RecordedEventsFedBeforeTheirFramesGiveTheSameTouchesAndTheFile
       if (run == 0)
         Script(frame);
       else
-        while (next < decoded.events.size() && decoded.events[next].frame == frame) Input::Replay(decoded.events[next++]);
+        while (next < decoded.events.size() && decoded.events[next].frame == frame)
+          Input::Replay(decoded.events[next++]);
       rt.Frame(0.01);  // one step every other frame: the step's list lags the frame's
       seen[run].push_back(Touches());
     }

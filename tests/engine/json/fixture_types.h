@@ -66,7 +66,9 @@ inline bool SamePoly(const Poly<Shape>& a, const Poly<Shape>& b) {
   if (!a || !b) return !a && !b;
   return a->Equals(*b.Get());
 }
-inline bool Group::Equals(const Shape& o) const { return Shape::Equals(o) && SamePoly(child, static_cast<const Group&>(o).child); }
+inline bool Group::Equals(const Shape& o) const {
+  return Shape::Equals(o) && SamePoly(child, static_cast<const Group&>(o).child);
+}
 
 inline bool SameGradient(const Gradient& a, const Gradient& b) {
   if (a.mode != b.mode || a.colorKeys.size() != b.colorKeys.size() || a.alphaKeys.size() != b.alphaKeys.size())
@@ -110,8 +112,8 @@ struct AllKinds {
     return flag == o.flag && count == o.count && (ratio == o.ratio || (ratio != ratio && o.ratio != o.ratio)) &&
            text == o.text && mood == o.mood && v2 == o.v2 && v3 == o.v3 && v4 == o.v4 && rotation == o.rotation &&
            tint == o.tint && SameGradient(gradient, o.gradient) && mask == o.mask && numbers == o.numbers &&
-           switches == o.switches && triple == o.triple && words == o.words && names == o.names &&
-           inners == o.inners && inner == o.inner && innerList == o.innerList && SamePoly(shape, o.shape);
+           switches == o.switches && triple == o.triple && words == o.words && names == o.names && inners == o.inners &&
+           inner == o.inner && innerList == o.innerList && SamePoly(shape, o.shape);
   }
 
   bool flag = false;
@@ -186,7 +188,8 @@ struct SaveRecord {
   int PlayerMoneyCollectedOnLevel = 0;
   int PlayerMoneyOnLevelEnd = 0;
 };
-inline const TypeInfo& kSaveRecordType = RegisterType<SaveRecord, void>("SaveRecord", "Tests.SaveRecord", &SaveRecord::Describe);
+inline const TypeInfo& kSaveRecordType =
+    RegisterType<SaveRecord, void>("SaveRecord", "Tests.SaveRecord", &SaveRecord::Describe);
 
 struct SwitchesRecord {
   static void Describe(TypeBuilder<SwitchesRecord>& t) {
@@ -202,7 +205,9 @@ inline const TypeInfo& kSwitchesRecordType =
     RegisterType<SwitchesRecord, void>("SwitchesRecord", "Tests.SwitchesRecord", &SwitchesRecord::Describe);
 
 struct UpgradesRecord {
-  static void Describe(TypeBuilder<UpgradesRecord>& t) { t.Field("BoughtUpgradesIDs", &UpgradesRecord::BoughtUpgradesIDs); }
+  static void Describe(TypeBuilder<UpgradesRecord>& t) {
+    t.Field("BoughtUpgradesIDs", &UpgradesRecord::BoughtUpgradesIDs);
+  }
   std::vector<std::string> BoughtUpgradesIDs;
   int _swappedUpgrades = 0;  // private run-time state: not serialized
 };
@@ -231,7 +236,8 @@ struct DerivedRecord : BaseRecord {
   static void Describe(TypeBuilder<DerivedRecord>& t) { t.Field("b", &DerivedRecord::b); }
   int b = 2;
 };
-inline const TypeInfo& kBaseRecordType = RegisterType<BaseRecord, void>("BaseRecord", "Tests.BaseRecord", &BaseRecord::Describe);
+inline const TypeInfo& kBaseRecordType =
+    RegisterType<BaseRecord, void>("BaseRecord", "Tests.BaseRecord", &BaseRecord::Describe);
 inline const TypeInfo& kDerivedRecordType =
     RegisterType<DerivedRecord, BaseRecord>("DerivedRecord", "Tests.DerivedRecord", &DerivedRecord::Describe);
 

@@ -36,9 +36,14 @@ TEST(RecordJson, WritesFloatsShortestAndStringsEscaped) {
     float value;
     const char* text;
   };
-  const Case floats[] = {{0.5f, "0.5"},      {1.0f, "1.0"},      {1.4f, "1.4"},
-                         {0.1f, "0.1"},      {-0.0f, "-0.0"},    {200.0f, "200.0"},
-                         {1e20f, "1e+20"},   {3.4028235e38f, "3.4028235e+38"},
+  const Case floats[] = {{0.5f, "0.5"},
+                         {1.0f, "1.0"},
+                         {1.4f, "1.4"},
+                         {0.1f, "0.1"},
+                         {-0.0f, "-0.0"},
+                         {200.0f, "200.0"},
+                         {1e20f, "1e+20"},
+                         {3.4028235e38f, "3.4028235e+38"},
                          {std::numeric_limits<float>::infinity(), "\"Infinity\""}};
   for (const Case& c : floats) {
     AllKinds k;
@@ -48,8 +53,9 @@ TEST(RecordJson, WritesFloatsShortestAndStringsEscaped) {
   }
   UpgradesRecord r;
   r.BoughtUpgradesIDs = {"quote\" back\\ nl\n tab\t ctl\x01", "caf\xC3\xA9 \xD1\x81"};
-  EXPECT_EQ(ToRecordJson(r), "{\"BoughtUpgradesIDs\":[\"quote\\\" back\\\\ nl\\n tab\\t ctl\\u0001\","
-                             "\"caf\xC3\xA9 \xD1\x81\"]}");
+  EXPECT_EQ(ToRecordJson(r),
+            "{\"BoughtUpgradesIDs\":[\"quote\\\" back\\\\ nl\\n tab\\t ctl\\u0001\","
+            "\"caf\xC3\xA9 \xD1\x81\"]}");
   r.BoughtUpgradesIDs = {"bad \xFF utf8"};  // replaced, never thrown
   EXPECT_EQ(ToRecordJson(r), "{\"BoughtUpgradesIDs\":[\"bad \xEF\xBF\xBD utf8\"]}");
 }
@@ -71,11 +77,23 @@ TEST(RecordJson, RoundTripsEveryFieldKind) {
       {"string", [](AllKinds& k) { k.text = "line\nnext \"q\" \xD1\x81 \x7f"; }},
       {"enum", [](AllKinds& k) { k.mood = Mood::Sleepy; }},
       {"enum out of names", [](AllKinds& k) { k.mood = Mood(7); }},
-      {"Vector2", [](AllKinds& k) { k.v2 = {1.5f, -2}; }},
-      {"Vector3", [](AllKinds& k) { k.v3 = {0.1f, 0.2f, 0.3f}; }},
-      {"Vector4", [](AllKinds& k) { k.v4 = {1, 2, 3, 4}; }},
+      {"Vector2",
+       [](AllKinds& k) {
+         k.v2 = {1.5f, -2};
+       }},
+      {"Vector3",
+       [](AllKinds& k) {
+         k.v3 = {0.1f, 0.2f, 0.3f};
+       }},
+      {"Vector4",
+       [](AllKinds& k) {
+         k.v4 = {1, 2, 3, 4};
+       }},
       {"Quaternion", [](AllKinds& k) { k.rotation = Quaternion::Euler(10, 20, 30); }},
-      {"Color", [](AllKinds& k) { k.tint = {0.25f, 0.5f, 0.75f, 0.125f}; }},
+      {"Color",
+       [](AllKinds& k) {
+         k.tint = {0.25f, 0.5f, 0.75f, 0.125f};
+       }},
       {"Gradient",
        [](AllKinds& k) {
          k.gradient.colorKeys = {{{1, 0, 0, 1}, 0}, {{0, 0, 1, 1}, 1}};
@@ -83,16 +101,48 @@ TEST(RecordJson, RoundTripsEveryFieldKind) {
          k.gradient.mode = Gradient::Mode::Fixed;
        }},
       {"LayerMask", [](AllKinds& k) { k.mask.value = 0x80000101u; }},
-      {"list", [](AllKinds& k) { k.numbers = {3, -1, 0}; }},
-      {"list of bool", [](AllKinds& k) { k.switches = {true, false, true}; }},
-      {"array", [](AllKinds& k) { k.triple = {1, 2, 3}; }},
-      {"list of lists", [](AllKinds& k) { k.words = {{"a", "b"}, {}, {"c"}}; }},
-      {"map", [](AllKinds& k) { k.names = {{-5, "minus"}, {0, ""}, {12, "twelve"}}; }},
-      {"map of records", [](AllKinds& k) { k.inners = {{2, Inner{7, "seven"}}}; }},
-      {"record", [](AllKinds& k) { k.inner = {9, "nine"}; }},
-      {"list of records", [](AllKinds& k) { k.innerList = {{1, "x"}, {2, "y"}}; }},
-      {"poly", [](AllKinds& k) { k.shape.Reset(new Circle()); static_cast<Circle*>(k.shape.Get())->radius = 4; }},
-      {"poly base kind", [](AllKinds& k) { k.shape.Reset(new Shape()); k.shape->weight = 2; }},
+      {"list",
+       [](AllKinds& k) {
+         k.numbers = {3, -1, 0};
+       }},
+      {"list of bool",
+       [](AllKinds& k) {
+         k.switches = {true, false, true};
+       }},
+      {"array",
+       [](AllKinds& k) {
+         k.triple = {1, 2, 3};
+       }},
+      {"list of lists",
+       [](AllKinds& k) {
+         k.words = {{"a", "b"}, {}, {"c"}};
+       }},
+      {"map",
+       [](AllKinds& k) {
+         k.names = {{-5, "minus"}, {0, ""}, {12, "twelve"}};
+       }},
+      {"map of records",
+       [](AllKinds& k) {
+         k.inners = {{2, Inner{7, "seven"}}};
+       }},
+      {"record",
+       [](AllKinds& k) {
+         k.inner = {9, "nine"};
+       }},
+      {"list of records",
+       [](AllKinds& k) {
+         k.innerList = {{1, "x"}, {2, "y"}};
+       }},
+      {"poly",
+       [](AllKinds& k) {
+         k.shape.Reset(new Circle());
+         static_cast<Circle*>(k.shape.Get())->radius = 4;
+       }},
+      {"poly base kind",
+       [](AllKinds& k) {
+         k.shape.Reset(new Shape());
+         k.shape->weight = 2;
+       }},
       {"nested poly",
        [](AllKinds& k) {
          auto* g = new Group();
@@ -123,8 +173,8 @@ TEST(RecordJson, RoundTripsEveryFieldKind) {
 TEST(RecordJson, ReadingKeepsDefaultsOfMissingMembersAndAcceptsOtherForms) {
   AllKinds k;
   CaptureLog log;
-  EXPECT_TRUE(FromRecordJson(R"({"count":4,"v3":[1,2,3],"tint":"#FF800040","mood":"Angry","inner":{"label":"l"}})", k,
-                             "ctx"));
+  EXPECT_TRUE(
+      FromRecordJson(R"({"count":4,"v3":[1,2,3],"tint":"#FF800040","mood":"Angry","inner":{"label":"l"}})", k, "ctx"));
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(k.count, 4);
   EXPECT_EQ(k.v3, (Vector3{1, 2, 3}));
@@ -185,7 +235,8 @@ TEST(RecordJson, EachBadValueGivesOneLineAndKeepsTheDefault) {
       {R"({"v2":{"x":1,"q":2}})", "ctx: /v2: expected 2 numbers"},
       {R"({"tint":"#12345"})", "ctx: /tint: expected a colour"},
       {R"({"gradient":{"mode":4}})", "ctx: /gradient/mode: expected 0 (blend) or 1 (fixed), got 4"},
-      {R"({"gradient":{"colorKeys":[{"color":[1,0,0],"time":"x"}]}})", "ctx: /gradient/colorKeys/0/time: expected a number"},
+      {R"({"gradient":{"colorKeys":[{"color":[1,0,0],"time":"x"}]}})",
+       "ctx: /gradient/colorKeys/0/time: expected a number"},
       {R"({"mask":-3000000000})", "ctx: /mask: expected a layer mask"},
       {R"({"numbers":[1,"two",3]})", "ctx: /numbers/1: expected a 32-bit integer, got \"two\""},
       {R"({"switches":[true,0]})", "ctx: /switches/1: expected true or false, got 0"},
@@ -237,8 +288,8 @@ TEST(RecordJson, HostileNestingIsRefusedWithoutExhaustingTheStack) {
   for (const char* member : {"words", "unknown"})
     for (int depth : {257, 15000, 200000}) {
       SCOPED_TRACE(std::string(member) + " " + std::to_string(depth));
-      std::string text = R"({")" + std::string(member) + R"(":)" + std::string(depth - 1, '[') +
-                         std::string(depth - 1, ']') + "}";
+      std::string text =
+          R"({")" + std::string(member) + R"(":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
       log.Clear();
       EXPECT_FALSE(FromRecordJson(text, k, "ctx"));
       EXPECT_EQ(log.Count(LogLevel::Error, "ctx: /: not valid JSON: nested deeper than 256 levels"), 1);

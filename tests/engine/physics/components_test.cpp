@@ -95,8 +95,8 @@ TEST(PhysicsComponents, BoxDroppedOnFloorReportsEnterWithImpulseOfItsFallOnBothS
   EXPECT_EQ(hit.tag, "Floor");
   EXPECT_EQ(hit.rigidbody, nullptr);
   const float expected = mass * std::sqrt(2 * kG * 1.0f);
-  EXPECT_NEAR(hit.impulse.y, expected, 0.15f * expected);  // the floor pushes the box up
-  EXPECT_GT(hit.normal.y, 0.99f);                          // from the floor towards the box
+  EXPECT_NEAR(hit.impulse.y, expected, 0.15f * expected);       // the floor pushes the box up
+  EXPECT_GT(hit.normal.y, 0.99f);                               // from the floor towards the box
   EXPECT_GT(hit.relativeVelocity.y, 0.9f * std::sqrt(2 * kG));  // the floor comes at the box from below
   const Recorder::Entry& floorHit = floorLog->log.front();
   EXPECT_EQ(floorHit.other, "Box");
@@ -502,7 +502,8 @@ TEST(PhysicsComponents, RagdollSceneOfComponentsRunsTheSameTwice) {
     const RagdollObjects scene = BuildRagdollObjects(2);
     const uint64_t start = StateHash(scene.bodies);
     for (int step = 0; step < 150; ++step) {
-      if (step % 10 == 0) scene.bodies[size_t(step / 10 * 7) % scene.bodies.size()]->AddForce({2, 5, 1}, ForceMode::VelocityChange);
+      if (step % 10 == 0)
+        scene.bodies[size_t(step / 10 * 7) % scene.bodies.size()]->AddForce({2, 5, 1}, ForceMode::VelocityChange);
       Steps(rt, 1);
     }
     EXPECT_NE(StateHash(scene.bodies), start);

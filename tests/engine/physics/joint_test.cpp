@@ -184,7 +184,7 @@ TEST_F(JointTest, ConnectedBodiesIgnoreEachOtherUnlessAsked) {
     desc.pose.position = {0.5f, 0, 0};  // overlapping by half
     const BodyId b = w.CreateBody(desc);
     const ColliderId cb = w.AddCollider(b, Box({1, 1, 1}));
-    w.Step(kDt);  // they touch before the joint exists
+    w.Step(kDt);                  // they touch before the joint exists
     ConfigurableJointDesc joint;  // everything free: only the collision matters
     joint.body = b;
     joint.connectedBody = a;
@@ -266,7 +266,9 @@ TEST_F(JointTest, AngularLimitsHold) {
     Vector3 spin;  // rad/s in world axes; joint axes are the world's
     float limitDegrees;
   };
-  const Case cases[] = {{"twist about x", {6, 0, 0}, 20}, {"swing about y", {0, 6, 0}, 30}, {"swing about z", {0, 0, 6}, 15}};
+  const Case cases[] = {{"twist about x", {6, 0, 0}, 20},
+                        {"swing about y", {0, 6, 0}, 30},
+                        {"swing about z", {0, 0, 6}, 15}};
   for (const Case& c : cases) {
     BodyDesc desc = BodyAt({0, 0, 0});
     desc.useGravity = false;

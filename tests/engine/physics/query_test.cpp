@@ -82,8 +82,7 @@ TEST_F(QueryTest, RaycastHitsOnlyTheLayersOfItsMaskAndStopsAtMaxDistance) {
 }
 
 TEST_F(QueryTest, RaycastAllReturnsEveryHitNearestFirst) {
-  const std::vector<RayHit> hits =
-      world.RaycastAll({0, 0, -1}, {0, 0, 1}, kInfinity, kAllLayers, QueryTriggers::Collide);
+  const std::vector<RayHit> hits = world.RaycastAll({0, 0, -1}, {0, 0, 1}, kInfinity, kAllLayers, QueryTriggers::Collide);
   ASSERT_EQ(hits.size(), 4u);
   EXPECT_EQ(hits[0].collider, near);
   EXPECT_EQ(hits[1].collider, middle);

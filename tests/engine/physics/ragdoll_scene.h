@@ -13,8 +13,8 @@ namespace duvetta::physics_test {
 
 struct RagdollPart {
   const char* name;
-  int parent;        // index of the parent part; -1 for the hips
-  Vector3 joint;     // pivot relative to the parent's pivot (hips: to the ragdoll's origin)
+  int parent;     // index of the parent part; -1 for the hips
+  Vector3 joint;  // pivot relative to the parent's pivot (hips: to the ragdoll's origin)
   ColliderGeometry shape;
   float mass;
 };

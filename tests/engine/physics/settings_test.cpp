@@ -37,9 +37,9 @@ TEST(PhysicsSettings, NamesMatrixAndQueriesReachTheRun) {
     int a, b;
     bool collide;
   };
-  for (const Pair& p : {Pair{8, 9, true}, Pair{8, 8, true}, Pair{0, 31, true}, Pair{10, 8, true}, Pair{8, 10, true},
-                        Pair{10, 0, false}, Pair{10, 10, false}, Pair{11, 11, false}, Pair{8, 11, false},
-                        Pair{11, 10, false}}) {
+  for (const Pair& p :
+       {Pair{8, 9, true}, Pair{8, 8, true}, Pair{0, 31, true}, Pair{10, 8, true}, Pair{8, 10, true}, Pair{10, 0, false},
+        Pair{10, 10, false}, Pair{11, 11, false}, Pair{8, 11, false}, Pair{11, 10, false}}) {
     EXPECT_EQ(Physics::GetIgnoreLayerCollision(p.a, p.b), !p.collide) << p.a << " with " << p.b;
   }
   EXPECT_TRUE(Physics::QueriesHitTriggers());
@@ -56,7 +56,10 @@ TEST(PhysicsSettings, BadEntriesAreReportedAndLeftOut) {
        "/layerNames/32: layer 32 is outside 0..31 (left out)"},
       {"name used twice", [](PhysicsSettings& s) { s.layerNames[12] = "Bed"; },
        "/layerNames/12: the name \"Bed\" is given to two layers (left out)"},
-      {"row of an unknown layer", [](PhysicsSettings& s) { s.collisionMatrix.push_back({"Water", {}}); },
+      {"row of an unknown layer",
+       [](PhysicsSettings& s) {
+         s.collisionMatrix.push_back({"Water", {}});
+       },
        "/collisionMatrix/2/layer: unknown layer \"Water\" (row left out)"},
       {"unknown layer in a row", [](PhysicsSettings& s) { s.collisionMatrix[0].collidesWith.push_back("40"); },
        "/collisionMatrix/0/collidesWith/1: unknown layer \"40\" (left out)"},

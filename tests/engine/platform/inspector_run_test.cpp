@@ -23,7 +23,7 @@ class InspectorProbe : public Component {
  public:
   static void Describe(TypeBuilder<InspectorProbe>&) {}
   std::map<int, SDL_Keycode> keys;  // frame -> key pressed after its update
-  int switchOffAt = -1;              // frame at which the RuntimeInspector on target goes off
+  int switchOffAt = -1;             // frame at which the RuntimeInspector on target goes off
   GameObject* inspectorObject = nullptr;
   std::vector<bool> visible;
   std::vector<bool> shown;

@@ -210,8 +210,10 @@ TEST_F(PrefsStoreTest, KeepsEverySavedValueWhenKilledAtRandomMoments) {
         store->SetInt("counter", n);
         store->SetString("counter text", std::to_string(n));
         store->SetFloat("half", float(n) * 0.5f);
-        if (n % 7 == 0) store->DeleteKey("odd");
-        else store->SetInt("odd", n);
+        if (n % 7 == 0)
+          store->DeleteKey("odd");
+        else
+          store->SetInt("odd", n);
         if (!store->Save()) _exit(2);
         if (write(reports[1], &n, sizeof n) != sizeof n) _exit(3);
       }
@@ -221,8 +223,8 @@ TEST_F(PrefsStoreTest, KeepsEverySavedValueWhenKilledAtRandomMoments) {
     // ones once the child has saved at least once in its loop, so the counter
     // grows however slow the machine is.
     int n = 0;
-    const bool opened = round % 2 == 0 || (read(reports[0], &n, sizeof n) == sizeof n &&
-                                           read(reports[0], &n, sizeof n) == sizeof n);
+    const bool opened =
+        round % 2 == 0 || (read(reports[0], &n, sizeof n) == sizeof n && read(reports[0], &n, sizeof n) == sizeof n);
     usleep(useconds_t(delayMicroseconds(random)));
     kill(pid, SIGKILL);
     int status = 0;
@@ -281,7 +283,9 @@ TEST_F(PrefsStoreTest, InvalidFilesAreMovedAsideAndTheStoreStartsFresh) {
          writeGarbage(file);
        }},
       {"database of another program",
-       [](const fs::path& file) { RunSql(file, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);"); }},
+       [](const fs::path& file) {
+         RunSql(file, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
+       }},
       {"store whose table has another layout",
        [&](const fs::path& file) {
          writeStore(file);
@@ -456,17 +460,18 @@ TEST_F(PrefsStoreTest, AnythingButAFileAtTheStoresPathsIsLeftUnopened) {
       {"FIFO as the store", [](const fs::path& f) { mkfifo(f.c_str(), 0644); }, "is a FIFO"},
       {"FIFO as the lock", [](const fs::path& f) { mkfifo((f.string() + ".lock").c_str(), 0644); }, "is a FIFO"},
       {"FIFO as the WAL", [](const fs::path& f) { mkfifo((f.string() + "-wal").c_str(), 0644); }, "is a FIFO"},
-      {"folder as the shared memory", [](const fs::path& f) { fs::create_directory(f.string() + "-shm"); }, "is a folder"},
+      {"folder as the shared memory", [](const fs::path& f) { fs::create_directory(f.string() + "-shm"); },
+       "is a folder"},
       {"a file in the way of the folder", [](const fs::path& f) { WriteBytes(f.parent_path(), "x"); },
        "Not a directory"},
       {"a name too long", [](const fs::path&) {}, "File name too long"},
       // A link would have the game write wherever it points (outside the data folder).
       {"a link as the store", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f); },
        "is a link"},
-      {"a link as the lock", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f.string() + ".lock"); },
-       "is a link"},
-      {"a link as the WAL", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f.string() + "-wal"); },
-       "is a link"},
+      {"a link as the lock",
+       [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f.string() + ".lock"); }, "is a link"},
+      {"a link as the WAL",
+       [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f.string() + "-wal"); }, "is a link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -557,12 +562,16 @@ class ScopedEnv {
     const char* old = std::getenv(name);
     if (old) old_ = old;
     hadOld_ = old != nullptr;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (hadOld_) setenv(name_.c_str(), old_.c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (hadOld_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
   }
 
  private:

@@ -39,7 +39,13 @@ TEST(Primitives, AreValidFaceOutAndHaveTheirSizeAndVolume) {
   const float roundedBoxVolume = ix * iy * iz + 2 * r * (ix * iy + iy * iz + ix * iz) + kPi * r * r * (ix + iy + iz) +
                                  4.0f / 3.0f * kPi * r * r * r;
   const PrimitiveCase cases[] = {
-      {"box", [] { return MakeBox({1, 2, 3}); }, {1, 2, 3}, 6, 1e-4f},
+      {"box",
+       [] {
+         return MakeBox({1, 2, 3});
+       },
+       {1, 2, 3},
+       6,
+       1e-4f},
       {"sphere", [] { return MakeSphere(0.5f, 32, 24); }, {1, 1, 1}, 4.0f / 3.0f * kPi * 0.125f, 0.03f},
       {"capsule y", [] { return MakeCapsule(0.5f, 2, Axis::Y, 32, 8); }, {1, 2, 1}, capsuleVolume, 0.03f},
       {"capsule x", [] { return MakeCapsule(0.5f, 2, Axis::X, 32, 8); }, {2, 1, 1}, capsuleVolume, 0.03f},
@@ -49,7 +55,13 @@ TEST(Primitives, AreValidFaceOutAndHaveTheirSizeAndVolume) {
       {"sphere default", [] { return MakeSphere(); }, {1, 1, 1}, 4.0f / 3.0f * kPi * 0.125f, 0.1f},
       {"cylinder z", [] { return MakeCylinder(0.5f, 2, Axis::Z, 48); }, {1, 1, 2}, kPi * 0.25f * 2, 0.01f},
       {"plane", [] { return MakePlane(4, 2, 3); }, {4, 0, 2}, 0, 0},
-      {"rounded box", [] { return MakeRoundedBox({1, 2, 3}, 0.25f, 6); }, {1, 2, 3}, roundedBoxVolume, 0.01f},
+      {"rounded box",
+       [] {
+         return MakeRoundedBox({1, 2, 3}, 0.25f, 6);
+       },
+       {1, 2, 3},
+       roundedBoxVolume,
+       0.01f},
   };
   for (const PrimitiveCase& c : cases) {
     SCOPED_TRACE(c.name);

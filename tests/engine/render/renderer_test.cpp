@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <stb/stb_image_write.h>
 #include <functional>
 
 #include "engine/core/log.h"
@@ -100,9 +100,21 @@ TEST_F(RendererTest, ShadowsFollowCastersThatMoveOrChangeShape) {
     bool inShadow;
   };
   const Step steps[] = {
-      {"moved away", [&] { caster.world = Matrix4x4::Translate({-2.5f, 0.5f, 0}); }, false},
-      {"moved back", [&] { caster.world = Matrix4x4::Translate({0, 0.5f, 0}); }, true},
-      {"shrunk in place", [&] { renderer_->UpdateMesh(box, MakeBox({0.05f, 0.05f, 0.05f})); }, false},
+      {"moved away",
+       [&] {
+         caster.world = Matrix4x4::Translate({-2.5f, 0.5f, 0});
+       },
+       false},
+      {"moved back",
+       [&] {
+         caster.world = Matrix4x4::Translate({0, 0.5f, 0});
+       },
+       true},
+      {"shrunk in place",
+       [&] {
+         renderer_->UpdateMesh(box, MakeBox({0.05f, 0.05f, 0.05f}));
+       },
+       false},
       {"grown again", [&] { renderer_->UpdateMesh(box, MakeBox()); }, true},
       {"no longer casting", [&] { caster.castShadows = false; }, false},
   };
@@ -145,7 +157,8 @@ TEST_F(RendererTest, OutlineDrawsARingAroundTheSilhouetteFadedByStrength) {
       if (Difference(a, b) < 30) continue;
       ++changed;
       if (b.r > 200 && b.g > 170 && b.b < 120) ++yellowish;
-      EXPECT_LT(std::hypot(x - centre.x, y - centre.y), kWidth * 0.35f) << "changed far from the box at " << x << "," << y;
+      EXPECT_LT(std::hypot(x - centre.x, y - centre.y), kWidth * 0.35f)
+          << "changed far from the box at " << x << "," << y;
     }
   EXPECT_GT(changed, 100);
   EXPECT_GT(yellowish, changed / 2);
@@ -175,7 +188,8 @@ TEST_F(RendererTest, ColourFilterMultipliesTheImage) {
   for (Vector3 p : {Vector3{0, 0.5f, -0.5f}, Vector3{-1.5f, 0, 0}}) {
     const Rgb a = PixelOf(plain, frame, p), b = PixelOf(tinted, frame, p);
     EXPECT_LE(std::abs(a.r - b.r), 2);
-    const float expectedG = Math::LinearToGammaSpace(Math::GammaToLinearSpace(a.g / 255.0f) * Math::GammaToLinearSpace(0.5f)) * 255;
+    const float expectedG =
+        Math::LinearToGammaSpace(Math::GammaToLinearSpace(a.g / 255.0f) * Math::GammaToLinearSpace(0.5f)) * 255;
     EXPECT_NEAR(b.g, expectedG, 3);
     EXPECT_LT(b.b, a.b);
   }
@@ -221,7 +235,8 @@ TEST_F(RendererTest, FaceWithClosedEyesLooksDifferentFromOpenEyes) {
     int darkOpen = 0, darkClosed = 0;
     const FaceStyle style;
     for (float side : {-1.0f, 1.0f}) {
-      const Vector3 eye = frame.camera.WorldToScreenPoint({side * style.eyeSpacing, style.eyeHeight + 0.05f, 1}, ScreenSize());
+      const Vector3 eye =
+          frame.camera.WorldToScreenPoint({side * style.eyeSpacing, style.eyeHeight + 0.05f, 1}, ScreenSize());
       for (int dy = -4; dy <= 4; ++dy)
         for (int dx = -3; dx <= 3; ++dx) {
           darkOpen += Luma(PixelAt(open, int(eye.x) + dx, int(eye.y) + dy)) < 80;
@@ -302,7 +317,7 @@ TEST_F(RendererTest, ShadowMapDrawsTheStandInWhileTheCasterIsSmallInTexels) {
     renderer_->Render(frame);
     return Luma(PixelOf(renderer_->ReadPixels(), frame, spot));
   };
-  const int fine = spotLuma(1.5f);   // 0.87 / (3 / 1024) = 297 texels: the box itself
+  const int fine = spotLuma(1.5f);    // 0.87 / (3 / 1024) = 297 texels: the box itself
   const int coarse = spotLuma(4.0f);  // 0.87 / (8 / 1024) = 111 texels: the speck
   frame.light.shadows = false;
   const int lit = spotLuma(4.0f);

@@ -183,7 +183,6 @@ TEST(SceneParticles, BurstRateAndLifetimeWithoutARenderer) {
   EXPECT_EQ(e->ParticleCount(), 0);
 }
 
-
 // Alpha of a shape's pixel at (x, y) in units of the square (0..1, y down).
 float ShapeAlpha(const std::vector<uint8_t>& rgba, int n, float x, float y) {
   const int px = std::min(n - 1, int(x * float(n))), py = std::min(n - 1, int(y * float(n)));

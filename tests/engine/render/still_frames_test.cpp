@@ -32,7 +32,10 @@ TEST_F(StillFrames, AStillSceneIsDrawnOnceAndEveryChangeIsDrawn) {
   system.Attach(renderer_.get());
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"a still frame", [] {}},
-      {"an object moves", [&] { box->GetTransform().SetPosition({0.1f, 0, 0}); }},
+      {"an object moves",
+       [&] {
+         box->GetTransform().SetPosition({0.1f, 0, 0});
+       }},
       {"a colour changes", [&] { box->GetComponent<MeshRenderer>()->baseColor = Color::Red(); }},
       {"the camera turns", [&] { cam->GetTransform().SetRotation(Quaternion::Euler(0, 5, 0)); }},
       {"an overlay changes", [&] { overlayChanged = true; }},

@@ -64,8 +64,7 @@ TEST(Easing, OutIsInMirroredAndInOutIsPointSymmetric) {
 TEST(Easing, BounceIsContinuousAcrossItsArcs) {
   // A wrong constant in one arc shows up as a jump at the seam.
   for (float seam : {1 / 2.75f, 2 / 2.75f, 2.5f / 2.75f}) {
-    EXPECT_NEAR(Easing::Evaluate(Ease::OutBounce, seam - 1e-4f), Easing::Evaluate(Ease::OutBounce, seam + 1e-4f),
-                2e-3f);
+    EXPECT_NEAR(Easing::Evaluate(Ease::OutBounce, seam - 1e-4f), Easing::Evaluate(Ease::OutBounce, seam + 1e-4f), 2e-3f);
   }
 }
 

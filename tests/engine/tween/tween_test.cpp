@@ -104,7 +104,7 @@ TEST_F(TweenTest, DelayWaitsThenStartsFromTheValueAtThatMoment) {
   EXPECT_EQ(updates, 0);
   EXPECT_TRUE(t.IsActive());
   EXPECT_FALSE(t.IsPlaying());
-  value = 1;  // changed again during the delay: this is the start value
+  value = 1;            // changed again during the delay: this is the start value
   tweens.Update(0.5f);  // 0.25 s past the delay
   EXPECT_FLOAT_EQ(value, 1.75f);
   EXPECT_TRUE(t.IsPlaying());
@@ -283,9 +283,8 @@ TEST_F(TweenTest, CallbacksCanKillTheRunningTweenAndOthers) {
   // A setter that kills its own tween: no OnUpdate after that write.
   Tween fromSetter;
   int setterUpdates = 0;
-  fromSetter = tweens.To([] { return 0.0f; }, [&](float) { fromSetter.Kill(); }, 1.0f, 1).OnUpdate([&] {
-    ++setterUpdates;
-  });
+  fromSetter =
+      tweens.To([] { return 0.0f; }, [&](float) { fromSetter.Kill(); }, 1.0f, 1).OnUpdate([&] { ++setterUpdates; });
   tweens.Update(0.1f);
   EXPECT_FALSE(fromSetter.IsActive());
   EXPECT_EQ(setterUpdates, 0);
@@ -374,7 +373,8 @@ TEST_F(TweenTest, TweensWriteInTheOrderTheyWereMade) {
 TEST_F(TweenTest, MissingAccessorIsAnErrorAndMakesNoTween) {
   CaptureLog log;
   Tween noSetter = tweens.To<float>([] { return 1.0f; }, nullptr, 2.0f, 1);
-  Tween noGetter = tweens.JumpTo(nullptr, [](Vector3) {}, Vector3::One(), 1, 1, 1);
+  Tween noGetter = tweens.JumpTo(
+      nullptr, [](Vector3) {}, Vector3::One(), 1, 1, 1);
   EXPECT_FALSE(noSetter.IsActive());
   EXPECT_FALSE(noGetter.IsActive());
   EXPECT_EQ(tweens.Count(), 0);

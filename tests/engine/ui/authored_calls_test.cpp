@@ -78,7 +78,10 @@ class AuthoredCalls : public testing::Test {
     panel = GameObject::Find("Panel");
     doomed = GameObject::Find("Doomed");
   }
-  template <class T> T* Control(const char* name) { return GameObject::Find(name)->GetComponent<T>(); }
+  template <class T>
+  T* Control(const char* name) {
+    return GameObject::Find(name)->GetComponent<T>();
+  }
 
   Runtime rt;
   fixtures::TempContent content;

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
-#include <functional>
-#include <fstream>
 
 #include <sys/stat.h>
 
@@ -20,8 +20,10 @@ namespace {
 Rect Bounds(const UiQuad& q) {
   float x0 = q.corners[0].x, x1 = x0, y0 = q.corners[0].y, y1 = y0;
   for (auto& p : q.corners) {
-    x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -173,11 +175,11 @@ TEST_F(UiFixture, AlphaCullingMaskClipAndGradientShapeTheQuads) {
   const UiDrawList& list = Draw();
   ASSERT_EQ(list.quads.size(), 1u);  // the mask's own graphic is hidden
   const UiQuad& q = list.quads[0];
-  EXPECT_EQ(Bounds(q), (Rect{270, 455, 50, 50}));   // cut at the mask's right edge
+  EXPECT_EQ(Bounds(q), (Rect{270, 455, 50, 50}));  // cut at the mask's right edge
   EXPECT_NEAR(q.uv[2].x, 0.5f, 1e-5f);
   EXPECT_NEAR(q.colors[0].a, 0.25f, 1e-5f);
-  EXPECT_NEAR(q.colors[0].r, 0.0f, 1e-5f);          // gradient black on the left
-  EXPECT_NEAR(q.colors[2].r, 0.5f, 1e-5f);          // half way at the cut
+  EXPECT_NEAR(q.colors[0].r, 0.0f, 1e-5f);  // gradient black on the left
+  EXPECT_NEAR(q.colors[2].r, 0.5f, 1e-5f);  // half way at the cut
   EXPECT_EQ(list.layers.size(), 1u);
   EXPECT_EQ(list.layers[0].quadCount, 1u);
   // Outside the mask nothing is hit either.
@@ -417,21 +419,26 @@ TEST_F(ContentFonts, ADamagedFontIsRefusedWithOneLineBeforeItIsRead) {
       {"cut to its first 2000 bytes", [](FontBytes& f) { f.bytes.resize(2000); }, "runs past the end"},
       {"50 KB of random bytes", [&](FontBytes& f) { f.bytes = noise; }, "not a TrueType font"},
       {"empty", [](FontBytes& f) { f.bytes.clear(); }, "cannot be read"},
-      {"a table directory of 65535 tables", [](FontBytes& f) { f.Put16(4, 0xffff); }, "table directory runs past the end"},
-      {"glyf longer than the file", [](FontBytes& f) { f.Put32(f.Record("glyf") + 12, 0x7fffffff); }, "'glyf' runs past the end"},
+      {"a table directory of 65535 tables", [](FontBytes& f) { f.Put16(4, 0xffff); },
+       "table directory runs past the end"},
+      {"glyf longer than the file", [](FontBytes& f) { f.Put32(f.Record("glyf") + 12, 0x7fffffff); },
+       "'glyf' runs past the end"},
       {"every glyph beyond glyf",
        [](FontBytes& f) {
          const size_t loca = f.Offset("loca"), glyphs = f.U16(f.Offset("maxp") + 4);
          const bool wide = f.U16(f.Offset("head") + 50) == 1;
          for (size_t i = 0; i <= glyphs; ++i)
-           wide ? f.Put32(loca + 4 * i, uint32_t(f.Length("glyf") + 4 * i)) : f.Put16(loca + 2 * i, uint32_t(f.Length("glyf") / 2 + 2 * i));
+           wide ? f.Put32(loca + 4 * i, uint32_t(f.Length("glyf") + 4 * i))
+                : f.Put16(loca + 2 * i, uint32_t(f.Length("glyf") / 2 + 2 * i));
        },
        "lies outside 'glyf'"},
       {"a character map past its table", [](FontBytes& f) { f.Put32(f.Map() + 4, 0x7ffffff0); }, "runs past 'cmap'"},
       {"more groups than the map holds", [](FontBytes& f) { f.Put32(f.Map() + 12, 0x0fffffff); }, "groups run past"},
-      {"letters mapped to a glyph the font lacks", [](FontBytes& f) { f.Put32(f.Map() + 16 + 8, 0x7fff0000); }, "maps to glyph"},
+      {"letters mapped to a glyph the font lacks", [](FontBytes& f) { f.Put32(f.Map() + 16 + 8, 0x7fff0000); },
+       "maps to glyph"},
       {"no horizontal metrics", [](FontBytes& f) { f.Put16(f.Offset("hhea") + 34, 0); }, "metrics"},
-      {"ascent at the descent", [](FontBytes& f) { f.Put16(f.Offset("hhea") + 4, f.U16(f.Offset("hhea") + 6)); }, "ascent"},
+      {"ascent at the descent", [](FontBytes& f) { f.Put16(f.Offset("hhea") + 4, f.U16(f.Offset("hhea") + 6)); },
+       "ascent"},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -487,4 +494,3 @@ TEST_F(ContentFonts, RandomlyDamagedFontsAreRefusedOrBakedSafely) {
 
 }  // namespace
 }  // namespace duvetta
-

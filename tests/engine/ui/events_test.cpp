@@ -7,7 +7,7 @@ struct ClickCase {
   const char* name;
   Vector2 down, up;  // canvas units from the centre
   bool interactable;
-  bool covered;      // a later sibling lies over the button
+  bool covered;  // a later sibling lies over the button
   int clicks;
 };
 

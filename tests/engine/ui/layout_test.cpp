@@ -201,28 +201,68 @@ TEST_F(UiFixture, LaysOutOnlyWhenSomethingItReadsChanged) {
     std::function<bool()> shows;  // the new layout shows the change
   };
   const Case cases[] = {
-      {"a value of a RectTransform", [&] { a->GetComponent<RectTransform>()->anchoredPosition = {-120, 0}; },
-       [&] { return art.ScreenRect().x == Screen({-170, 0}).x; }},
-      {"a RectTransform value added to", [&] { a->GetComponent<RectTransform>()->sizeDelta += Vector2{20, 0}; },
+      {"a value of a RectTransform",
+       [&] {
+         a->GetComponent<RectTransform>()->anchoredPosition = {-120, 0};
+       },
+       [&] {
+         return art.ScreenRect().x == Screen({-170, 0}).x;
+       }},
+      {"a RectTransform value added to",
+       [&] {
+         a->GetComponent<RectTransform>()->sizeDelta += Vector2{20, 0};
+       },
        [&] { return art.ScreenRect().width == 60; }},
-      {"the Transform moved", [&] { a->GetTransform().SetLocalPosition({-140, 0, 0}); },
-       [&] { return art.ScreenRect().x == Screen({-200, 0}).x; }},
-      {"the parent scaled", [&] { panel->GetTransform().SetLocalScale({2, 2, 1}); },
+      {"the Transform moved",
+       [&] {
+         a->GetTransform().SetLocalPosition({-140, 0, 0});
+       },
+       [&] {
+         return art.ScreenRect().x == Screen({-200, 0}).x;
+       }},
+      {"the parent scaled",
+       [&] {
+         panel->GetTransform().SetLocalScale({2, 2, 1});
+       },
        [&] { return art.ScreenRect().width == 120; }},
-      {"an element switched off", [&] { b->SetActive(false); }, [&] { return topAt(Screen({100, 0})) == panel; }},
-      {"an element switched on", [&] { b->SetActive(true); }, [&] { return topAt(Screen({200, 0})) == b; }},
+      {"an element switched off", [&] { b->SetActive(false); },
+       [&] {
+         return topAt(Screen({100, 0})) == panel;
+       }},
+      {"an element switched on", [&] { b->SetActive(true); },
+       [&] {
+         return topAt(Screen({200, 0})) == b;
+       }},
       {"its graphic disabled", [&] { b->GetComponent<Image>()->SetEnabled(false); },
-       [&] { return topAt(Screen({200, 0})) == panel; }},
-      {"an element added", [&] { Element("C", panel, {0, 100}, {50, 50}); },
-       [&] { return topAt(Screen({0, 200}))->Name() == "C"; }},
+       [&] {
+         return topAt(Screen({200, 0})) == panel;
+       }},
+      {"an element added",
+       [&] {
+         Element("C", panel, {0, 100}, {50, 50});
+       },
+       [&] {
+         return topAt(Screen({0, 200}))->Name() == "C";
+       }},
       {"the sibling order", [&] { a->GetTransform().SetAsFirstSibling(); },
        [&] { return panel->GetTransform().GetChild(0) == &a->GetTransform(); }},
-      {"the screen's size", [] { Input::SetScreenSize({1080, 1920}); },
+      {"the screen's size",
+       [] {
+         Input::SetScreenSize({1080, 1920});
+       },
        [&] { return art.ScreenRect().width == 240; }},
-      {"the scaler's reference", [&] { canvasGo->GetComponent<CanvasScaler>()->referenceResolution = {540, 960}; },
+      {"the scaler's reference",
+       [&] {
+         canvasGo->GetComponent<CanvasScaler>()->referenceResolution = {540, 960};
+       },
        [&] { return art.ScreenRect().width == 480; }},
-      {"the grid's cells", [&] { grid->cellSize = {30, 30}; },
-       [&] { return cell->GetComponent<RectTransform>()->sizeDelta == Vector2{30, 30}; }},
+      {"the grid's cells",
+       [&] {
+         grid->cellSize = {30, 30};
+       },
+       [&] {
+         return cell->GetComponent<RectTransform>()->sizeDelta == Vector2{30, 30};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

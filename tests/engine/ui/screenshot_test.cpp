@@ -191,7 +191,6 @@ TEST_F(UiScreenshot, MaskScissorsRotatedChildrenAndTexturesFollowTheirVersions) 
   EXPECT_EQ(cache.Count(), 0);
 }
 
-
 TEST_F(UiScreenshot, AGridScrolledInAMaskedViewAndANineSlicedPanel) {
   // A 32 x 32 panel picture from a content folder: a 12-pixel dark frame around a light middle.
   fixtures::TempContent content;
@@ -324,9 +323,7 @@ void WorldCanvasBehindABox(Renderer& renderer, Runtime& rt) {
   renderer.DestroyMesh(box);
 }
 
-TEST_F(UiScreenshot, WorldCanvasesAreHiddenByTheSceneInFrontUnlessDrawnOnTop) {
-  WorldCanvasBehindABox(*renderer_, rt);
-}
+TEST_F(UiScreenshot, WorldCanvasesAreHiddenByTheSceneInFrontUnlessDrawnOnTop) { WorldCanvasBehindABox(*renderer_, rt); }
 
 TEST_F(UiScreenshot, WorldCanvasesAreDepthTestedWithMultisampling) {
   RenderWindowConfig config;

@@ -14,7 +14,8 @@ struct SettingsWindow : testing::Test {
     window = GameObject::Create("Settings");
     window->SetActive(false);
     controller = window->AddComponent<SettingsController>();
-    for (Handle<SettingsToggle>* slot : {&controller->soundToggle, &controller->musicToggle, &controller->vibrationToggle}) {
+    for (Handle<SettingsToggle>* slot :
+         {&controller->soundToggle, &controller->musicToggle, &controller->vibrationToggle}) {
       GameObject* go = GameObject::Create("Switch", &window->GetTransform());
       auto* control = go->AddComponent<Toggle>();
       auto* toggle = go->AddComponent<SettingsToggle>();
@@ -50,7 +51,8 @@ TEST_F(SettingsWindow, ShowsTheStoredSwitchesAndStoresEachChange) {
   const Step steps[] = {
       {&SettingsController::soundToggle, false, R"({"soundEnabled":false,"musicEnabled":false,"vibrationEnabled":true})"},
       {&SettingsController::musicToggle, true, R"({"soundEnabled":false,"musicEnabled":true,"vibrationEnabled":true})"},
-      {&SettingsController::vibrationToggle, false, R"({"soundEnabled":false,"musicEnabled":true,"vibrationEnabled":false})"},
+      {&SettingsController::vibrationToggle, false,
+       R"({"soundEnabled":false,"musicEnabled":true,"vibrationEnabled":false})"},
   };
   for (const Step& s : steps) {
     SettingsToggle& toggle = *(controller->*s.toggle);

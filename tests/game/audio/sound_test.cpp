@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/platform/haptics.h"
@@ -10,7 +11,6 @@
 #include "game/audio/settings.h"
 #include "game/audio/sound_controller.h"
 #include "game/audio/vibration_controller.h"
-#include "engine/assets/assets.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/utilities.h"
 #include "game/game.h"
@@ -44,8 +44,8 @@ struct SoundFixture : testing::Test {
     GameObject* go = GameObject::Create("Sound");
     go->SetActive(false);
     SoundController* sc = go->AddComponent<SoundController>();
-    Handle<AudioSource>* slots[] = {&sc->bodyBodySource, &sc->handBodySource, &sc->bodyFloorSource,
-                                    &sc->propFloorSource, &sc->timerSource, &sc->catCollisionSource,
+    Handle<AudioSource>* slots[] = {&sc->bodyBodySource,      &sc->handBodySource,        &sc->bodyFloorSource,
+                                    &sc->propFloorSource,     &sc->timerSource,           &sc->catCollisionSource,
                                     &sc->babyCollisionSource, &sc->backgroundMusicSource, &sc->buttonPressSource};
     for (Handle<AudioSource>* slot : slots) *slot = go->AddComponent<AudioSource>();
     go->SetActive(true);
@@ -161,12 +161,10 @@ TEST_F(SoundFixture, SettingsRecordIsStoredOnlyWhenASwitchChanges) {
 
   settings->ToggleVibration(false);
   EXPECT_FALSE(Haptics::Enabled());
-  EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"),
-            R"({"soundEnabled":true,"musicEnabled":true,"vibrationEnabled":false})");
+  EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"), R"({"soundEnabled":true,"musicEnabled":true,"vibrationEnabled":false})");
   settings->ToggleSound(false);
   settings->ToggleMusic(false);
-  EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"),
-            R"({"soundEnabled":false,"musicEnabled":false,"vibrationEnabled":false})");
+  EXPECT_EQ(Prefs::GetString("SETTINGS_SAVE"), R"({"soundEnabled":false,"musicEnabled":false,"vibrationEnabled":false})");
 }
 
 TEST_F(SoundFixture, TurningSoundBackOnClicksOnce) {
@@ -245,7 +243,8 @@ TEST(ShippedSoundSet, EveryKindHasParametersAndClips) {
   GameObject* sound = Instantiate(*prefab);
   SoundController* controller = sound->GetComponent<SoundController>();
   ASSERT_NE(controller, nullptr);
-  for (int kind = 1; kind <= int(eSoundType::levelFail); ++kind) EXPECT_NE(controller->PickSource(static_cast<eSoundType>(kind)), nullptr);
+  for (int kind = 1; kind <= int(eSoundType::levelFail); ++kind)
+    EXPECT_NE(controller->PickSource(static_cast<eSoundType>(kind)), nullptr);
   EXPECT_TRUE(controller->backgroundMusicSource->loop);
 }
 

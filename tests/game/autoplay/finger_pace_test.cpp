@@ -10,17 +10,17 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
+#include "engine/ui/ui.h"
 #include "game/autoplay/autoplay.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
 #include "game/characters/partner_body.h"
 #include "game/control/player_movement_swipes.h"
+#include "game/data/level_config.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "engine/ui/ui.h"
 
 namespace duvetta {
 namespace {
@@ -96,9 +96,9 @@ struct Level1 {
 struct DragCase {
   const char* name;
   eBonesChain chain;
-  Vector2 move;   // metres in x and z from where the limb lies, or
-  bool toEdge;    // move is a point of the mattress instead: 0 its middle, +-1 its edges
-  float speed;    // screen heights a second
+  Vector2 move;        // metres in x and z from where the limb lies, or
+  bool toEdge;         // move is a point of the mattress instead: 0 its middle, +-1 its edges
+  float speed;         // screen heights a second
   bool flick = false;  // let go the moment the finger arrives
 };
 
@@ -129,16 +129,19 @@ TEST(FingerPace, ADragMovesTheLimbWithTheFingerAndLeavesThePlayerOnTheBed) {
     const Vector3 middle = (level.mattress.min + level.mattress.max) * 0.5f;
     const Vector3 half = (level.mattress.max - level.mattress.min) * 0.5f;
     const Vector3 from = chain.chain.back().position();
-    const Vector3 goal = c.toEdge ? Vector3{middle.x + c.move.x * half.x, level.mattress.max.y, middle.z + c.move.y * half.z}
-                                  : Vector3{from.x + c.move.x, level.mattress.max.y, from.z + c.move.y};
+    const Vector3 goal = c.toEdge
+                             ? Vector3{middle.x + c.move.x * half.x, level.mattress.max.y, middle.z + c.move.y * half.z}
+                             : Vector3{from.x + c.move.x, level.mattress.max.y, from.z + c.move.y};
     const float lag = level.Drag(chain, goal, c.speed, c.flick ? 0 : 0.25);
     level.Seconds(2);
     const Vector3 hips = movement->PlayerHips()->Position();
-    if (std::getenv("DUVETTA_PRINT_FEEL")) std::printf("%-40s lag %.2f hips (%.2f %.2f)\n", c.name, lag, hips.x, hips.z);
+    if (std::getenv("DUVETTA_PRINT_FEEL"))
+      std::printf("%-40s lag %.2f hips (%.2f %.2f)\n", c.name, lag, hips.x, hips.z);
     if (!c.toEdge) {
       EXPECT_LT(lag, 0.4f) << "the held limb keeps up with the finger";
     }
-    EXPECT_TRUE(level.OnMattress(hips, -0.15f)) << "the player's hips stay on the bed, at (" << hips.x << ", " << hips.z << ")";
+    EXPECT_TRUE(level.OnMattress(hips, -0.15f))
+        << "the player's hips stay on the bed, at (" << hips.x << ", " << hips.z << ")";
     EXPECT_EQ(level.fails, 0);
   }
 }
@@ -182,7 +185,8 @@ TEST(FingerPace, HoldingTheStickTowardsThePartnerKicksAtItWithoutSlidingThePlaye
   if (std::getenv("DUVETTA_PRINT_FEEL"))
     std::printf("stick: hips %.2f -> %.2f, partner %.2f -> %.2f, edge %.2f\n", hips.x, after.x, theirs.x,
                 partner->HipsBone()->GetTransform().Position().x, side < 0 ? level.mattress.min.x : level.mattress.max.x);
-  EXPECT_TRUE(level.OnMattress(after, -0.15f)) << "the player's hips stay on the bed, at (" << after.x << ", " << after.z << ")";
+  EXPECT_TRUE(level.OnMattress(after, -0.15f))
+      << "the player's hips stay on the bed, at (" << after.x << ", " << after.z << ")";
   EXPECT_EQ(level.fails, 0);
 }
 

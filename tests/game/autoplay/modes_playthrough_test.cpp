@@ -12,22 +12,22 @@
 #include "engine/input/input.h"
 #include "engine/physics/components.h"
 #include "engine/prefs/run_prefs.h"
+#include "engine/render/components.h"
 #include "game/autoplay/autoplay.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
 #include "game/control/player_movement_joystick.h"
 #include "game/control/player_movement_swipes.h"
-#include "engine/render/components.h"
+#include "game/data/level_config.h"
+#include "game/data/prefs_names.h"
+#include "game/data/save_manager.h"
 #include "game/environment/day_night.h"
 #include "game/environment/level_bed.h"
 #include "game/environment/runner.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "game/data/prefs_names.h"
-#include "game/data/save_manager.h"
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/reach_xpos_rules.h"
 #include "game/rules/rule_modifiers.h"
@@ -162,7 +162,7 @@ TEST(ModesPlaythrough, ReachLevelIsWonByPushingTheHipsToTheTarget) {
 TEST(ModesPlaythrough, CleanLevelsAreWonByKnockingTheObjectsOffTheBed) {
   const struct {
     const char* level;
-    int tracked;  // each object tracked twice
+    int tracked;                                                            // each object tracked twice
   } cases[] = {{"levels/Clean_01", 16}, {"levels/KidsRoom_Clean_01", 10}};  // 5+2+1 and 3+1+1 objects
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
@@ -233,7 +233,8 @@ TEST(ModesPlaythrough, JoystickControlStartsTheLevelWithAHeldFingerAndPlaysIt) {
   float moved = 0;  // the farthest a bone went: the lift alone raises the legs by half a centimetre or more
   for (int frame = 0; frame < 30; ++frame) {
     play.Frame();
-    for (size_t i = 0; i < bodies.size(); ++i) moved = std::max(moved, Vector3::Distance(bodies[i]->Position(), before[i]));
+    for (size_t i = 0; i < bodies.size(); ++i)
+      moved = std::max(moved, Vector3::Distance(bodies[i]->Position(), before[i]));
   }
   Input::PointerUp(1, {360, 1100});
   EXPECT_GT(moved, 0.005f);
@@ -267,7 +268,8 @@ TEST(AutoplayMoves, EachModeGetsItsOwnMove) {
            if (!c->IsPlayer()) partner = c;
          ASSERT_TRUE(partner);
          const Vector2 at = xz(partner->HipsBone()->GetTransform().Position());
-         EXPECT_GT(Vector2::Dot(xz(move.target) - at, at - xz(middle)), 0) << "beyond the partner, away from the middle";
+         EXPECT_GT(Vector2::Dot(xz(move.target) - at, at - xz(middle)), 0)
+             << "beyond the partner, away from the middle";
          EXPECT_GT((xz(move.target) - xz(hips)).Magnitude(), (at - xz(hips)).Magnitude());
        }},
       {"time, before the clock runs: the hips to the middle (the first touch starts it)", "levels/Time_01", false, nullptr,
@@ -313,7 +315,9 @@ TEST(AutoplayMoves, EachModeGetsItsOwnMove) {
     AutoplayBot bot(7);
     AutoplayBot::Move move;
     const bool chose = bot.ChooseMove(move);
-    if (chose) { ASSERT_TRUE(move.chain); }
+    if (chose) {
+      ASSERT_TRUE(move.chain);
+    }
     const Vector3 bed = FindObjectOfType<LevelBed>()->GetTransform().Position();
     c.check(play, chose, move, bed, play.Movement()->PlayerHips()->Position());
   }
@@ -353,7 +357,7 @@ TEST(JoystickInterface, ALevelIsWonThroughTheSticksTouches) {
   ASSERT_TRUE(stick);
   const Vector3 start = play.Movement()->PlayerHips()->Position();
   AutoplayBot bot(1);
-  int pushed = 0;  // frames with the stick held well off its centre
+  int pushed = 0;              // frames with the stick held well off its centre
   play.PlayUntilEnd(60, [&] {  // the ride to the star takes about 40 s
     bot.Think();
     pushed += stick->Held() && stick->Direction().Magnitude() > 0.5f;

@@ -16,12 +16,12 @@
 #include "game/characters/limbs.h"
 #include "game/characters/partner_body.h"
 #include "game/control/player_movement_swipes.h"
-#include "game/framework/event_bus.h"
-#include "game/game.h"
 #include "game/data/level_config.h"
-#include "game/level/level_manager.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
+#include "game/framework/event_bus.h"
+#include "game/game.h"
+#include "game/level/level_manager.h"
 
 namespace duvetta {
 namespace {
@@ -94,7 +94,8 @@ TEST_F(PlayFixture, DraggingThePlayersArmStartsTheLevelOnceAndThePartnersFightBa
   EXPECT_EQ(Count(EventID::PLAYER_START_MOVE), 1);
   EXPECT_EQ(Count(EventID::LEVEL_START), 1);
   const Vector3 moved = Mean(arm);
-  EXPECT_LT(Vector3::Distance(moved, goal), Vector3::Distance(start, goal)) << "the arm's chain moves towards the finger";
+  EXPECT_LT(Vector3::Distance(moved, goal), Vector3::Distance(start, goal))
+      << "the arm's chain moves towards the finger";
   Input::PointerUp(1, to);
   Frame();
 
@@ -193,7 +194,9 @@ TEST(AutoplayTest, TheSameSeedPlaysTheSameGameHoweverSlowlyTheFramesRun) {
     EXPECT_EQ(a[i].result, b[i].result);
     EXPECT_EQ(a[i].gameSeconds, b[i].gameSeconds);
     EXPECT_EQ(a[i].physicsSteps, b[i].physicsSteps);
-    if (a[i].result == "timeout") { EXPECT_NEAR(double(a[i].physicsSteps), 600, 1); }  // 12 s of 0.02 s steps
+    if (a[i].result == "timeout") {
+      EXPECT_NEAR(double(a[i].physicsSteps), 600, 1);
+    }  // 12 s of 0.02 s steps
   }
 }
 

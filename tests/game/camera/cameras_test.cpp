@@ -28,7 +28,7 @@ TEST(CameraFOVSetterTest, KeepsTheHorizontalViewWhateverTheAspect) {
   struct Case {
     float horizontal, aspect, vertical;
   } cases[] = {
-      {60, 1, 60},            // square screen: unchanged
+      {60, 1, 60},              // square screen: unchanged
       {60, 9.0f / 16, 91.49f},  // portrait phone
       {60, 16.0f / 9, 35.98f},  // landscape
       {90, 0.5f, 126.87f},

@@ -8,8 +8,8 @@
 #include "game/camera/highlight.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "game/data/colors_config.h"
 #include "game/control/player_movement.h"
+#include "game/data/colors_config.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
 #include "game/ui/level_hud.h"
@@ -21,7 +21,9 @@ struct HighlightFixture : ::testing::Test {
   HighlightFixture() {
     colors.partnerHighlightColor = {1, 0, 0, 1};
     colors.highlightDisableDuration = 2;
-    ConfigAssetLoader() = [this](const std::string& name) -> Asset* { return name == "ColorsConfig" ? &colors : nullptr; };
+    ConfigAssetLoader() = [this](const std::string& name) -> Asset* {
+      return name == "ColorsConfig" ? &colors : nullptr;
+    };
   }
   ~HighlightFixture() override { ConfigAssetLoader() = nullptr; }
   HighlightEffectController& Make() {
@@ -74,7 +76,7 @@ TEST_F(HighlightFixture, FadeRestartsAtTheLevelEndAndSwitchesOffAfterTheDuration
   EXPECT_LT(afterHalfSecond, 1);
   EXPECT_GT(afterHalfSecond, 0.5f);
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_DONE);  // fading starts over from here
-  Frames(1.6f);  // 2.1 s after the failure, 1.6 s after the end
+  Frames(1.6f);                                                   // 2.1 s after the failure, 1.6 s after the end
   EXPECT_TRUE(effect->Enabled());
   EXPECT_LT(effect->outlineStrength, afterHalfSecond);
   EXPECT_GT(effect->outlineStrength, 0);
@@ -125,7 +127,8 @@ TEST(PlayerMarkInScenes, TheMarkerFollowsThePlayersHead) {
     for (Character* c : FindObjectsOfType<Character>())
       if (c->IsPlayer()) player = c;
     ASSERT_NE(player, nullptr);
-    Transform& head = player->GetComponent<ChainController>()->GetChainByType(eBonesChain::head).chain.front().bone->GetTransform();
+    Transform& head =
+        player->GetComponent<ChainController>()->GetChainByType(eBonesChain::head).chain.front().bone->GetTransform();
     ASSERT_NE(mark->playerHighlightEffect.Get(), nullptr);
     EXPECT_EQ(mark->playerHighlightEffect.Get(), player->GetComponent<HighlightEffect>());
 

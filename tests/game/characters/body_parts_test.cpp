@@ -228,7 +228,7 @@ TEST_F(BodyPartsFixture, NeighboursAreTheBoneAboveAndTheFirstBoneBelow) {
   ASSERT_EQ(middlePart->Siblings().size(), 2u);
   EXPECT_EQ(middlePart->Siblings()[0].Get(), root->GetComponent<CharacterBodyPart>());
   EXPECT_EQ(middlePart->Siblings()[1].Get(), deep->GetComponent<CharacterBodyPart>());  // depth first
-  middlePart->Init(nullptr);  // set up again: still two
+  middlePart->Init(nullptr);                                                            // set up again: still two
   EXPECT_EQ(middlePart->Siblings().size(), 2u);
 }
 

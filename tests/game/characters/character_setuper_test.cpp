@@ -8,8 +8,8 @@
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
 #include "game/characters/body_parts.h"
-#include "game/level/character_setuper.h"
 #include "game/environment/floors.h"
+#include "game/level/character_setuper.h"
 
 namespace duvetta {
 namespace {
@@ -85,17 +85,18 @@ TEST_F(SetuperFixture, ApplyingSetsLayersTagsAndAddsComponentsEvenWherePresent) 
     int loseColliders, dustSpawners, bodyParts;
     eSoundType sound;
   };
-  for (const Case& c : {Case{hips, 8, "Player", 2, 1, 1, eSoundType::bodyBody},
-                        Case{left, 8, "Untagged", 0, 0, 1, eSoundType::handBody},
-                        Case{right, 8, "Untagged", 0, 0, 1, eSoundType::handBody},
-                        Case{other, 3, "Kept", 0, 0, 0, eSoundType::none}}) {
+  for (const Case& c :
+       {Case{hips, 8, "Player", 2, 1, 1, eSoundType::bodyBody}, Case{left, 8, "Untagged", 0, 0, 1, eSoundType::handBody},
+        Case{right, 8, "Untagged", 0, 0, 1, eSoundType::handBody}, Case{other, 3, "Kept", 0, 0, 0, eSoundType::none}}) {
     SCOPED_TRACE(c.bone->Name());
     EXPECT_EQ(c.bone->Layer(), c.layer);
     EXPECT_EQ(c.bone->Tag(), c.tag);
     EXPECT_EQ(Count<LoseCollider>(*c.bone), c.loseColliders);
     EXPECT_EQ(Count<FloorDustSpawner>(*c.bone), c.dustSpawners);
     EXPECT_EQ(Count<CharacterBodyPart>(*c.bone), c.bodyParts);
-    if (auto* part = c.bone->GetComponent<CharacterBodyPart>()) { EXPECT_EQ(part->playSoundType, c.sound); }
+    if (auto* part = c.bone->GetComponent<CharacterBodyPart>()) {
+      EXPECT_EQ(part->playSoundType, c.sound);
+    }
   }
   setuper->ConfigureChildTransforms();
   EXPECT_EQ(Count<CharacterBodyPart>(*left), 2) << "a second apply adds them again";

@@ -66,7 +66,8 @@ TEST_F(CharacterFixture, AnEnemyBotSleepsOnItsSpotTiedToTheBed) {
 TEST_F(CharacterFixture, ThePlayerGetsTheControlTrackersAndCameraAndKeepsItsOutline) {
   Character* player = MakeInScene("Player", eCharacterType::boy);
   player->sleepFX->SetActive(true);
-  player->SetupAsPlayer(Spot({0, kBedTop + 0.1f, 0}), [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
+  player->SetupAsPlayer(Spot({0, kBedTop + 0.1f, 0}),
+                        [&](Character& c) { CharactersController::AddPlayerControl(c, &level); });
   EXPECT_TRUE(player->IsPlayer());
   EXPECT_FALSE(player->sleepFX->ActiveSelf());
   EXPECT_FLOAT_EQ(Weight(*player, 2), 80);  // awake at once

@@ -23,14 +23,14 @@
 #include "game/camera/highlight.h"
 #include "game/characters/blend_shapes.h"
 #include "game/characters/character.h"
-#include "game/level/characters_controller.h"
 #include "game/characters/partner_body.h"
 #include "game/control/bone_trackers.h"
+#include "game/data/level_config.h"
 #include "game/data/player_config.h"
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/singleton.h"
-#include "game/data/level_config.h"
+#include "game/level/characters_controller.h"
 
 namespace duvetta::characters_test {
 
@@ -46,8 +46,8 @@ struct Bone {
 
 inline const std::vector<Bone>& Bones() {
   static const std::vector<Bone> bones = {
-      {"hips", eBonesChain::hips, {0, 0.1f, 0}, false},       {"head", eBonesChain::head, {0, 0, 0.45f}, false},
-      {"l_arm", eBonesChain::l_arm, {-0.3f, 0, 0.25f}, true},  {"r_arm", eBonesChain::r_arm, {0.3f, 0, 0.25f}, true},
+      {"hips", eBonesChain::hips, {0, 0.1f, 0}, false},         {"head", eBonesChain::head, {0, 0, 0.45f}, false},
+      {"l_arm", eBonesChain::l_arm, {-0.3f, 0, 0.25f}, true},   {"r_arm", eBonesChain::r_arm, {0.3f, 0, 0.25f}, true},
       {"l_leg", eBonesChain::l_leg, {-0.12f, 0, -0.4f}, false}, {"r_leg", eBonesChain::r_leg, {0.12f, 0, -0.4f}, false},
   };
   return bones;

@@ -130,8 +130,8 @@ bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) 
 TEST_F(LimbsFixture, LocalTargetRotationIsTakenInTheJointsFrame) {
   // Default axes (x, y): the joint frame is the body frame, so the target is T^-1 * S.
   Quaternion t = Quaternion::Euler(30, 0, 0), s = Quaternion::Euler(0, 20, 0);
-  EXPECT_TRUE(Near(ConfigurableJointExtensions::TargetRotationLocal({1, 0, 0}, {0, 1, 0}, t, s),
-                   Quaternion::Inverse(t) * s));
+  EXPECT_TRUE(
+      Near(ConfigurableJointExtensions::TargetRotationLocal({1, 0, 0}, {0, 1, 0}, t, s), Quaternion::Inverse(t) * s));
   // The start rotation reached again gives no drive.
   EXPECT_TRUE(Near(ConfigurableJointExtensions::TargetRotationLocal({0, 0, 1}, {1, 0, 0}, s, s), Quaternion::Identity()));
   // Primary axis z, secondary x: a turn about local z (the primary axis) is a turn about the joint's x.
@@ -145,8 +145,9 @@ TEST_F(LimbsFixture, LocalTargetRotationIsTakenInTheJointsFrame) {
   joint->configuredInWorldSpace = true;
   CaptureLog log;
   ConfigurableJointExtensions::SetTargetRotationLocal(*joint, t, s);
-  EXPECT_EQ(log.Count(LogLevel::Error, "SetTargetRotationLocal should not be used with joints that are configured in "
-                                       "world space. For world space joints, use SetTargetRotation."),
+  EXPECT_EQ(log.Count(LogLevel::Error,
+                      "SetTargetRotationLocal should not be used with joints that are configured in "
+                      "world space. For world space joints, use SetTargetRotation."),
             1);
   EXPECT_TRUE(Near(joint->TargetRotation(), Quaternion::Inverse(t) * s));  // written all the same
 }
@@ -172,8 +173,9 @@ TEST_F(LimbsFixture, ActiveRagdollDrivesJointsOnlyOnceArmedAndRecordsTheStartOnc
   bodyObject->GetTransform().SetLocalRotation(Quaternion::Euler(0, 70, 0));
   ragdoll->Init();  // already armed: the start rotation stays the first one
   rt.RunFrames(1, 0.02);
-  Quaternion expected = ConfigurableJointExtensions::TargetRotationLocal(
-      joint->axis, joint->secondaryAxis, Quaternion::Euler(45, 0, 0), Quaternion::Euler(0, 10, 0));
+  Quaternion expected =
+      ConfigurableJointExtensions::TargetRotationLocal(joint->axis, joint->secondaryAxis, Quaternion::Euler(45, 0, 0),
+                                                       Quaternion::Euler(0, 10, 0));
   EXPECT_TRUE(Near(joint->TargetRotation(), expected));
 }
 

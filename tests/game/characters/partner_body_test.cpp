@@ -45,7 +45,8 @@ TEST_F(PartnerFixture, HealthFactorsAreBoundedBelowByTheBalance) {
     int damage;
     float delay, force;
   };
-  for (Case c : {Case{0, 1, 1}, Case{10, 0.75f, 0.75f}, Case{12, 0.5f, 0.45f}, Case{8, 0.5f, 0.3f}, Case{20, 0.5f, 0.3f}}) {
+  for (Case c :
+       {Case{0, 1, 1}, Case{10, 0.75f, 0.75f}, Case{12, 0.5f, 0.45f}, Case{8, 0.5f, 0.3f}, Case{20, 0.5f, 0.3f}}) {
     health.GetDamage(c.damage);
     EXPECT_FLOAT_EQ(Behaviour(bot).DelayFactor(), c.delay) << health.CurrentHealth();
     EXPECT_FLOAT_EQ(Behaviour(bot).ForceFactor(), c.force) << health.CurrentHealth();

@@ -59,8 +59,10 @@ TEST_F(RosterFixture, PlayerChoiceByOpeningLevelStoredChoiceAndFirstUnlock) {
   };
   for (const Case& c : cases) {
     AtLevel(c.level);
-    if (c.stored) Prefs::SetString("PLAYER_SELECTED_CHARACTER", c.stored);
-    else Prefs::DeleteKey("PLAYER_SELECTED_CHARACTER");
+    if (c.stored)
+      Prefs::SetString("PLAYER_SELECTED_CHARACTER", c.stored);
+    else
+      Prefs::DeleteKey("PLAYER_SELECTED_CHARACTER");
     Roster().playerSetOtherCharacterOnThisLevel = c.pickedDuringLevel;
     CaptureLog log;
     EXPECT_EQ(Roster().GetPlayerForLevel(), c.chosen) << c.what;

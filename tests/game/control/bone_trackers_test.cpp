@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/ui/ui.h"
-#include "game/level/characters_controller.h"
 #include "game/control/bone_trackers.h"
 #include "game/data/colors_config.h"
+#include "game/level/characters_controller.h"
 #include "tests/game/control/swipe_fixture.h"
 
 namespace duvetta {
@@ -71,8 +71,8 @@ TEST_F(TrackersFixture, OneTrackerPerTrackedBoneHoversBeforeItFacingTheCamera) {
 TEST_F(TrackersFixture, ACameraOnTheBoneLeavesTheTrackerOnIt) {
   camera->GetTransform().SetPosition(Bone(eBonesChain::hips, 0)->Position());
   Frame();
-  EXPECT_NEAR(Vector3::Distance(Of(eBonesChain::hips)->GetTransform().Position(), Bone(eBonesChain::hips, 0)->Position()), 0,
-              1e-5f);
+  EXPECT_NEAR(Vector3::Distance(Of(eBonesChain::hips)->GetTransform().Position(), Bone(eBonesChain::hips, 0)->Position()),
+              0, 1e-5f);
 }
 
 TEST_F(TrackersFixture, AllPulseUntilTheFirstGrabThenTheHeldOneLights) {

@@ -11,8 +11,8 @@
 #include "engine/physics/components.h"
 #include "engine/ui/ui.h"
 #include "game/characters/limbs.h"
-#include "game/data/player_config.h"
 #include "game/control/player_movement_joystick.h"
+#include "game/data/player_config.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {
@@ -27,9 +27,12 @@ struct BonePlacement {
 struct JoystickFixture : testing::Test {
   // Hips at z = 0; the arms and the head beyond them, the legs short of them; one leg below height 0.
   static constexpr BonePlacement kBones[] = {
-      {eBonesChain::hips, {0, 1, 0}, 1},        {eBonesChain::head, {0, 1, 0.6f}, 1},
-      {eBonesChain::l_arm, {-0.5f, 1, 0.3f}, 1}, {eBonesChain::r_arm, {0.5f, 1, 0}, 1},  // z = hips z counts as beyond
-      {eBonesChain::l_leg, {-0.3f, -2, -0.5f}, 0.5f}, {eBonesChain::r_leg, {0.3f, 1, -0.5f}, 1},
+      {eBonesChain::hips, {0, 1, 0}, 1},
+      {eBonesChain::head, {0, 1, 0.6f}, 1},
+      {eBonesChain::l_arm, {-0.5f, 1, 0.3f}, 1},
+      {eBonesChain::r_arm, {0.5f, 1, 0}, 1},  // z = hips z counts as beyond
+      {eBonesChain::l_leg, {-0.3f, -2, -0.5f}, 0.5f},
+      {eBonesChain::r_leg, {0.3f, 1, -0.5f}, 1},
   };
 
   JoystickFixture() {

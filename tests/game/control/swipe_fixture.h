@@ -13,9 +13,9 @@
 #include "engine/ui/ui.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
-#include "game/data/player_config.h"
 #include "game/control/player_movement_swipes.h"
 #include "game/control/touch_input.h"
+#include "game/data/player_config.h"
 #include "game/framework/event_bus.h"
 
 namespace duvetta {
@@ -52,7 +52,7 @@ struct SwipeFixture : ::testing::Test {
     return {
         {eBonesChain::l_arm, {-0.6f, kHeight, 0.5f}, 0.5f}, {eBonesChain::l_arm, {-1.0f, kHeight, 0.5f}, 1.0f},
         {eBonesChain::r_arm, {0.6f, kHeight, 0.5f}, 0.5f},  {eBonesChain::r_arm, {1.0f, kHeight, 0.5f}, 1.0f},
-        {eBonesChain::hips, {0, kHeight, -1}, 0.8f},         {eBonesChain::head, {0, kHeight, 1.2f}, 0.3f},
+        {eBonesChain::hips, {0, kHeight, -1}, 0.8f},        {eBonesChain::head, {0, kHeight, 1.2f}, 0.3f},
     };
   }
 

@@ -85,10 +85,10 @@ TEST_F(SwipeFixture, HoldingALimbOtherThanTheHipsMultipliesTheHipsDrag) {
     Vector2 pos;
     float drag, angularDrag;
   } cases[] = {
-      {{0, -1}, 0.5f, 2},           // hips: the defaults
-      {{-0.6f, 0.5f}, 2.5f, 10},    // an arm: times dragMultiplayerForHips (5)
-      {{0, 1.2f}, 2.5f, 10},        // the head too
-      {{0, -1}, 0.5f, 2},           // back to the hips
+      {{0, -1}, 0.5f, 2},         // hips: the defaults
+      {{-0.6f, 0.5f}, 2.5f, 10},  // an arm: times dragMultiplayerForHips (5)
+      {{0, 1.2f}, 2.5f, 10},      // the head too
+      {{0, -1}, 0.5f, 2},         // back to the hips
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(movement->SetCurrentChain(HitAt(c.pos.x, c.pos.y)));
@@ -122,7 +122,8 @@ TEST_F(SwipeFixture, AdditionalGravityPullsEveryBoneEquallyOutsideTheWinTrigger)
     ResetBones();
     ASSERT_TRUE(movement->SetCurrentChain(HitAt(-0.8f, 0.5f)));  // 0.2 from each bone
     Step();
-    EXPECT_NEAR(Bone(eBonesChain::l_arm, 0)->Velocity().x, -0.2f * c.near, 1e-4f) << c.additionalGravity << c.inWinTrigger;
+    EXPECT_NEAR(Bone(eBonesChain::l_arm, 0)->Velocity().x, -0.2f * c.near, 1e-4f)
+        << c.additionalGravity << c.inWinTrigger;
     EXPECT_NEAR(Bone(eBonesChain::l_arm, 1)->Velocity().x, 0.2f * c.far, 1e-4f) << c.additionalGravity << c.inWinTrigger;
   }
 }

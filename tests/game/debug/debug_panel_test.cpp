@@ -18,16 +18,16 @@
 #include "engine/prefs/run_prefs.h"
 #include "engine/render/image.h"
 #include "engine/ui/ui.h"
-#include "game/level/characters_controller.h"
-#include "game/data/player_config.h"
 #include "game/control/player_movement_joystick.h"
-#include "game/debug/debug_panel.h"
-#include "game/game.h"
 #include "game/data/level_config.h"
-#include "game/level/level_manager.h"
-#include "game/level/loader.h"
+#include "game/data/player_config.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
+#include "game/debug/debug_panel.h"
+#include "game/game.h"
+#include "game/level/characters_controller.h"
+#include "game/level/level_manager.h"
+#include "game/level/loader.h"
 #include "game/tours/window_screenshots.h"
 #include "tests/engine/render/gl_driver.h"
 
@@ -37,7 +37,7 @@ namespace {
 const std::vector<const char*> kDebugKeys = {PrefsNames::DEBUG_SCROLL_LEVELS, PrefsNames::DEBUG_HIDE_UI,
                                              PrefsNames::DEBUG_GLIMWISE, PrefsNames::DEBUG_CHOOSE_CHAR_AND_LOC,
                                              PrefsNames::DEBUG_RESET_PLAYER_CONFGIS};
-const std::vector<std::string> kColumn = {"Level Back", "Level Forward", "Switch Control", "Hide Interface",
+const std::vector<std::string> kColumn = {"Level Back",   "Level Forward",  "Switch Control", "Hide Interface",
                                           "Reset Tuning", "Open Inspector", "Open Picker"};
 constexpr int kMouse = -1, kFinger = 0;
 
@@ -111,8 +111,11 @@ TEST_F(PanelFixture, TheDebugKeysDecideWhichButtonsStay) {
       {"the loader's defaults", {PrefsNames::DEBUG_SCROLL_LEVELS}, {"Level Back", "Level Forward", "Switch Control"}},
       {"no key", {}, {}},
       {"every key", kDebugKeys, kColumn},
-      {"hide and pick", {PrefsNames::DEBUG_HIDE_UI, PrefsNames::DEBUG_CHOOSE_CHAR_AND_LOC}, {"Hide Interface", "Open Picker"}},
-      {"inspect and reset", {PrefsNames::DEBUG_GLIMWISE, PrefsNames::DEBUG_RESET_PLAYER_CONFGIS},
+      {"hide and pick",
+       {PrefsNames::DEBUG_HIDE_UI, PrefsNames::DEBUG_CHOOSE_CHAR_AND_LOC},
+       {"Hide Interface", "Open Picker"}},
+      {"inspect and reset",
+       {PrefsNames::DEBUG_GLIMWISE, PrefsNames::DEBUG_RESET_PLAYER_CONFGIS},
        {"Reset Tuning", "Open Inspector"}},
   };
   for (const Case& c : cases) {
@@ -145,10 +148,11 @@ TEST_F(PanelFixture, LevelButtonsMoveOneLevelAndLoadItsSceneAtOnce) {
     int pointer;
     int to;
   };
-  for (const Case& c : {Case{1, "Level Back", kMouse, 1}, Case{1, "Level Back", kFinger, 1},
-                        Case{3, "Level Back", kFinger, 2}, Case{1, "Level Forward", kMouse, 2},
-                        Case{4, "Level Forward", kFinger, 5}}) {
-    SCOPED_TRACE(testing::Message() << c.button << " from " << c.from << (c.pointer == kMouse ? " (mouse)" : " (finger)"));
+  for (const Case& c :
+       {Case{1, "Level Back", kMouse, 1}, Case{1, "Level Back", kFinger, 1}, Case{3, "Level Back", kFinger, 2},
+        Case{1, "Level Forward", kMouse, 2}, Case{4, "Level Forward", kFinger, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.button << " from " << c.from
+                                    << (c.pointer == kMouse ? " (mouse)" : " (finger)"));
     SetKeys({PrefsNames::DEBUG_SCROLL_LEVELS});
     SaveManager::savedData().LevelForPlayer = c.from;
     SaveManager::Save();
@@ -256,8 +260,8 @@ TEST_F(PanelFixture, DebugWindowButtonsOpenTheirWindowAndTradePlacesWithTheClose
     const char* close;
     const char* window;
   };
-  for (const Case& c : {Case{"Open Picker", "Close Picker", "Picker"},
-                        Case{"Open Inspector", "Close Inspector", "Tuning Inspector"}}) {
+  for (const Case& c :
+       {Case{"Open Picker", "Close Picker", "Picker"}, Case{"Open Inspector", "Close Inspector", "Tuning Inspector"}}) {
     SCOPED_TRACE(c.open);
     GameObject* open = ColumnButton(c.open);
     ASSERT_NE(open, nullptr);
@@ -303,8 +307,8 @@ TEST_F(PanelFixture, PickersListTheScenesAndCharactersAndSetTheNextOnes) {
   Dropdown* characters = Panel("Picker/Character Dropdown")->GetComponent<Dropdown>();
   EXPECT_EQ(scenes->options, (std::vector<std::string>{"Bedroom", "NightBedroom", "KidsRoom", "Truck", "Raft"}))
       << "the build list from index 1";
-  EXPECT_EQ(characters->options, (std::vector<std::string>{"Boy_Leo", "Girl_Mia", "Boy_Max", "Girl_Zoe", "Boy_Sam", "Girl_Ava",
-                                                           "Boy_Kai", "Girl_Lily"}));
+  EXPECT_EQ(characters->options, (std::vector<std::string>{"Boy_Leo", "Girl_Mia", "Boy_Max", "Girl_Zoe", "Boy_Sam",
+                                                           "Girl_Ava", "Boy_Kai", "Girl_Lily"}));
 
   // Opened and chosen with a finger: the list's third row.
   Tap(&characters->GetGameObject(), kFinger);
@@ -323,9 +327,12 @@ TEST_F(PanelFixture, PickersListTheScenesAndCharactersAndSetTheNextOnes) {
 
 TEST(DebugLoadLevelDropdownText, IsTheMiddlePartOfTheSceneName) {
   const std::map<std::string, std::string> cases = {
-      {"Level_Bedroom_Night", "Bedroom"}, {"Level_Bedroom", "Bedroom"}, {"Loc_Truck_Day_2", "Truck"},
+      {"Level_Bedroom_Night", "Bedroom"},
+      {"Level_Bedroom", "Bedroom"},
+      {"Loc_Truck_Day_2", "Truck"},
       {"Bedroom", "Bedroom"},  // no "_": listed whole
-      {"Level__Night", ""},    {"_Attic", "Attic"},
+      {"Level__Night", ""},
+      {"_Attic", "Attic"},
   };
   for (const auto& [scene, option] : cases) EXPECT_EQ(DebugLoadLevelDropdown::OptionText(scene), option) << scene;
 }

@@ -6,7 +6,6 @@
 #include "engine/assets/assets.h"
 #include "engine/core/core.h"
 #include "engine/physics/components.h"
-#include "game/level/characters_controller.h"
 #include "game/audio/sound_controller.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
@@ -15,6 +14,7 @@
 #include "game/environment/triggers.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
+#include "game/level/characters_controller.h"
 #include "game/rules/clean_bed_rules.h"
 #include "game/rules/throw_partners_rules.h"
 #include "tests/unexpected_errors.h"
@@ -63,8 +63,9 @@ struct EnvironmentFixture : testing::Test {
   }
 
   // The dolls here lie on no bed and the run has no content: what the characters say of that.
-  test::ExpectedErrors minimalScene{"No BED_JOINT rigid body in the scene", "cannot be loaded: no asset loader is installed",
-                                     "no PlayerConfig (the level configuration names none)"};
+  test::ExpectedErrors minimalScene{"No BED_JOINT rigid body in the scene",
+                                    "cannot be loaded: no asset loader is installed",
+                                    "no PlayerConfig (the level configuration names none)"};
   Runtime rt;
   BalanceConfigSO balance;
 };
@@ -159,10 +160,10 @@ TEST_F(EnvironmentFixture, WarningSignSitsOnTheCrossedEdgeAndHidesForGoodAtLevel
     Vector3 hips, sign;
   };
   const Case cases[] = {
-      {{-3, 1, 1}, {-2.5f, 2, 0.5f}},   // out through the left edge: z before the hips
-      {{3, 1, 1}, {2.5f, 2, 1.5f}},     // right edge: z beyond the hips
-      {{1, 1, 4}, {1.1f, 2, 3.5f}},     // far edge
-      {{-1, 1, -4}, {-1.1f, 2, -3.5f}}, // near edge
+      {{-3, 1, 1}, {-2.5f, 2, 0.5f}},    // out through the left edge: z before the hips
+      {{3, 1, 1}, {2.5f, 2, 1.5f}},      // right edge: z beyond the hips
+      {{1, 1, 4}, {1.1f, 2, 3.5f}},      // far edge
+      {{-1, 1, -4}, {-1.1f, 2, -3.5f}},  // near edge
   };
   for (const Case& c : cases) {
     hips->GetTransform().SetPosition(c.hips);

@@ -58,7 +58,11 @@ struct SceneryFixture : testing::Test {
 };
 
 TEST_F(SceneryFixture, ChunksScrollInLineAndTheFarEndIsRecycledInBothDirections) {
-  struct Case { const char* name; bool positive; std::vector<float> start; };
+  struct Case {
+    const char* name;
+    bool positive;
+    std::vector<float> start;
+  };
   // Speed 5 at 0.02 s: 0.1 per step; the limit is 10 x 4 x 0.6 = 24, so the first chunk
   // (15 from the camera) is recycled once it has travelled 9 units: after 90 steps or so.
   const Case cases[] = {{"towards -z", true, {-15, -5, 5, 15}}, {"towards +z", false, {15, 5, -5, -15}}};
@@ -125,7 +129,7 @@ TEST_F(SceneryFixture, ACarDrivesPastTheCameraAndComesBackWithAnotherModel) {
   EXPECT_NEAR(z0, 20, 0.21f);
   for (int i = 0; i < 50; ++i) Step();
   EXPECT_NEAR(go->GetComponent<Rigidbody>()->Position().z, z0 - 10, 1e-3f);  // 0.2 per step: 10 a second
-  for (int i = 0; i < 110; ++i) Step();  // past -10: respawned ahead
+  for (int i = 0; i < 110; ++i) Step();                                      // past -10: respawned ahead
   EXPECT_GT(go->GetComponent<Rigidbody>()->Position().z, 5);
 }
 
@@ -140,7 +144,7 @@ TEST_F(SceneryFixture, AFloaterAtRestOnFlatWaterGetsItsDepthTimesUpForce) {
   floater->rigidbody = body;
   raft->SetActive(true);
   EXPECT_FLOAT_EQ(Floater::defaultY(), 1);
-  EXPECT_FLOAT_EQ(point->GetTransform().Position().y, 0.9f);  // lowered by levelAboveWater
+  EXPECT_FLOAT_EQ(point->GetTransform().Position().y, 0.9f);       // lowered by levelAboveWater
   EXPECT_FLOAT_EQ(floater->GetWaveHeight(floater->thisPos()), 1);  // flat water: the reference level
 
   // Gravity -10: one step of gravity (-0.2) plus the buoyancy 1.5 x 10 x 0.3^2 = 1.35 for 0.02 s.
@@ -195,7 +199,10 @@ TEST_F(SceneryFixture, LightAndColourFilterFollowTheProgress) {
   Step();  // before the first frame: no rule (no throw-partners or clean-the-bed): it runs, at 0
   EXPECT_TRUE(dayNight->playDayNightAnim);
   EXPECT_EQ(animator->GetFloat("LevelProgress"), 0);
-  struct Case { float p; Color filter; };
+  struct Case {
+    float p;
+    Color filter;
+  };
   const Case cases[] = {{0, {0.2f, 0.4f, 0.6f, 1}}, {0.5f, {0.6f, 0.7f, 0.7f, 0.75f}}, {1, {1, 1, 0.8f, 0.5f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.p);

@@ -244,7 +244,8 @@ TEST_F(FeedbackFixture, ConfettiFallsOverTheWinWindowOnly) {
   LevelManager::Instance()->SetLevelEnd(true);
   rt.RunFrames(10, 1.0 / 60);
   EXPECT_FALSE(confetti->ActiveSelf()) << "not before the window";
-  for (int i = 0; i < 300 && UIManager::Instance()->currentWindowType != eWindowType::Win; ++i) rt.RunFrames(1, 1.0 / 60);
+  for (int i = 0; i < 300 && UIManager::Instance()->currentWindowType != eWindowType::Win; ++i)
+    rt.RunFrames(1, 1.0 / 60);
   rt.RunFrames(2, 1.0 / 60);
   ASSERT_EQ(UIManager::Instance()->currentWindowType, eWindowType::Win);
   EXPECT_TRUE(confetti->ActiveSelf());

@@ -93,22 +93,27 @@ TEST_F(BusFixture, ReentrantChangesFollowTheLiveList) {
   const Case cases[] = {
       {"a unsubscribes itself: b is passed over once",
        [](BusHarness& f) { f.actions["a"] = [&f] { Ext::Unsubscribe(f.L("a"), E); }; },
-       {"a", "c"}, {"b", "c"}},
+       {"a", "c"},
+       {"b", "c"}},
       {"b unsubscribes a (before it): c is passed over once",
        [](BusHarness& f) { f.actions["b"] = [&f] { Ext::Unsubscribe(f.L("a"), E); }; },
-       {"a", "b"}, {"b", "c"}},
+       {"a", "b"},
+       {"b", "c"}},
       {"a unsubscribes c (after it): c is not called",
        [](BusHarness& f) { f.actions["a"] = [&f] { Ext::Unsubscribe(f.L("c"), E); }; },
-       {"a", "b"}, {"a", "b"}},
+       {"a", "b"},
+       {"a", "b"}},
       {"a subscribes d: d is called in the same raise, last",
        [](BusHarness& f) { f.actions["a"] = [&f] { f.Sub("d"); }; },
-       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+       {"a", "b", "c", "d"},
+       {"a", "b", "c", "d"}},
       {"b raises E2: the nested walk ends before c",
        [](BusHarness& f) {
          f.Sub("x", E2);
          f.actions["b"] = [&f] { Ext::OnEvent(nullptr, E2); };
        },
-       {"a", "b", "x", "c"}, {"a", "b", "x", "c"}},
+       {"a", "b", "x", "c"},
+       {"a", "b", "x", "c"}},
       {"a raises E once, nested: the inner walk runs the whole list first",
        [](BusHarness& f) {
          f.actions["a"] = [&f, nested = false]() mutable {
@@ -116,7 +121,8 @@ TEST_F(BusFixture, ReentrantChangesFollowTheLiveList) {
            Ext::OnEvent(nullptr, E);
          };
        },
-       {"a", "a", "b", "c", "b", "c"}, {"a", "b", "c"}},
+       {"a", "a", "b", "c", "b", "c"},
+       {"a", "b", "c"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,7 +53,10 @@ struct ComponentsFixture : testing::Test {
 // --- DelayAction -----------------------------------------------------------------------
 
 TEST_F(ComponentsFixture, DelayedActionRunsOnceAfterGameSecondsUnderTheTimeScale) {
-  struct Case { float scale; int frame; };  // 1 s delay, frames of 0.1 s real time
+  struct Case {
+    float scale;
+    int frame;
+  };  // 1 s delay, frames of 0.1 s real time
   for (Case c : {Case{1.0f, 10}, Case{0.5f, 20}, Case{0.0f, -1}}) {
     SCOPED_TRACE(c.scale);
     Runtime fresh;
@@ -268,7 +271,11 @@ TEST_F(ComponentsFixture, ActiveAfterEnableSwitchesOffAfterItsTimeAndWaitsWhileP
 
 TEST(EnableOnLevelRule, LevelsThatKeepTheObject) {
   using R = EnableOnLevel::eCheckLevelRule;
-  struct Case { R rule; int target; std::vector<int> staysAt; };  // over levels 1..6
+  struct Case {
+    R rule;
+    int target;
+    std::vector<int> staysAt;
+  };  // over levels 1..6
   const Case cases[] = {
       {R::equals, 3, {3}},
       {R::lessOrEqualsThen, 3, {1, 2, 3}},

@@ -62,8 +62,7 @@ TEST_F(SingletonFixture, MarkedTypesAreCreatedOnDemandOnceWithTheirQualifiedName
       {[] { return EntitiesManager::Instance(); }, CountOf<EntitiesManager>,
        "_Scripts.Entities.EntitiesManager_GameObject"},
       {[] { return AutoThing::Instance(); }, CountOf<AutoThing>, "duvetta.framework_test.AutoThing_GameObject"},
-      {[] { return InheritsMark::Instance(); }, CountOf<InheritsMark>,
-       "duvetta.framework_test.InheritsMark_GameObject"},
+      {[] { return InheritsMark::Instance(); }, CountOf<InheritsMark>, "duvetta.framework_test.InheritsMark_GameObject"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.objectName);

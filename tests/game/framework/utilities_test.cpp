@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "game/data/rules_info.h"
 #include "game/framework/object_pool.h"
 #include "game/framework/utilities.h"
-#include "game/data/rules_info.h"
 
 namespace duvetta {
 namespace {

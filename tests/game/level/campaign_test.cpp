@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/core/core.h"
-#include "game/game.h"
 #include "game/data/level_config.h"
 #include "game/data/level_rules.h"
 #include "game/data/rules_info.h"
+#include "game/game.h"
 
 namespace duvetta {
 namespace {
@@ -32,9 +32,11 @@ struct CampaignFixture : testing::Test {
 TEST_F(CampaignFixture, ThirtyLevelsThenLapsOverLevelsSixToThirty) {
   ASSERT_EQ(order->LevelConfigs().size(), 30u);
   EXPECT_EQ(order->levelToStartOnSecondLap, 6);
-  struct Case { int level, index; };
-  for (const Case& c : {Case{1, 0}, Case{5, 4}, Case{6, 5}, Case{30, 29}, Case{31, 5}, Case{55, 29}, Case{56, 5}, Case{80, 29},
-                        Case{81, 5}}) {
+  struct Case {
+    int level, index;
+  };
+  for (const Case& c : {Case{1, 0}, Case{5, 4}, Case{6, 5}, Case{30, 29}, Case{31, 5}, Case{55, 29}, Case{56, 5},
+                        Case{80, 29}, Case{81, 5}}) {
     SCOPED_TRACE(c.level);
     EXPECT_EQ(order->GetLevelConfig(c.level), order->LevelConfigs()[size_t(c.index)]);
   }
@@ -56,9 +58,11 @@ TEST_F(CampaignFixture, TheLapHoldsEveryRuleModifierAndSceneAndTheTenThrowLevels
     if (int(i) + 1 < order->levelToStartOnSecondLap) continue;  // the first five are not played again
     rules.insert(KindOf(level->LevelRules()));
     scenes.insert(level->Scene());
-    for (const Handle<RuleModifierBase>& modifier : level->RulesInfo()->RuleModifiers) modifiers.insert(KindOf(modifier.Get()));
+    for (const Handle<RuleModifierBase>& modifier : level->RulesInfo()->RuleModifiers)
+      modifiers.insert(KindOf(modifier.Get()));
   }
-  EXPECT_EQ(rules, (std::set<std::string>{"ThrowPartnersRules", "TimeLevelRules", "ReachXPosRules", "CleanBedFromObjectRules"}));
+  EXPECT_EQ(rules, (std::set<std::string>{"ThrowPartnersRules", "TimeLevelRules", "ReachXPosRules",
+                                          "CleanBedFromObjectRules"}));
   EXPECT_EQ(modifiers, (std::set<std::string>{"BedGettingSmallerRuleModifier", "PartnersJumpsToBedRuleModifier",
                                               "PropsOnBedRuleModifier"}));
   EXPECT_EQ(scenes, (std::set<std::string>{"Bedroom", "NightBedroom", "KidsRoom", "Truck", "Raft"}));

@@ -9,13 +9,13 @@
 #include "engine/platform/haptics.h"
 #include "engine/prefs/run_prefs.h"
 #include "game/control/player_movement.h"
+#include "game/data/level_config.h"
+#include "game/data/save_manager.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
 #include "game/level/loader.h"
-#include "game/data/save_manager.h"
 #include "tests/unexpected_errors.h"
 
 namespace duvetta {
@@ -166,7 +166,12 @@ TEST_F(FlowFixture, FirstMoveStartsTheLevelRegeneratesTheDataAndAWinEndsItOnce) 
 }
 
 TEST_F(FlowFixture, OnlyTheFirstEndCounts) {
-  struct Case { const char* name; bool first, second; const char* event; int reward, level; };
+  struct Case {
+    const char* name;
+    bool first, second;
+    const char* event;
+    int reward, level;
+  };
   const Case cases[] = {
       {"failure after a win", true, false, "LEVEL_DONE", 150, 2},
       {"win after a failure", false, true, "LEVEL_FAIL", 0, 1},

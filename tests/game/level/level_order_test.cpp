@@ -29,14 +29,15 @@ struct OrderFixture : ::testing::Test {
 };
 
 TEST_F(OrderFixture, LevelNumbersMapToTheListThenLapOverItsTail) {
-  struct Case { int n, s, level, index; };
+  struct Case {
+    int n, s, level, index;
+  };
   const Case cases[] = {
-      {10, 6, 1, 0}, {1, 1, 1, 0}, {30, 6, 1, 0},
-      {10, 6, 10, 9}, {10, 6, 11, 5}, {10, 6, 15, 9}, {10, 6, 16, 5}, {10, 6, 21, 5},
-      {10, 1, 11, 0}, {10, 1, 20, 9}, {10, 1, 21, 0},
-      {10, 10, 10, 9}, {10, 10, 11, 9}, {10, 10, 500, 9},
-      {30, 6, 30, 29}, {30, 6, 31, 5}, {30, 6, 55, 29}, {30, 6, 56, 5},
-      {1, 1, 1000000, 0}, {10, 6, 2147483647, 5 + int((2147483647LL - 1 - 10) % 5)},
+      {10, 6, 1, 0},   {1, 1, 1, 0},     {30, 6, 1, 0},      {10, 6, 10, 9},
+      {10, 6, 11, 5},  {10, 6, 15, 9},   {10, 6, 16, 5},     {10, 6, 21, 5},
+      {10, 1, 11, 0},  {10, 1, 20, 9},   {10, 1, 21, 0},     {10, 10, 10, 9},
+      {10, 10, 11, 9}, {10, 10, 500, 9}, {30, 6, 30, 29},    {30, 6, 31, 5},
+      {30, 6, 55, 29}, {30, 6, 56, 5},   {1, 1, 1000000, 0}, {10, 6, 2147483647, 5 + int((2147483647LL - 1 - 10) % 5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("N=" + std::to_string(c.n) + " S=" + std::to_string(c.s) + " level " + std::to_string(c.level));
@@ -68,7 +69,8 @@ TEST_F(OrderFixture, ChosenIndexIsStoredAndReplaysReturnTheStoredOne) {
 
 TEST_F(OrderFixture, SceneOverrideGivesACopyWithThatSceneOnce) {
   Fill(3, 1);
-  rt.Scenes().SetBuildList({{"scenes/Start", {}}, {"scenes/A", {}}, {"scenes/B", {}}, {"scenes/C", {}}, {"rooms/Kitchen", {}}});
+  rt.Scenes().SetBuildList(
+      {{"scenes/Start", {}}, {"scenes/A", {}}, {"scenes/B", {}}, {"scenes/C", {}}, {"rooms/Kitchen", {}}});
   order.SetDebugNextScene(4);
   BaseLevelConfig* copy = order.GetLevelConfig(2);
   ASSERT_NE(copy, nullptr);
@@ -142,7 +144,11 @@ TEST(LevelConfigEditing, TheRuleClearsTheSceneReplacesTheRecordAndSyncsModifiers
   EXPECT_EQ(noRules.Scene(), "");
   EXPECT_TRUE(noRules.ApplyEditingRule().empty());  // applying it again changes nothing
 
-  struct Case { const char* name; RulesInfoBase* record; bool replaced; };
+  struct Case {
+    const char* name;
+    RulesInfoBase* record;
+    bool replaced;
+  };
   const Case cases[] = {
       {"missing", nullptr, true},
       {"other kind", new TimeRuleInfo(), true},

@@ -7,10 +7,10 @@
 
 #include "engine/core/core.h"
 #include "engine/prefs/run_prefs.h"
-#include "game/framework/event_bus.h"
 #include "game/data/prefs_names.h"
-#include "game/level/level_manager.h"
 #include "game/data/save_manager.h"
+#include "game/framework/event_bus.h"
+#include "game/level/level_manager.h"
 
 namespace duvetta {
 namespace {
@@ -36,16 +36,20 @@ TEST_F(SaveFixture, FirstStartHasDefaultsAndStoresNothingUntilAChange) {
   EXPECT_EQ(SaveManager::PlayerMoney(), 0);
   EXPECT_FALSE(Prefs::HasKey("MAIN_DATA"));
   SaveManager::AddLevelToProgress();  // winning level 1
-  EXPECT_EQ(Stored(), R"({"LevelForPlayer":2,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+  EXPECT_EQ(Stored(),
+            R"({"LevelForPlayer":2,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
 }
 
 TEST_F(SaveFixture, MoneyChangesClampAtZeroSaveAndAnnounceOnce) {
-  struct Case { int start, change, money, events; bool saved; };
+  struct Case {
+    int start, change, money, events;
+    bool saved;
+  };
   const Case cases[] = {
-      {50, -80, 0, 1, true},   // more than the balance empties it
+      {50, -80, 0, 1, true},  // more than the balance empties it
       {50, 30, 80, 1, true},
       {50, -50, 0, 1, true},
-      {50, 0, 50, 0, false},   // nothing at all
+      {50, 0, 50, 0, false},  // nothing at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.change));
@@ -68,7 +72,8 @@ TEST_F(SaveFixture, MoneyChangesClampAtZeroSaveAndAnnounceOnce) {
 TEST_F(SaveFixture, LevelNeverDropsBelowOneAndEveryStepSaves) {
   SaveManager::RemoveLevelFromProgress();
   EXPECT_EQ(SaveManager::LevelForPlayer(), 1);
-  EXPECT_EQ(Stored(), R"({"LevelForPlayer":1,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+  EXPECT_EQ(Stored(),
+            R"({"LevelForPlayer":1,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
   SaveManager::AddLevelToProgress();
   SaveManager::AddLevelToProgress();
   SaveManager::RemoveLevelFromProgress();
@@ -95,22 +100,35 @@ TEST(SaveRestart, AStoredRecordReadsBackEqualInTheNextRun) {
 }
 
 TEST(SaveRecovery, DamagedRecordsGiveDefaultsForWhatIsMissingWithOneWarning) {
-  struct Case { const char* stored; Data expected; int warnings; };
+  struct Case {
+    const char* stored;
+    Data expected;
+    int warnings;
+  };
   const Case cases[] = {
       {R"({"LevelForPlayer":4,"PlayerMoney":9,"PlayerMoneyCollectedOnLevel":1,"PlayerMoneyOnLevelEnd":2})", {4, 9, 1, 2}, 0},
       {"not json at all", {1, 0, 0, 0}, 1},
       {"[1,2]", {1, 0, 0, 0}, 1},
       {R"({"LevelForPlayer":5})", {5, 0, 0, 0}, 1},
-      {R"({"LevelForPlayer":3,"PlayerMoney":"lots","PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})", {3, 0, 0, 0}, 1},
-      {R"({"LevelForPlayer":0,"PlayerMoney":-5,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})", {1, 0, 0, 0}, 1},
+      {R"({"LevelForPlayer":3,"PlayerMoney":"lots","PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
+       {3, 0, 0, 0},
+       1},
+      {R"({"LevelForPlayer":0,"PlayerMoney":-5,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
+       {1, 0, 0, 0},
+       1},
       {R"({"LevelForPlayer":-2147483649,"PlayerMoney":99999999999,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
-       {1, INT_MAX, 0, 0}, 1},
+       {1, INT_MAX, 0, 0},
+       1},
       // Past 64 bits a whole number is still clamped, never read as the default.
       {R"({"LevelForPlayer":99999999999999999999,"PlayerMoney":1e25,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
-       {INT_MAX, INT_MAX, 0, 0}, 0},
+       {INT_MAX, INT_MAX, 0, 0},
+       0},
       {R"({"LevelForPlayer":-99999999999999999999,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
-       {1, 0, 0, 0}, 1},
-      {R"({"LevelForPlayer":2.5,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})", {1, 0, 0, 0}, 1},
+       {1, 0, 0, 0},
+       1},
+      {R"({"LevelForPlayer":2.5,"PlayerMoney":0,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})",
+       {1, 0, 0, 0},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

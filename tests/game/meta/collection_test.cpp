@@ -15,13 +15,13 @@
 #include "engine/physics/components.h"
 #include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
-#include "game/level/characters_controller.h"
-#include "game/game.h"
-#include "game/level/level_manager.h"
 #include "game/data/save_manager.h"
+#include "game/game.h"
+#include "game/level/characters_controller.h"
+#include "game/level/level_manager.h"
 #include "game/meta/characters_collection.h"
-#include "game/ui/ui_manager.h"
 #include "game/tours/window_screenshots.h"
+#include "game/ui/ui_manager.h"
 
 namespace duvetta {
 namespace {
@@ -82,7 +82,7 @@ TEST(UnlockProgress, TablesWithoutAnEntryBeforeTheLevelStillGiveAProgress) {
 }
 
 TEST(UnlockProgress, PercentagesRoundHalvesToTheEvenNeighbour) {
-  const std::pair<float, const char*> cases[] = {{12.5f, "12%"}, {13.5f, "14%"}, {0.5f, "0%"},    {1.5f, "2%"},
+  const std::pair<float, const char*> cases[] = {{12.5f, "12%"},  {13.5f, "14%"},  {0.5f, "0%"},    {1.5f, "2%"},
                                                  {12.49f, "12%"}, {12.51f, "13%"}, {99.6f, "100%"}, {100, "100%"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(NewCharacterProgressUI::PercentText(value), text) << value;
 }
@@ -250,11 +250,10 @@ TEST_F(Collection, TheWinWindowAnimatesTheNextCharactersProgress) {
   };
   // Characters open on levels 1, 3, 6, 9, 13, 17, 22 and 28.
   const Case cases[] = {
-      {10, "Boy_Sam", 25, 50},
-      {12, "Boy_Sam", 75, 100},   // reaches 100% on the level Boy_Sam opens
-      {13, "Girl_Ava", 0, 25},    // then moves on to the character after him
-      {1, "Girl_Mia", 0, 50},     // the first character's way
-      {28, nullptr, 0, 0},        // every character open: the display stays hidden
+      {10, "Boy_Sam", 25, 50}, {12, "Boy_Sam", 75, 100},  // reaches 100% on the level Boy_Sam opens
+      {13, "Girl_Ava", 0, 25},                            // then moves on to the character after him
+      {1, "Girl_Mia", 0, 50},                             // the first character's way
+      {28, nullptr, 0, 0},                                // every character open: the display stays hidden
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));

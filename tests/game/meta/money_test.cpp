@@ -47,11 +47,10 @@ TEST(MoneyDisplayFormat, ParseReadsSuffixesAndNumberStyles) {
     const char* text;
     int value;
   };
-  const Case cases[] = {
-      {"1.5k", 1500}, {"2M", 2000000}, {" 1.25K ", 1250}, {"1,000k", 1000000}, {"1e3k", 1000000},
-      {"-2.5k", -2500}, {"0.0011k", 2}, {"250", 250}, {"  42", 42}, {"+7", 7},
-      {"3b", 2147483647},  // beyond the int range: its end
-      {"coins", 0}, {"", 0}, {"k", 0}};
+  const Case cases[] = {{"1.5k", 1500},     {"2M", 2000000}, {" 1.25K ", 1250}, {"1,000k", 1000000}, {"1e3k", 1000000},
+                        {"-2.5k", -2500},   {"0.0011k", 2},  {"250", 250},      {"  42", 42},        {"+7", 7},
+                        {"3b", 2147483647},  // beyond the int range: its end
+                        {"coins", 0},       {"", 0},         {"k", 0}};
   for (const Case& c : cases) EXPECT_EQ(MoneyDisplayFormat::Parse(c.text), c.value) << '"' << c.text << '"';
 }
 

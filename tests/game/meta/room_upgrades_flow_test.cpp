@@ -15,16 +15,16 @@
 #include "engine/input/input.h"
 #include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
-#include "game/framework/event_bus.h"
-#include "game/game.h"
 #include "game/data/level_config.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
+#include "game/framework/event_bus.h"
+#include "game/game.h"
 #include "game/meta/money.h"
-#include "game/meta/room_upgrades.h"
 #include "game/meta/room_buttons.h"
-#include "game/ui/ui_manager.h"
+#include "game/meta/room_upgrades.h"
 #include "game/tours/window_screenshots.h"
+#include "game/ui/ui_manager.h"
 
 namespace duvetta {
 namespace {
@@ -50,7 +50,7 @@ struct RoomFlow : testing::Test {
   void StartWithMoney(Runtime& rt, int money) {
     ASSERT_TRUE(Prefs::OpenIn(folder));
     Prefs::SetString(PrefsNames::MAIN_DATA_SAVE, R"({"LevelForPlayer":1,"PlayerMoney":)" + std::to_string(money) +
-                                                           R"(,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+                                                     R"(,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
     Start(rt);
   }
   void Tap(const std::string& path) { ASSERT_TRUE(TapInterfaceObject(FindInCurrentWindow(path), frames)) << path; }
@@ -66,7 +66,8 @@ struct RoomFlow : testing::Test {
     std::string out;
     for (const UpgradeVariants& slot : room->_upgradeVariants)
       for (PropOnLevel* prop : {slot.leftWindowProp.Get(), slot.rigtWindowProp.Get()})
-        if (prop && prop->GetGameObject().ActiveSelf()) out += (out.empty() ? "" : ",") + prop->PropID() + (prop->Higlighted() ? "*" : "");
+        if (prop && prop->GetGameObject().ActiveSelf())
+          out += (out.empty() ? "" : ",") + prop->PropID() + (prop->Higlighted() ? "*" : "");
     return out;
   }
 
@@ -118,7 +119,6 @@ TEST_F(RoomFlow, PreviewBuyTwiceAndFindBothPropsInTheNextRun) {
   }
 }
 
-
 TEST_F(RoomFlow, APriceTheMoneyDoesNotCoverLooksDisabledAndAPressOnItSaysSo) {
   Runtime rt;
   StartWithMoney(rt, 150);
@@ -144,7 +144,8 @@ TEST_F(RoomFlow, APriceTheMoneyDoesNotCoverLooksDisabledAndAPressOnItSaysSo) {
   }
   EXPECT_GT(farthest, 5.0f) << "a short shake";
   EXPECT_TRUE(notice->ActiveSelf());
-  EXPECT_EQ(notice->GetTransform().Find("Label")->GetGameObject().GetComponent<duvetta::Text>()->text, "Not enough coins");
+  EXPECT_EQ(notice->GetTransform().Find("Label")->GetGameObject().GetComponent<duvetta::Text>()->text,
+            "Not enough coins");
   EXPECT_EQ(SaveManager::PlayerMoney(), 150);
   EXPECT_EQ(Shown(), "");
   rt.RunGameSeconds(1.5f);
@@ -152,7 +153,6 @@ TEST_F(RoomFlow, APriceTheMoneyDoesNotCoverLooksDisabledAndAPressOnItSaysSo) {
   EXPECT_EQ(buy->GetComponent<RectTransform>()->anchoredPosition.x, rest);
   rt.Quit();
 }
-
 
 // The meta loop starts at once: the first win pays for the first room piece (bought in level
 // 2's menu), and the second piece takes more wins than the one after.
@@ -163,7 +163,8 @@ TEST(RoomRewards, TheFirstWinPaysForTheFirstPieceAndTheSecondComesTwoWinsLater) 
   const std::vector<BaseLevelConfig*>& levels = LevelOrder::Instance()->LevelConfigs();
   ASSERT_TRUE(prices && levels.size() >= 3);
   auto price = [&](int bought) {
-    return int(std::ceil(std::pow(prices->RoomUpgradeCostMultiplayer(), float(bought)) * float(prices->DefaultRoomUpgradeCost())));
+    return int(std::ceil(std::pow(prices->RoomUpgradeCostMultiplayer(), float(bought)) *
+                         float(prices->DefaultRoomUpgradeCost())));
   };
   auto wins = [&](int n) {
     int money = 0;

@@ -11,11 +11,11 @@
 #include "engine/prefs/run_prefs.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
-#include "game/framework/event_bus.h"
 #include "game/data/prefs_names.h"
 #include "game/data/save_manager.h"
-#include "game/meta/room_upgrades.h"
+#include "game/framework/event_bus.h"
 #include "game/meta/room_buttons.h"
+#include "game/meta/room_upgrades.h"
 
 namespace duvetta {
 namespace {
@@ -27,7 +27,9 @@ struct RoomFixture : testing::Test {
   }
   // The loader is run state: a new run needs it again.
   void InstallConfig() {
-    ConfigAssetLoader() = [this](const std::string& name) -> Asset* { return name == "RoomUpgradesConfig" ? &config : nullptr; };
+    ConfigAssetLoader() = [this](const std::string& name) -> Asset* {
+      return name == "RoomUpgradesConfig" ? &config : nullptr;
+    };
   }
   ~RoomFixture() override { ConfigAssetLoader() = nullptr; }
 
@@ -50,7 +52,8 @@ struct RoomFixture : testing::Test {
         go->SetActive(false);
       }
     }
-    GameObject* extras = GameObject::Create("Extras", &GameObject::Create("Bed Props", &room->GetTransform())->GetTransform());
+    GameObject* extras =
+        GameObject::Create("Extras", &GameObject::Create("Bed Props", &room->GetTransform())->GetTransform());
     bedExtra = extras->AddComponent<PropOnLevel>();
     controller->indexOfBedUpgrade = 1;
     controller->upgradeBedProps = {bedExtra};
@@ -84,10 +87,9 @@ TEST_F(RoomFixture, PriceGrowsGeometricallyInSinglePrecision) {
   struct Case {
     int bought, swapped, price;
   };
-  const Case cases[] = {{0, 0, 200},  {1, 0, 280},  {2, 0, 392},  {3, 0, 549}, {4, 0, 769},
-                        {5, 0, 1076}, {6, 0, 1506}, {7, 0, 2109}, {8, 0, 2952},
-                        {3, 5, 2952},                // replaced choices count as purchases
-                        {9, 60, 2147483647}};        // past the int range: its end
+  const Case cases[] = {{0, 0, 200},        {1, 0, 280},  {2, 0, 392},  {3, 0, 549},  {4, 0, 769}, {5, 0, 1076},
+                        {6, 0, 1506},       {7, 0, 2109}, {8, 0, 2952}, {3, 5, 2952},  // replaced choices count as purchases
+                        {9, 60, 2147483647}};                                          // past the int range: its end
   for (const Case& c : cases) {
     RoomUpgradesSave& save = RoomUpgradesConfig::saveData();
     save.BoughtUpgradesIDs.assign(size_t(c.bought), "CosyLamp");
@@ -107,7 +109,10 @@ TEST_F(RoomFixture, LoadingReadsTheRecordAndStoresAnEmptyOneWhenThereIsNone) {
   const Case cases[] = {
       {nullptr, {}, R"({"BoughtUpgradesIDs":[]})", 0},
       {"", {}, R"({"BoughtUpgradesIDs":[]})", 0},
-      {R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed"]})", {"CosyLamp", "ModernBed"}, R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed"]})", 0},
+      {R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed"]})",
+       {"CosyLamp", "ModernBed"},
+       R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed"]})",
+       0},
       // A damaged text gives an empty room and stays stored until the next purchase replaces it.
       {"{not json", {}, "{not json", 1},
       {R"({"BoughtUpgradesIDs":"CosyLamp"})", {}, R"({"BoughtUpgradesIDs":"CosyLamp"})", 1},
@@ -141,9 +146,14 @@ TEST_F(RoomFixture, ADamagedStoredListIsCutOrReadAsUnknownWithOneLine) {
   const Case cases[] = {
       {"100,000 entries, 1 MB", list(100000, "CosyLampLamp"), {}, "bytes, far more than"},
       {"70 entries", list(70, "CosyLamp"), std::vector<std::string>(64, "CosyLamp"), "6 entries past the 64"},
-      {"numbers and nulls", R"({"BoughtUpgradesIDs":["CosyLamp",5,null,"ModernRug"]})", {"CosyLamp", "", "", "ModernRug"},
+      {"numbers and nulls",
+       R"({"BoughtUpgradesIDs":["CosyLamp",5,null,"ModernRug"]})",
+       {"CosyLamp", "", "", "ModernRug"},
        "2 entries that are not upgrade identifiers (the first at /BoughtUpgradesIDs/1)"},
-      {"an id of 10 KB", R"({"BoughtUpgradesIDs":[")" + std::string(10000, 'x') + R"("]})", {""}, "not upgrade identifiers"},
+      {"an id of 10 KB",
+       R"({"BoughtUpgradesIDs":[")" + std::string(10000, 'x') + R"("]})",
+       {""},
+       "not upgrade identifiers"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +175,8 @@ TEST_F(RoomFixture, ADamagedStoredListIsCutOrReadAsUnknownWithOneLine) {
   EXPECT_EQ(Shown(room), "CosyLamp,ModernBed,ModernRug+extra");
   MakeRoom();
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Contains("2 identifiers name no prop of its slot (the first, 'NoSuchBed', in slot 1)")) << log.Lines()[0].text;
+  EXPECT_TRUE(log.Contains("2 identifiers name no prop of its slot (the first, 'NoSuchBed', in slot 1)"))
+      << log.Lines()[0].text;
 }
 
 TEST_F(RoomFixture, TheFirstUseOfTheConfigurationLoadsTheRecord) {
@@ -188,7 +199,8 @@ TEST_F(RoomFixture, PurchasesFillTheSlotsInOrderThenReplaceTheFirst) {
       {"Cosy", "CosyLamp", R"({"BoughtUpgradesIDs":["CosyLamp"]})", 0, 280},
       {"Modern", "CosyLamp,ModernBed+extra", R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed"]})", 0, 392},
       {"Cosy", "CosyLamp,ModernBed,CosyRug+extra", R"({"BoughtUpgradesIDs":["CosyLamp","ModernBed","CosyRug"]})", 0, 549},
-      {"Modern", "ModernLamp,ModernBed,CosyRug+extra", R"({"BoughtUpgradesIDs":["ModernLamp","ModernBed","CosyRug"]})", 1, 769},
+      {"Modern", "ModernLamp,ModernBed,CosyRug+extra", R"({"BoughtUpgradesIDs":["ModernLamp","ModernBed","CosyRug"]})",
+       1, 769},
       {"Cosy", "ModernLamp,CosyBed,CosyRug+extra", R"({"BoughtUpgradesIDs":["ModernLamp","CosyBed","CosyRug"]})", 2, 1076},
   };
   for (const Step& s : steps) {
@@ -225,11 +237,10 @@ TEST_F(RoomFixture, PreviewShowsTheNextPropAloneWithAPulsingOutline) {
     bool previewing;
   };
   const Step steps[] = {
-      {"preview Modern", "ModernBed*", true},  // the ordinary lamp hides; the bed extra stays hidden
-      {"preview cOSY", "CosyBed*", true},      // identifiers ignore case
+      {"preview Modern", "ModernBed*", true},        // the ordinary lamp hides; the bed extra stays hidden
+      {"preview cOSY", "CosyBed*", true},            // identifiers ignore case
       {"buy Cosy", "CosyBed,CosyRug*+extra", true},  // the preview moves on; the bed and its extra stay
-      {"close", "CosyLamp,CosyBed+extra", false},
-      {"preview Modern", "CosyBed,ModernRug*+extra", true},
+      {"close", "CosyLamp,CosyBed+extra", false},   {"preview Modern", "CosyBed,ModernRug*+extra", true},
   };
   for (const Step& s : steps) {
     const std::string action = s.action;

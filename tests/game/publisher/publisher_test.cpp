@@ -9,25 +9,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
-#include <thread>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/core.h"
 #include "engine/prefs/run_prefs.h"
 #include "engine/ui/ui.h"
 #include "game/control/player_movement.h"
+#include "game/data/save_manager.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/singleton.h"
 #include "game/game.h"
 #include "game/level/level_manager.h"
-#include "game/data/save_manager.h"
 #include "game/publisher/publisher_hooks.h"
 #include "game/sdk/brightmoor_sdk.h"
 
@@ -43,7 +43,9 @@ std::vector<ProgressionEvent> Events(std::initializer_list<std::pair<int, const 
 }
 
 struct PublisherFixture : testing::Test {
-  PublisherFixture() { BrightmoorSDK::Analytics().clock = [] { return int64_t(1798108800); }; }  // 2026-12-24T10:40:00Z
+  PublisherFixture() {
+    BrightmoorSDK::Analytics().clock = [] { return int64_t(1798108800); };
+  }  // 2026-12-24T10:40:00Z
   fs::path TempFile(const std::string& name) {
     fs::path dir = fs::path(testing::TempDir()) / ("duvetta_publisher_" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -78,8 +80,8 @@ TEST_F(PublisherFixture, TheBannerShowsOnlyWhenAskedForAndAdsAreOn) {
   struct Case {
     bool hideAds, showBanner, shown;
   };
-  for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, true, false},
-                        Case{true, false, false}}) {
+  for (const Case& c :
+       {Case{false, false, false}, Case{false, true, true}, Case{true, true, false}, Case{true, false, false}}) {
     SCOPED_TRACE(testing::Message() << "hideAds " << c.hideAds << ", showBanner " << c.showBanner);
     BrightmoorSDK::Advertisement().ShowBanner(Color::White(), nullptr);  // what an earlier screen left
     GameObject* go = GameObject::Create("Ads");
@@ -115,8 +117,7 @@ TEST_F(PublisherFixture, ProgressionIsReportedUnderThePlayedLevel) {
   const std::vector<Case> cases = {
       {"win level 4", {"start", "done"}, Events({{4, "start"}, {4, "complete"}})},
       {"lose level 4", {"start", "fail"}, Events({{4, "start"}, {4, "fail"}})},
-      {"play button and first move", {"start", "start", "done"},
-       Events({{4, "start"}, {4, "start"}, {4, "complete"}})},
+      {"play button and first move", {"start", "start", "done"}, Events({{4, "start"}, {4, "start"}, {4, "complete"}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,8 +148,7 @@ TEST_F(PublisherFixture, BannerDisablerSwitchesOffTheBannerBackgroundOnly) {
     const char* name;
     bool accessor, background;
   };
-  for (const Case& c : {Case{"no accessor", false, true}, Case{"no background", true, false},
-                        Case{"both", true, true}}) {
+  for (const Case& c : {Case{"no accessor", false, true}, Case{"no background", true, false}, Case{"both", true, true}}) {
     SCOPED_TRACE(c.name);
     Runtime run;
     if (c.background) BrightmoorSDK::Advertisement().ShowBanner(Color{0, 0, 0, 0}, nullptr);
@@ -188,7 +188,8 @@ TEST_F(PublisherFixture, TheLogKeepsOneLinePerEventAndDropsTheOldestWhenFull) {
   EXPECT_EQ(lines.back(), R"({"time":"2026-12-24T10:40:00Z","level":20,"event":"start"})");
   const std::vector<ProgressionEvent> read = ReadProgressionLog(log);
   ASSERT_EQ(read.size(), lines.size());
-  for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].level, int(20 - read.size() + 1 + i)) << "newest kept, in order";
+  for (size_t i = 0; i < read.size(); ++i)
+    EXPECT_EQ(read[i].level, int(20 - read.size() + 1 + i)) << "newest kept, in order";
   EXPECT_EQ(analytics.Sent().size(), 20u);
 }
 
@@ -196,13 +197,18 @@ TEST_F(PublisherFixture, DamagedLinesAreSkippedWithOneWarning) {
   const fs::path log = TempFile("damaged.jsonl");
   {
     std::ofstream out(log);
-    out << R"({"time":"t","level":3,"event":"start"})" "\n"
+    out << R"({"time":"t","level":3,"event":"start"})"
+           "\n"
         << "not json at all\n"
-        << R"({"time":"t","level":3,"event":"explode"})" "\n"
-        << R"({"time":"t","level":0,"event":"start"})" "\n"
-        << R"({"time":"t","event":"start"})" "\n"
+        << R"({"time":"t","level":3,"event":"explode"})"
+           "\n"
+        << R"({"time":"t","level":0,"event":"start"})"
+           "\n"
+        << R"({"time":"t","event":"start"})"
+           "\n"
         << "\n"
-        << R"({"time":"t","level":3,"event":"fail"})" "\n"
+        << R"({"time":"t","level":3,"event":"fail"})"
+           "\n"
         << R"({"time":"t","level":3,"ev)";  // cut short by a crash
   }
   CaptureLog captured;
@@ -273,7 +279,9 @@ TEST_F(PublisherFixture, APlayedLevelReportsItsProgressAndOpensNoSocket) {
 std::string Lines(int first, int count) {
   std::string text;
   for (int i = first; i < first + count; ++i)
-    text += R"({"time":"2026-12-24T10:40:00Z","level":)" + std::to_string(i) + R"(,"event":"start"})" "\n";
+    text += R"({"time":"2026-12-24T10:40:00Z","level":)" + std::to_string(i) +
+            R"(,"event":"start"})"
+            "\n";
   return text;
 }
 
@@ -302,8 +310,18 @@ TEST_F(PublisherFixture, TheLogIsNeverWrittenThroughALinkOrOpenedWhenNotAFile) {
   };
   const std::string longFile = Lines(1, 25000), shortFile(80, 'x');
   const Case cases[] = {
-      {"a link to a long file", [&] { std::ofstream(outside) << longFile; fs::create_symlink(outside, log); }, "a link"},
-      {"a link to an 80-byte file", [&] { std::ofstream(outside) << shortFile; fs::create_symlink(outside, log); }, "a link"},
+      {"a link to a long file",
+       [&] {
+         std::ofstream(outside) << longFile;
+         fs::create_symlink(outside, log);
+       },
+       "a link"},
+      {"a link to an 80-byte file",
+       [&] {
+         std::ofstream(outside) << shortFile;
+         fs::create_symlink(outside, log);
+       },
+       "a link"},
       {"a dangling link", [&] { fs::create_symlink(outside, log); }, "a link"},
       {"a FIFO", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, "a FIFO"},
       {"a folder", [&] { fs::create_directory(log); }, "folder"},
@@ -323,7 +341,8 @@ TEST_F(PublisherFixture, TheLogIsNeverWrittenThroughALinkOrOpenedWhenNotAFile) {
     for (int level = 1; level <= 3; ++level) analytics.GetLevel(level)->ProgressionStart();
     EXPECT_EQ(analytics.Sent().size(), 3u);
     EXPECT_EQ(captured.Lines().size(), 1u);
-    EXPECT_EQ(captured.Count(LogLevel::Warning, c.reason), 1) << (captured.Lines().empty() ? "" : captured.Lines()[0].text);
+    EXPECT_EQ(captured.Count(LogLevel::Warning, c.reason), 1)
+        << (captured.Lines().empty() ? "" : captured.Lines()[0].text);
     EXPECT_EQ(captured.Count(LogLevel::Warning, "kept in memory"), 1);
     EXPECT_TRUE((fs::exists(outside) ? Bytes(outside) : "") == before) << "the file outside is untouched";
     if (std::string(c.reason) == "a link") {
@@ -380,7 +399,8 @@ TEST_F(PublisherFixture, AKillDuringRotationLeavesTheOldLogOrTheNewOne) {
   const auto start = std::chrono::steady_clock::now();
   analytics.OpenLog(log);
   analytics.GetLevel(1)->ProgressionStart();
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  const auto took =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(LineCount(log), 15001);
   std::mt19937 random(6);
   std::uniform_int_distribution<int64_t> delay(0, std::max<int64_t>(took * 2, 200));

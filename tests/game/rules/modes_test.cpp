@@ -12,8 +12,8 @@
 #include "engine/core/detail.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
-#include "game/data/player_config.h"
 #include "game/control/player_movement_joystick.h"
+#include "game/data/player_config.h"
 #include "game/environment/level_bed.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/shared_data.h"
@@ -49,9 +49,10 @@ struct ModesFixture : testing::Test {
   SharedDataProvider provider;
   int managerListener = 0;
   bool subscribed = [this] {
-    EventisObjectExtension::Subscribe<SharedDataCallback>(
-        &managerListener, EventID::SHADED_DATA_REQUEST,
-        [this](const SharedDataCallback& cb) { provider.HandleSharedDataRequest(cb); });
+    EventisObjectExtension::Subscribe<SharedDataCallback>(&managerListener, EventID::SHADED_DATA_REQUEST,
+                                                          [this](const SharedDataCallback& cb) {
+                                                            provider.HandleSharedDataRequest(cb);
+                                                          });
     return true;
   }();
 };
@@ -59,19 +60,30 @@ struct ModesFixture : testing::Test {
 // --- time ----------------------------------------------------------------------------------
 
 TEST(TimeRuleText, RemainingTimeIsMinutesAndSecondsWithoutFractionsSignOrHours) {
-  struct Case { float seconds; const char* text; };
+  struct Case {
+    float seconds;
+    const char* text;
+  };
   const Case cases[] = {
-      {29.98f, "00:29"}, {89.98f, "01:29"}, {0, "00:00"},       {-0.01f, "00:00"},
+      {29.98f, "00:29"},
+      {89.98f, "01:29"},
+      {0, "00:00"},
+      {-0.01f, "00:00"},
       {59.9996f, "01:00"},  // rounded to the millisecond first
-      {-61.5f, "01:01"},  // the magnitude of a negative span
-      {3599.5f, "59:59"}, {3600, "00:00"},  // hours do not show
+      {-61.5f, "01:01"},    // the magnitude of a negative span
+      {3599.5f, "59:59"},
+      {3600, "00:00"},                                     // hours do not show
       {std::numeric_limits<float>::quiet_NaN(), "00:00"},  // no number: no time shown
   };
   for (const Case& c : cases) EXPECT_EQ(TimeLevelRules::FormatRemaining(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(ModesFixture, TimeRuleCountsTheRunningStepsWarnsOnceAndWinsWhenTheClockRunsOut) {
-  struct Case { float duration; const char* firstText; float firstProgress; };
+  struct Case {
+    float duration;
+    const char* firstText;
+    float firstProgress;
+  };
   const Case cases[] = {{30, "00:29", 0.02f / 30}, {90, "01:29", 0.02f / 90}, {0, "00:00", 0}, {2, "00:01", 0.01f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.duration);
@@ -99,11 +111,15 @@ TEST_F(ModesFixture, TimeRuleCountsTheRunningStepsWarnsOnceAndWinsWhenTheClockRu
     }
     EXPECT_TRUE(won);
     EXPECT_GE(rule->PlayTime(), c.duration);
-    if (steps > 1) { EXPECT_LT(before, c.duration); }  // the first step that reaches the duration
+    if (steps > 1) {
+      EXPECT_LT(before, c.duration);
+    }  // the first step that reaches the duration
     EXPECT_EQ(progress.progressSeconds, "00:00");
     EXPECT_FLOAT_EQ(progress.GetLinearProgress(), c.duration == 0 ? 0.0f : 1.0f);
     EXPECT_FALSE(progress.GetLevelInProgress());  // the rule ends the level itself
-    if (c.duration > 3) { EXPECT_NEAR(warnedAt, c.duration - 3, 0.021f); }
+    if (c.duration > 3) {
+      EXPECT_NEAR(warnedAt, c.duration - 3, 0.021f);
+    }
     Destroy(rule->GetGameObject());
   }
 }
@@ -137,7 +153,9 @@ struct ReachFixture : ModesFixture {
 };
 
 TEST_F(ReachFixture, ProgressIsTheAdvanceAlongXClampedAtBothEnds) {
-  struct Case { float goal, x, progress; };
+  struct Case {
+    float goal, x, progress;
+  };
   const Case cases[] = {{10, 2.5f, 0.25f}, {10, -1, 0}, {10, 12, 1}, {10, 10, 1}, {-4, -1, 0.25f}, {0, 3, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.goal) + " " + std::to_string(c.x));
@@ -162,7 +180,10 @@ TEST_F(ReachFixture, TheWinNeedsTheHipsNearTheMarkerInTheHorizontalPlaneThenTheM
   HipsAt({0, 1, 0});
   EventisObjectExtension::OnEvent(nullptr, EventID::LEVEL_START);
 
-  struct Case { Vector3 hips; bool wins; };
+  struct Case {
+    Vector3 hips;
+    bool wins;
+  };
   const Case cases[] = {{{10, 1, 0.2f}, false}, {{10.2f, 0.5f, 0}, false}, {{10, 3, 0.05f}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hips.z);
@@ -349,7 +370,9 @@ TEST_F(CleanFixture, AnObjectIsOffTheBedOutsideTheWinVolumeOrOnTheFloorAndPulses
   object->OnTriggerEnter(trigger);
   EXPECT_TRUE(object->isOnBed());
 
-  struct Case { float t, wave; };
+  struct Case {
+    float t, wave;
+  };
   const Case cases[] = {{0, 0}, {0.5f, 0.5f}, {1, 1}, {1.5f, 0.5f}, {2, 0}, {3.25f, 0.75f}};
   for (const Case& c : cases) EXPECT_NEAR(ObjectOnBedToClean::PingPong(c.t), c.wave, 1e-6f) << c.t;
   EXPECT_FLOAT_EQ(object->defaultOutlineValue, 0.8f);
@@ -383,7 +406,9 @@ TEST_F(ModesFixture, TheShrinkingBedAsksForItsWidthByTheClampedProgress) {
   auto progress = std::make_shared<ThrowPartnersProgressInfo>();
   modifier->Init(progress);
   HandOutData(bed);
-  struct Case { float progress, scale; };
+  struct Case {
+    float progress, scale;
+  };
   const Case cases[] = {{0, 1}, {0.5f, 0.75f}, {1, 0.5f}, {-1, 1}, {2, 0.5f}};
   for (const Case& c : cases) {
     progress->SetLinearProgress(c.progress);

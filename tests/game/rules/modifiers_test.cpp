@@ -22,9 +22,10 @@ using characters_test::CharactersFixture;
 
 struct ModifiersFixture : CharactersFixture {
   ModifiersFixture() {
-    EventisObjectExtension::Subscribe<SharedDataCallback>(
-        &managerListener, EventID::SHADED_DATA_REQUEST,
-        [this](const SharedDataCallback& cb) { provider.HandleSharedDataRequest(cb); });
+    EventisObjectExtension::Subscribe<SharedDataCallback>(&managerListener, EventID::SHADED_DATA_REQUEST,
+                                                          [this](const SharedDataCallback& cb) {
+                                                            provider.HandleSharedDataRequest(cb);
+                                                          });
   }
   // The partners made here carry no attack configuration.
   test::ExpectedErrors noAttacks{"has no attack configuration: it does not attack"};
@@ -39,7 +40,8 @@ struct ModifiersFixture : CharactersFixture {
   std::vector<Character*> Jumpers() {
     std::vector<Character*> out;
     for (Character* c : FindObjectsOfType<Character>())
-      if (c->GetTransform().Parent() && c->GetTransform().Parent()->Name() == "Parent for new partner") out.push_back(c);
+      if (c->GetTransform().Parent() && c->GetTransform().Parent()->Name() == "Parent for new partner")
+        out.push_back(c);
     return out;
   }
   static bool LoseCollidersOn(const Character& c) {
@@ -69,7 +71,7 @@ TEST_F(ModifiersFixture, PartnersArePlacedJumpAfterTheWaitAndTheNextComesWhenOne
   const Vector3 bedJoint = bed->GetTransform().Position();
   const Vector3 spot = first->GetTransform().Parent()->Position();
   EXPECT_NEAR(std::hypot(spot.x - bedJoint.x, spot.z - bedJoint.z), 3, 1e-4f);  // spawnDistance from the joint
-  EXPECT_NEAR(spot.y, bedJoint.y, 1e-4f);                                        // spawnY 0
+  EXPECT_NEAR(spot.y, bedJoint.y, 1e-4f);                                       // spawnY 0
 
   const int tweens = Tweens::Get().Count();
   Seconds(2.9f);
@@ -86,7 +88,10 @@ TEST_F(ModifiersFixture, PartnersArePlacedJumpAfterTheWaitAndTheNextComesWhenOne
 }
 
 TEST_F(ModifiersFixture, ALevelEndStopsTheJumpsButAJumpUnderWayCompletes) {
-  struct Case { float endAt; bool firstColliders; };
+  struct Case {
+    float endAt;
+    bool firstColliders;
+  };
   const Case cases[] = {{1, false}, {3.5f, true}};  // while waiting, while jumping
   for (const Case& c : cases) {
     SCOPED_TRACE(c.endAt);
@@ -116,7 +121,8 @@ TEST_F(ModifiersFixture, PropsLieUnderTheirHolderSwitchedOffAndScaled) {
     point->AddComponent<ObjectOnBedSpawnPoint>()->size = size;
     GameObject* prop = CreateGameObjectIn(rt.Scenes().TemplateStore(), "Prop");
     prop->AddComponent<Rigidbody>()->SetMass(4);
-    config.cleanObjectsSets.emplace_back(size, std::vector<Handle<ObjectOnBedToClean>>{prop->AddComponent<ObjectOnBedToClean>()});
+    config.cleanObjectsSets.emplace_back(size, std::vector<Handle<ObjectOnBedToClean>>{
+                                                   prop->AddComponent<ObjectOnBedToClean>()});
   }
   config.spawnPointsPrefab = points;
   PropsOnBedRuleInfo info;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "game/framework/event_bus.h"
-#include "game/framework/shared_data.h"
 #include "game/data/level_rules.h"
 #include "game/data/rules_info.h"
+#include "game/framework/event_bus.h"
+#include "game/framework/shared_data.h"
 
 namespace duvetta {
 namespace {
@@ -28,14 +28,15 @@ TEST(ObjectAmounts, NewRecordsHoldOneEntryPerSize) {
 }
 
 TEST(ObjectAmounts, NormalisingKeepsFirstOfEachSizeThenFillsByLength) {
-  struct Case { const char* name; Amounts in, out; };
+  struct Case {
+    const char* name;
+    Amounts in, out;
+  };
   const Case cases[] = {
       {"duplicates dropped, large appended",
        {{S::small, 2}, {S::small, 5}, {S::medium, 1}},
        {{S::small, 2}, {S::medium, 1}, {S::large, 0}}},
-      {"only large: sizes by length, large twice",
-       {{S::large, 4}},
-       {{S::large, 4}, {S::medium, 0}, {S::large, 0}}},
+      {"only large: sizes by length, large twice", {{S::large, 4}}, {{S::large, 4}, {S::medium, 0}, {S::large, 0}}},
       {"complete list unchanged",
        {{S::medium, 1}, {S::small, 2}, {S::large, 3}},
        {{S::medium, 1}, {S::small, 2}, {S::large, 3}}},
@@ -160,7 +161,9 @@ TEST_F(RulesFixture, RuleAndModifiersFollowTheLevelCreationOrder) {
   SharedDataProvider provider;
   int manager = 0;
   EventisObjectExtension::Subscribe<SharedDataCallback>(&manager, EventID::SHADED_DATA_REQUEST,
-                                                        [&](const SharedDataCallback& cb) { provider.HandleSharedDataRequest(cb); });
+                                                        [&](const SharedDataCallback& cb) {
+                                                          provider.HandleSharedDataRequest(cb);
+                                                        });
   auto* ruleTemplate = Template<TestRules>("rule");
   TimeRuleInfo info;
   info.levelDuration = 12;
@@ -218,14 +221,24 @@ TEST_F(RulesFixture, RuleAndModifiersFollowTheLevelCreationOrder) {
 
 // Content authors these records by field name; the defaults are part of the game's tuning.
 TEST(RuleRecords, RegisteredWithTheirFieldsAndDefaults) {
-  struct Case { const char* type; const char* field; float value; };
+  struct Case {
+    const char* type;
+    const char* field;
+    float value;
+  };
   const Case cases[] = {
-      {"TimeRuleInfo", "levelDuration", 30},         {"ReachXPosRuleInfo", "xPosToReach", 0},
-      {"ReachXPosRuleInfo", "gapToPosToWin", 0.1f},   {"CleanBedFromObjectsRuleInfo", "objectsMassScale", 1},
-      {"BedGettingSmallerRuleInfo", "minBedScale", 0.5f}, {"PartnersJumpsToBedRuleInfo", "spawnDistance", 3},
-      {"PartnersJumpsToBedRuleInfo", "spawnY", 0},    {"PartnersJumpsToBedRuleInfo", "targetY", 1},
-      {"PartnersJumpsToBedRuleInfo", "targetRandomness", 0.5f}, {"PartnersJumpsToBedRuleInfo", "jumpForce", 1},
-      {"PartnersJumpsToBedRuleInfo", "jumpDuration", 2}, {"PropsOnBedRuleInfo", "objectsMassScale", 1},
+      {"TimeRuleInfo", "levelDuration", 30},
+      {"ReachXPosRuleInfo", "xPosToReach", 0},
+      {"ReachXPosRuleInfo", "gapToPosToWin", 0.1f},
+      {"CleanBedFromObjectsRuleInfo", "objectsMassScale", 1},
+      {"BedGettingSmallerRuleInfo", "minBedScale", 0.5f},
+      {"PartnersJumpsToBedRuleInfo", "spawnDistance", 3},
+      {"PartnersJumpsToBedRuleInfo", "spawnY", 0},
+      {"PartnersJumpsToBedRuleInfo", "targetY", 1},
+      {"PartnersJumpsToBedRuleInfo", "targetRandomness", 0.5f},
+      {"PartnersJumpsToBedRuleInfo", "jumpForce", 1},
+      {"PartnersJumpsToBedRuleInfo", "jumpDuration", 2},
+      {"PropsOnBedRuleInfo", "objectsMassScale", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.field);

@@ -64,7 +64,8 @@ TEST(InterfaceLayout, EveryWindowFitsPortraitPhonesAndALandscapeWindow) {
                                   std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
         EXPECT_TRUE(Inside(r->ScreenRect(), screen)) << where;
         if (control) {
-          for (const auto& [other, rect] : controls) EXPECT_FALSE(Overlap(rect, r->ScreenRect())) << where << " and " << other;
+          for (const auto& [other, rect] : controls)
+            EXPECT_FALSE(Overlap(rect, r->ScreenRect())) << where << " and " << other;
           controls.emplace_back(go.Name(), r->ScreenRect());
         }
         if (word && !go.GetComponent<Text>()->text.empty()) {
@@ -134,7 +135,8 @@ TEST(InterfaceLayout, TheWindowsOfALevelLeaveTheSleepersInSight) {
                         {{1920, 1080}, all}};
   for (const char* level : {"Level_01", "Level_02"})
     for (const Case& c : cases) {
-      const std::string on = std::string(level) + " on " + std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
+      const std::string on =
+          std::string(level) + " on " + std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
       Runtime rt;
       ASSERT_TRUE(InstallGame(rt, DUVETTA_CONTENT_DIR));
       ASSERT_TRUE(PlayOnlyLevelConfig(level));
@@ -171,7 +173,8 @@ TEST(InterfaceLayout, TheWindowsOfALevelLeaveTheSleepersInSight) {
           const Rect r = rect->ScreenRect();
           if (r.width * r.height > 0.5f * c.screen.x * c.screen.y) continue;  // the dimmed backdrop
           for (Vector2 bone : bones)
-            if (bone.x > r.x - margin && bone.x < r.x + r.width + margin && bone.y > r.y - margin && bone.y < r.y + r.height + margin) {
+            if (bone.x > r.x - margin && bone.x < r.x + r.width + margin && bone.y > r.y - margin &&
+                bone.y < r.y + r.height + margin) {
               ADD_FAILURE() << WindowTypeName(type) << "/" << go.Name() << " lies over a sleeper, " << on;
               break;
             }

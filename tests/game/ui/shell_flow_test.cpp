@@ -11,24 +11,24 @@
 #include "engine/input/input.h"
 #include "engine/json/json.h"
 #include "engine/physics/components.h"
-#include "engine/render/components.h"
 #include "engine/prefs/run_prefs.h"
+#include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/characters/body_parts.h"
 #include "game/characters/character.h"
 #include "game/characters/limbs.h"
 #include "game/control/player_movement.h"
+#include "game/data/level_config.h"
+#include "game/data/save_manager.h"
 #include "game/framework/event_bus.h"
 #include "game/game.h"
-#include "game/data/level_config.h"
 #include "game/level/level_manager.h"
-#include "game/data/save_manager.h"
 #include "game/meta/characters_collection.h"
 #include "game/meta/money.h"
 #include "game/rules/reach_xpos_rules.h"
+#include "game/tours/window_screenshots.h"
 #include "game/ui/level_hud.h"
 #include "game/ui/ui_manager.h"
-#include "game/tours/window_screenshots.h"
 
 namespace duvetta {
 namespace {
@@ -173,7 +173,8 @@ Vector2 Fingertip(const GameObject& hand) {
   const RectTransform* rect = hand.GetComponent<RectTransform>();
   Vector2 corners[4];
   rect->ScreenCorners(corners);
-  return corners[0] + Vector2{(corners[2].x - corners[0].x) * rect->pivot.x, (corners[2].y - corners[0].y) * rect->pivot.y};
+  return corners[0] +
+         Vector2{(corners[2].x - corners[0].x) * rect->pivot.x, (corners[2].y - corners[0].y) * rect->pivot.y};
 }
 
 Vector2 OnScreen(Vector3 world) {
@@ -214,7 +215,8 @@ TEST_F(ShellFlow, TheHintsHandDragsThePlayersLimbThroughThePartnerUntilTheFirstD
   PlayerMovementBase* player = PlayerMovementBase::_instance().Get();
   float boneDistance = 1e9f;
   for (LimbsChain* chain : player->AffectedChains())
-    for (const CharacterBone& bone : chain->chain) boneDistance = std::min(boneDistance, Vector3::Distance(bone.position(), from));
+    for (const CharacterBone& bone : chain->chain)
+      boneDistance = std::min(boneDistance, Vector3::Distance(bone.position(), from));
   EXPECT_LT(boneDistance, 1e-4f) << "the drag starts on a limb of the player's";
   EXPECT_GT(Vector3::Distance(from, to), Vector3::Distance(from, partnerHips)) << "and goes on through the partner";
 
@@ -233,9 +235,11 @@ TEST_F(ShellFlow, TheHintsHandDragsThePlayersLimbThroughThePartnerUntilTheFirstD
   EXPECT_FALSE(hint->ActiveSelf());
 }
 
-
 TEST_F(ShellFlow, TheProgressBarSaysWhatItCountsOnEveryKindOfLevel) {
-  struct Case { int level; const char* counts; };
+  struct Case {
+    int level;
+    const char* counts;
+  };
   for (const Case& c : {Case{3, "TIME LEFT"}, Case{4, "OBJECTS LEFT 4"}, Case{6, "DISTANCE 2.4 m"}}) {
     SCOPED_TRACE(c.level);
     SaveManager::savedData().LevelForPlayer = c.level;
@@ -249,12 +253,12 @@ TEST_F(ShellFlow, TheProgressBarSaysWhatItCountsOnEveryKindOfLevel) {
   }
 }
 
-
 TEST_F(ShellFlow, TheShopAndRoomBadgesGoForGoodOnceTheirWindowsWereOpened) {
   rt.Scenes().LoadSceneNow(0);
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
   rt.RunFrames(2);
-  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"}) EXPECT_TRUE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
+  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"})
+    EXPECT_TRUE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
   Tap("Shop Button");
   ASSERT_TRUE(WaitFor(eWindowType::Shop));
   Tap("Back Button");
@@ -263,11 +267,13 @@ TEST_F(ShellFlow, TheShopAndRoomBadgesGoForGoodOnceTheirWindowsWereOpened) {
   ASSERT_TRUE(WaitFor(eWindowType::ItemsUI));
   Tap("Close Button");
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
-  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"}) EXPECT_FALSE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
+  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"})
+    EXPECT_FALSE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
   rt.Scenes().LoadSceneNow(rt.Scenes().ActiveScene().BuildIndex());  // the next level, or a new run
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
   rt.RunFrames(2);
-  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"}) EXPECT_FALSE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
+  for (const char* badge : {"Shop Button/Badge", "Upgrade Button/Badge"})
+    EXPECT_FALSE(FindInCurrentWindow(badge)->ActiveSelf()) << badge;
 }
 
 // A won level, NEXT, and PLAY pressed as soon as the next level's menu shows (the tour's
@@ -333,7 +339,8 @@ TEST_F(ShellFlow, EachCheckpointPutsTheStoreOnDisk) {
   CharactersCollectionController* collection = FindObjectOfType<CharactersCollectionController>();
   CharactersCollectionItem* other = nullptr;
   for (CharactersCollectionItem* item : items)
-    if (item->SelectButton() && item->SelectButton()->Enabled() && collection->lastSelectedItem.Get() != item) other = item;
+    if (item->SelectButton() && item->SelectButton()->Enabled() && collection->lastSelectedItem.Get() != item)
+      other = item;
   ASSERT_NE(other, nullptr);
   TapInterfaceObject(&other->GetGameObject(), frames);
   const std::string picked = Prefs::GetString("PLAYER_SELECTED_CHARACTER");
@@ -346,7 +353,8 @@ TEST_F(ShellFlow, EachCheckpointPutsTheStoreOnDisk) {
   ASSERT_TRUE(WaitFor(eWindowType::ItemsUI));
   Tap("Card/COSY/Buy COSY");
   EXPECT_EQ(OnDisk(folder, "ROOMS_UPGRADE_DATA"), R"({"BoughtUpgradesIDs":["CosyWallArt"]})") << "a purchase";
-  EXPECT_EQ(MainDataOnDisk(folder), R"({"LevelForPlayer":4,"PlayerMoney":800,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
+  EXPECT_EQ(MainDataOnDisk(folder),
+            R"({"LevelForPlayer":4,"PlayerMoney":800,"PlayerMoneyCollectedOnLevel":0,"PlayerMoneyOnLevelEnd":0})");
   Tap("Close Button");
   ASSERT_TRUE(WaitFor(eWindowType::Menu));
 

@@ -10,9 +10,9 @@
 #include "engine/render/animation.h"
 #include "engine/ui/ui.h"
 #include "game/audio/vibration_controller.h"
+#include "game/data/save_manager.h"
 #include "game/framework/event_bus.h"
 #include "game/level/level_manager.h"
-#include "game/data/save_manager.h"
 #include "game/meta/window_buttons.h"
 #include "game/ui/buttons.h"
 #include "game/ui/level_hud.h"
@@ -116,7 +116,7 @@ TEST_F(WindowsFixture, SwitchingRemembersThePreviousWindow) {
       {eWindowType::Lost, {"Settings"}, eWindowType::Menu, eWindowType::Settings},
       {eWindowType::Settings, {"Settings"}, eWindowType::Settings, eWindowType::Settings},  // shown again
       {eWindowType::Shop, {"Shop"}, eWindowType::Settings, eWindowType::Shop},
-      {eWindowType::ItemsUI, {}, eWindowType::Shop, eWindowType::Shop},  // not registered
+      {eWindowType::ItemsUI, {}, eWindowType::Shop, eWindowType::Shop},     // not registered
       {eWindowType::Game, {"Game"}, eWindowType::Shop, eWindowType::Game},  // nothing current to hide
   };
   for (const Step& s : steps) {
@@ -213,9 +213,9 @@ TEST_F(WindowsFixture, ButtonsSwitchWindowsWithMouseAndTouch) {
     float timeScale;
   };
   const Step steps[] = {
-      {600, -1, {"Settings"}, 0}, {0, 0, {"Menu"}, 1},     // settings and back, mouse then finger
+      {600, -1, {"Settings"}, 0}, {0, 0, {"Menu"}, 1},  // settings and back, mouse then finger
       {600, 0, {"Settings"}, 0},  {0, -1, {"Menu"}, 1},
-      {0, -1, {"Shop"}, 1},       {0, 0, {"Menu"}, 1},     // shop, then the previous window
+      {0, -1, {"Shop"}, 1},       {0, 0, {"Menu"}, 1},  // shop, then the previous window
       {-600, 0, {"ItemsUI"}, 1},
   };
   for (const Step& s : steps) {
