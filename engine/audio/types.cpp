@@ -1,8 +1,5 @@
 // Every type of engine/audio/ that content and the inspector name, for the type registry.
-#include "engine/audio/audio.h"
-#include "engine/audio/audio_internal.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/synth.h"
 #include "engine/core/reflect.h"
 
 namespace duvetta {

@@ -97,11 +97,15 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
   return it == r.byName.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::Find(const std::type_info& cppType) {
-  Registry& r = R();
-  r.Resolve();
+const TypeInfo* TypeRegistry::Registered(const std::type_info& cppType) {
+  const Registry& r = R();
   auto it = r.byType.find(std::type_index(cppType));
   return it == r.byType.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::type_info& cppType) {
+  R().Resolve();
+  return Registered(cppType);
 }
 
 const std::vector<const TypeInfo*>& TypeRegistry::All() {

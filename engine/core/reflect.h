@@ -343,6 +343,9 @@ class TypeRegistry {
 
  private:
   TypeRegistry() = default;
+  // The type registered for cppType, or null, without resolving bases: registering checks
+  // each type with it, and resolving after every addition would walk all types each time.
+  static const TypeInfo* Registered(const std::type_info& cppType);
 };
 
 // Enum names for the inspector and the content tool (optional).
@@ -688,7 +691,7 @@ const TypeInfo& RegisterType(const char* name, const char* qualifiedName, void (
 
 template <class T, class Base>
 const TypeInfo& TypeRegistry::Register(const char* name, const char* qualifiedName, void (*describe)(TypeBuilder<T>&)) {
-  if (const TypeInfo* existing = Find(typeid(T))) return *existing;
+  if (const TypeInfo* existing = Registered(typeid(T))) return *existing;
   return RegisterType<T, Base>(name, qualifiedName, describe);
 }
 template <class T, class Base>

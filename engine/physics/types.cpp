@@ -1,13 +1,7 @@
 // Every type of engine/physics/ that content and the inspector name, for the type registry.
 #include "engine/core/reflect.h"
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/collider_shapes.h"
 #include "engine/physics/components.h"
-#include "engine/physics/contacts.h"
-#include "engine/physics/limit_drive_constraint.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/scene_internal.h"
-#include "engine/physics/world_impl.h"
 
 namespace duvetta {
 

@@ -1,8 +1,6 @@
 // Every type of engine/platform/ that content and the inspector name, for the type registry.
 #include "engine/platform/engine_types.h"
-#include "engine/platform/haptics.h"
 #include "engine/platform/inspector.h"
-#include "engine/platform/main_loop.h"
 
 namespace duvetta {
 

@@ -1,19 +1,8 @@
 // Every type of engine/render/ that content and the inspector name, for the type registry.
 #include "engine/core/reflect.h"
 #include "engine/render/animation.h"
-#include "engine/render/camera.h"
 #include "engine/render/components.h"
-#include "engine/render/face.h"
-#include "engine/render/gl.h"
-#include "engine/render/gl_program.h"
-#include "engine/render/image.h"
-#include "engine/render/mesh.h"
-#include "engine/render/render.h"
-#include "engine/render/renderer.h"
-#include "engine/render/renderer_impl.h"
-#include "engine/render/shaders.h"
 #include "engine/render/virtual_camera.h"
-#include "engine/render/window.h"
 
 namespace duvetta {
 

@@ -1,9 +1,6 @@
 // Every type of engine/ui/ that content and the inspector name, for the type registry.
 #include "engine/core/reflect.h"
-#include "engine/ui/font_check.h"
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_draw.h"
-#include "engine/ui/ui_tweens.h"
 
 namespace duvetta {
 

@@ -2,13 +2,10 @@
 #include "engine/core/reflect.h"
 #include "game/data/character_type.h"
 #include "game/data/colors_config.h"
-#include "game/data/enum_name.h"
 #include "game/data/level_config.h"
-#include "game/data/level_flow.h"
 #include "game/data/level_rules.h"
 #include "game/data/partner_params.h"
 #include "game/data/player_config.h"
-#include "game/data/prefs_names.h"
 #include "game/data/rules_info.h"
 #include "game/data/save_manager.h"
 

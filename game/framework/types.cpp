@@ -5,13 +5,9 @@
 #include "game/framework/entities.h"
 #include "game/framework/event_bus.h"
 #include "game/framework/event_components.h"
-#include "game/framework/framework.h"
-#include "game/framework/multicast.h"
 #include "game/framework/object_pool.h"
-#include "game/framework/run_state.h"
 #include "game/framework/shared_data.h"
 #include "game/framework/singleton.h"
-#include "game/framework/utilities.h"
 
 namespace duvetta {
 
